@@ -1,0 +1,32 @@
+// The settings that select the backend and the emulated platform (LUMEN_* variables), with
+// overrides for tests. They sit at the bottom layer so that every layer may read them.
+#pragma once
+
+#include <string>
+
+namespace lumen::platform {
+
+enum class WindowsVersion { Win95, NT4, NT351, Win32s };
+enum class ClockKind { Virtual, Real };
+enum class BackendKind { Headless, Sdl };
+
+struct HostSettings {
+    BackendKind backend = BackendKind::Sdl;
+    ClockKind clock = ClockKind::Real;
+    WindowsVersion version = WindowsVersion::Win95;
+    int screenWidth = 1024;
+    int screenHeight = 768;
+    int screenBits = 8;
+};
+
+// The settings in force: read from the environment on first use; tests may change them.
+HostSettings& Settings();
+
+// Reads LUMEN_BACKEND, LUMEN_CLOCK, LUMEN_WINVER and LUMEN_SCREEN again. A value that cannot be
+// understood keeps the default and is reported once on standard error.
+void ReloadSettingsFromEnvironment();
+
+// Parses a LUMEN_WINVER value ("95", "nt4", "nt351", "win32s", any case).
+bool ParseWindowsVersion(const std::string& text, WindowsVersion& version);
+
+}  // namespace lumen::platform

@@ -1,0 +1,97 @@
+#include "platform/win/config_home.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace lumen::platform {
+namespace {
+
+std::mutex g_mutex;
+std::string g_home;
+std::atomic<unsigned> g_generation{1};
+
+std::string UserHome() {
+    if (const char* h = std::getenv("HOME"); h && *h) return h;
+    if (const passwd* pw = ::getpwuid(::getuid())) return pw->pw_dir;
+    return "/tmp";
+}
+
+// Makes every missing folder of path. Existing folders keep their mode.
+void MakeFolders(const std::string& path, mode_t mode) {
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string prefix = path.substr(0, slash);
+        if (::mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST) {
+            std::fprintf(stderr, "lumen: cannot create %s: %s\n", prefix.c_str(),
+                         std::strerror(errno));
+            return;
+        }
+        if (slash == std::string::npos) return;
+    }
+}
+
+std::string FindHome() {
+    std::string home;
+    if (const char* v = std::getenv("LUMEN_HOME"); v && *v) {
+        home = v;
+    } else if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x && x[0] == '/') {
+        home = std::string(x) + "/pippin-tasker";
+    } else {
+        home = UserHome() + "/.config/pippin-tasker";
+    }
+    while (home.size() > 1 && home.back() == '/')
+        home.pop_back();
+    if (home.empty() || home[0] != '/') {
+        // A relative LUMEN_HOME is taken from the current folder.
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd)) home = std::string(cwd) + "/" + home;
+    }
+    MakeFolders(home, 0700);
+    MakeFolders(home + "/windows", 0755);
+    MakeFolders(home + "/print", 0755);
+    std::string run = home + "/run";
+    MakeFolders(run, 0700);
+    ::chmod(run.c_str(), 0700);  // messages between programs travel here: private to the user
+    return home;
+}
+
+}  // namespace
+
+std::string ConfigHome() {
+    std::lock_guard lock(g_mutex);
+    if (g_home.empty()) g_home = FindHome();
+    return g_home;
+}
+
+std::string ConfigHomeFile(const std::string& name) {
+    return ConfigHome() + "/" + name;
+}
+std::string WindowsFolderHostPath() {
+    return ConfigHomeFile("windows");
+}
+std::string RuntimeFolderHostPath() {
+    return ConfigHomeFile("run");
+}
+std::string PrintFolderHostPath() {
+    return ConfigHomeFile("print");
+}
+
+void ReloadConfiguration() {
+    {
+        std::lock_guard lock(g_mutex);
+        g_home.clear();
+    }
+    ++g_generation;
+}
+
+unsigned ConfigGeneration() {
+    return g_generation.load();
+}
+
+}  // namespace lumen::platform

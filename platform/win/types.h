@@ -1,0 +1,65 @@
+// The Win32 scalar types, handles and common constants that the suite's code is written against.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+using BYTE = uint8_t;
+using WORD = uint16_t;
+using DWORD = uint32_t;
+using LONG = int32_t;
+using ULONG = uint32_t;
+using SHORT = int16_t;
+using USHORT = uint16_t;
+using INT = int;
+using UINT = unsigned int;
+using BOOL = int;
+using CHAR = char;
+using UCHAR = unsigned char;
+using LPSTR = char*;
+using LPCSTR = const char*;
+using LPVOID = void*;
+using LPCVOID = const void*;
+using LPBYTE = BYTE*;
+using LPDWORD = DWORD*;
+using LPLONG = LONG*;
+using PLONG = LONG*;
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+using UINT_PTR = uintptr_t;
+using DWORD_PTR = uintptr_t;
+
+// Handles are opaque pointers to incomplete types, so that one kind cannot be passed as another.
+#define LUMEN_DECLARE_HANDLE(name) \
+    struct name##__;               \
+    using name = name##__*
+LUMEN_DECLARE_HANDLE(HWND);
+LUMEN_DECLARE_HANDLE(HINSTANCE);
+LUMEN_DECLARE_HANDLE(HKEY);
+LUMEN_DECLARE_HANDLE(HGLOBAL);
+using HANDLE = void*;
+using HMODULE = HINSTANCE;
+using HLOCAL = HGLOBAL;
+
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
+
+constexpr size_t MAX_PATH = 260;
+inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(intptr_t(-1));
+
+constexpr WORD LOWORD(uintptr_t v) {
+    return static_cast<WORD>(v & 0xFFFF);
+}
+constexpr WORD HIWORD(uintptr_t v) {
+    return static_cast<WORD>((v >> 16) & 0xFFFF);
+}
+constexpr BYTE LOBYTE(uintptr_t v) {
+    return static_cast<BYTE>(v & 0xFF);
+}
+constexpr BYTE HIBYTE(uintptr_t v) {
+    return static_cast<BYTE>((v >> 8) & 0xFF);
+}
+constexpr DWORD MAKELONG(WORD lo, WORD hi) {
+    return DWORD(lo) | (DWORD(hi) << 16);
+}

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <cstdlib>
+
+#include "platform/win/config_home.h"
+#include "tests/support/temp_home.h"
+
+namespace {
+
+using lumen::platform::ConfigHome;
+using lumen::platform::ReloadConfiguration;
+using lumen::test::TempFolder;
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 0;
+    return st.st_mode;
+}
+
+// Sets or clears environment variables for one test and puts them back afterwards.
+class EnvironmentGuard {
+public:
+    explicit EnvironmentGuard(std::vector<std::string> names) : m_names(std::move(names)) {
+        for (const auto& n : m_names) {
+            const char* v = std::getenv(n.c_str());
+            m_saved.emplace_back(v != nullptr, v ? v : "");
+        }
+    }
+    ~EnvironmentGuard() {
+        for (size_t i = 0; i < m_names.size(); ++i) {
+            if (m_saved[i].first)
+                ::setenv(m_names[i].c_str(), m_saved[i].second.c_str(), 1);
+            else
+                ::unsetenv(m_names[i].c_str());
+        }
+        ReloadConfiguration();
+    }
+
+private:
+    std::vector<std::string> m_names;
+    std::vector<std::pair<bool, std::string>> m_saved;
+};
+
+TEST(ConfigHome, ChoosesLumenHomeThenXdgThenHome) {
+    EnvironmentGuard guard({"LUMEN_HOME", "XDG_CONFIG_HOME", "HOME"});
+    TempFolder root;
+    struct Case {
+        const char* lumenHome;
+        const char* xdg;
+        std::string expected;
+    } cases[] = {
+        {"lumen", "xdg", root.File("lumen")},
+        {nullptr, "xdg", root.File("xdg/pippin-tasker")},
+        {nullptr, nullptr, root.File("user/.config/pippin-tasker")},
+    };
+    ::setenv("HOME", root.File("user").c_str(), 1);
+    for (const Case& c : cases) {
+        if (c.lumenHome)
+            ::setenv("LUMEN_HOME", root.File(c.lumenHome).c_str(), 1);
+        else
+            ::unsetenv("LUMEN_HOME");
+        if (c.xdg)
+            ::setenv("XDG_CONFIG_HOME", root.File(c.xdg).c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+        ReloadConfiguration();
+        EXPECT_EQ(ConfigHome(), c.expected);
+    }
+}
+
+TEST(ConfigHome, IsCreatedWithItsFoldersAndAPrivateRuntimeFolder) {
+    lumen::test::TempHome home;
+    std::string nested = home.File("a/b/home");
+    EnvironmentGuard guard({"LUMEN_HOME"});
+    ::setenv("LUMEN_HOME", nested.c_str(), 1);
+    ReloadConfiguration();
+    ASSERT_EQ(ConfigHome(), nested);
+    EXPECT_TRUE(S_ISDIR(ModeOf(nested + "/windows")));
+    EXPECT_TRUE(S_ISDIR(ModeOf(nested + "/print")));
+    EXPECT_EQ(ModeOf(nested + "/run") & 0777, 0700u);
+    EXPECT_EQ(ModeOf(nested) & 0777, 0700u);
+}
+
+TEST(ConfigHome, AnExistingRuntimeFolderIsMadePrivate) {
+    TempFolder root;
+    ::mkdir(root.File("home").c_str(), 0755);
+    ::mkdir(root.File("home/run").c_str(), 0777);
+    EnvironmentGuard guard({"LUMEN_HOME"});
+    ::setenv("LUMEN_HOME", root.File("home").c_str(), 1);
+    ReloadConfiguration();
+    ConfigHome();
+    EXPECT_EQ(ModeOf(root.File("home/run")) & 0777, 0700u);
+}
+
+}  // namespace
