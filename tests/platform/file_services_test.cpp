@@ -123,7 +123,9 @@ TEST_F(FileServicesTest, DiskFreeSpaceNeverWrapsOnALargeDisk) {
 
 TEST(DriveTypes, FollowTheDriveTable) {
     TempHome home;
-    home.Write("drives", "D: /nonexistent/cdrom cdrom\nE: /tmp removable\nN: /tmp remote\n");
+    TempFolder removable, remote;  // never the current folder, so C: stays the current drive
+    home.Write("drives", "D: /nonexistent/cdrom cdrom\nE: " + removable.Path() +
+                             " removable\nN: " + remote.Path() + " remote\n");
     struct Case {
         const char* root;
         UINT type;
