@@ -24,6 +24,9 @@ public:
     virtual ~Clock() = default;
     // Milliseconds since the clock began. Not const: a virtual clock's read may move it.
     virtual uint64_t NowMs() = 0;
+    // The same milliseconds without counting as a read: for the platform's own bookkeeping (trace
+    // lines, the script's waits), which must not make a program's busy-wait end sooner.
+    virtual uint64_t PeekMs() = 0;
     // Seconds since 1970-01-01 00:00 UTC.
     virtual int64_t WallSeconds() = 0;
     // Lets ms milliseconds pass: the real clock sleeps (0 yields), the virtual clock advances.
@@ -33,6 +36,7 @@ public:
 class RealClock final : public Clock {
 public:
     uint64_t NowMs() override;
+    uint64_t PeekMs() override { return NowMs(); }
     int64_t WallSeconds() override;
     void Wait(uint64_t ms) override;
 };
@@ -45,6 +49,7 @@ public:
     VirtualClock();  // at kStartMs, the epoch taken from the host's wall time
 
     uint64_t NowMs() override;
+    uint64_t PeekMs() override { return m_now.load(); }
     int64_t WallSeconds() override;
     void Wait(uint64_t ms) override { Advance(ms); }
 

@@ -17,6 +17,7 @@ struct HostSettings {
     int screenWidth = 1024;
     int screenHeight = 768;
     int screenBits = 8;
+    int screenPlanes = 1;  // tests only: a display with more than one colour plane
 };
 
 // The settings in force: read from the environment on first use; tests may change them.

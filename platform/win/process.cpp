@@ -6,6 +6,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "platform/backend/trace.h"
 #include "platform/win/last_error.h"
 #include "platform/win/windows_path.h"
 
@@ -62,10 +63,13 @@ std::string ModuleFileNameLocked() {
 }  // namespace
 
 void InitProcess(int argc, char** argv) {
-    std::lock_guard lock(g_mutex);
-    g_hostPath = HostExecutable();
-    g_arguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
-    g_known = true;
+    {
+        std::lock_guard lock(g_mutex);
+        g_hostPath = HostExecutable();
+        g_arguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+        g_known = true;
+    }
+    lumen::backend::Trace("start " + lumen::backend::TraceQuoted(GetCommandLine()));
 }
 
 void SetProcessForTest(const std::string& hostPath, const std::vector<std::string>& arguments) {

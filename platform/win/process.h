@@ -8,8 +8,8 @@
 
 namespace lumen::platform {
 
-// Records the program's host path (from the system, not argv[0]) and its arguments. Without a
-// call the arguments are taken from the system as well.
+// Records the program's host path (from the system, not argv[0]) and its arguments, and traces
+// the program's start. Without a call the arguments are taken from the system as well.
 void InitProcess(int argc, char** argv);
 
 // For tests: a program at hostPath started with these arguments.

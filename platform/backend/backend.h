@@ -1,0 +1,96 @@
+// The few host primitives the platform layer needs: a window showing the emulated screen, input
+// and focus, message boxes, a beep, waiting. Two implementations: headless (tests and scripts)
+// and sdl (a person at a screen).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumen::backend {
+
+class Screen;
+
+// Host input, in emulated-screen coordinates, with the platform's virtual-key codes.
+struct InputEvent {
+    enum class Kind {
+        MouseMove,
+        ButtonDown,  // button: 0 left, 1 right, 2 middle
+        ButtonUp,
+        KeyDown,  // vk: a virtual-key code (VK_*); modifiers arrive as their own key events
+        KeyUp,
+        Activate,    // the program's window gained the focus
+        Deactivate,  // ... lost it
+        Close,       // the host asks the program's main window to close (WM_CLOSE)
+    };
+    Kind kind = Kind::MouseMove;
+    int x = 0, y = 0;
+    int button = 0;
+    unsigned vk = 0;
+};
+
+// What the user did in a message box or dialog, from a script: "answer WORD" or "set ID VALUE".
+struct DialogAction {
+    enum class Kind { Answer, Set };
+    Kind kind = Kind::Answer;
+    std::string word;   // Answer: ok, cancel, yes, no, retry, or a control id in digits
+    int control = 0;    // Set: the control id
+    std::string value;  // Set: the value
+};
+
+// A message box as the host shows it. Buttons are the box's answers in order ("ok", "cancel",
+// "yes", "no", "retry", "abort", "ignore"); the answer is one of them.
+struct MessageBoxRequest {
+    std::string caption;
+    std::string text;
+    std::vector<std::string> buttons;
+    int defaultButton = 0;  // index into buttons
+    enum class Icon { None, Information, Warning, Error, Question } icon = Icon::None;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // The host window that shows the emulated screen. Opened when the program shows its first
+    // top-level window; the title follows that window's.
+    virtual void ShowWindow(bool visible) = 0;
+    virtual void SetTitle(const std::string& title) = 0;
+    // The display was switched to 640 x 480 (true) or restored (false).
+    virtual void SetDisplaySwitched(bool switched) = 0;
+
+    // Shows the screen when it changed since the last call. Called by the message pump when it has
+    // nothing left to dispatch (the headless backend takes a script's screenshot only after such a
+    // call, so that it shows what the program made of the input before it). Takes screen.Mutex()
+    // itself: the caller must not hold it.
+    virtual void Present(Screen& screen) = 0;
+
+    // Takes the next host input without waiting.
+    virtual std::optional<InputEvent> PollInput() = 0;
+
+    // Waits until input may be there, Wake() is called, or the clock reaches dueMs (the clock's
+    // milliseconds; 0 = no deadline). The headless backend runs its script here: it makes time pass
+    // on the virtual clock instead of waiting.
+    virtual void WaitForInput(uint64_t dueMs) = 0;
+
+    // From any thread: ends a WaitForInput early (a message was posted to the program).
+    virtual void Wake() = 0;
+
+    // A modal message box; answers one of request.buttons.
+    virtual std::string ShowMessageBox(const MessageBoxRequest& request) = 0;
+
+    // The next scripted action for an open dialog, if the script has one now (headless only).
+    virtual std::optional<DialogAction> NextDialogAction() { return std::nullopt; }
+
+    virtual void Beep() = 0;
+};
+
+// The backend in force (Settings().backend), made on first use.
+Backend& CurrentBackend();
+
+// For tests: replaces the backend in force (null goes back to the one the settings choose).
+void SetBackendForTest(std::unique_ptr<Backend> backend);
+
+}  // namespace lumen::backend

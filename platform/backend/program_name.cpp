@@ -1,0 +1,41 @@
+#include "platform/backend/program_name.h"
+
+#include <unistd.h>
+#include <climits>
+#include <mutex>
+#include <string_view>
+
+namespace lumen::backend {
+
+namespace {
+
+std::string FromHost() {
+    char path[PATH_MAX];
+    ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0) return "lumen";
+    std::string_view file(path, size_t(length));
+    // A program whose file was replaced while it runs (a rebuild) still has its name.
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (file.ends_with(kDeleted)) file.remove_suffix(kDeleted.size());
+    if (size_t slash = file.rfind('/'); slash != std::string_view::npos)
+        file.remove_prefix(slash + 1);
+    return file.empty() ? std::string("lumen") : std::string(file);
+}
+
+std::mutex g_mutex;
+std::string g_name;  // empty until first use
+
+}  // namespace
+
+std::string ProgramName() {
+    std::lock_guard lock(g_mutex);
+    if (g_name.empty()) g_name = FromHost();
+    return g_name;
+}
+
+void SetProgramNameForTest(const std::string& name) {
+    std::lock_guard lock(g_mutex);
+    g_name = name;
+}
+
+}  // namespace lumen::backend

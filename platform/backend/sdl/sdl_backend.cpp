@@ -1,0 +1,453 @@
+#include "platform/backend/sdl/sdl_backend.h"
+
+#include <SDL2/SDL.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/backend/clock.h"
+#include "platform/backend/host_settings.h"
+#include "platform/backend/screen.h"
+#include "platform/backend/sdl/sdl_keys.h"
+
+namespace lumen::backend {
+
+namespace {
+
+// Whether the window's own format can take converted pixels directly: plain packed RGB of 16 or
+// 32 bits. Anything else gets XRGB and SDL converts once more.
+bool UsableTextureFormat(uint32_t format) {
+    if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_FOURCC(format) ||
+        SDL_ISPIXELFORMAT_INDEXED(format))
+        return false;
+    int bytes = SDL_BYTESPERPIXEL(format);
+    return bytes == 2 || bytes == 4;
+}
+
+template <typename Pixel>
+void ConvertIndices(const uint8_t* in, int inPitch, uint8_t* out, int outPitch, PixelSize size,
+                    const std::array<uint32_t, 256>& table) {
+    for (int y = 0; y < size.height; ++y) {
+        const uint8_t* from = in + size_t(y) * size_t(inPitch);
+        Pixel* to = reinterpret_cast<Pixel*>(out + size_t(y) * size_t(outPitch));
+        for (int x = 0; x < size.width; ++x)
+            to[x] = Pixel(table[from[x]]);
+    }
+}
+
+const char* ButtonLabel(const std::string& word) {
+    static constexpr const char* kLabels[][2] = {
+        {"ok", "OK"},       {"cancel", "Cancel"}, {"yes", "Yes"},       {"no", "No"},
+        {"retry", "Retry"}, {"abort", "Abort"},   {"ignore", "Ignore"},
+    };
+    for (const auto& label : kLabels) {
+        if (word == label[0]) return label[1];
+    }
+    return word.c_str();
+}
+
+uint32_t IconFlags(MessageBoxRequest::Icon icon) {
+    switch (icon) {
+        case MessageBoxRequest::Icon::Error:
+            return SDL_MESSAGEBOX_ERROR;
+        case MessageBoxRequest::Icon::Warning:
+            return SDL_MESSAGEBOX_WARNING;
+        case MessageBoxRequest::Icon::Information:
+        case MessageBoxRequest::Icon::Question:
+            return SDL_MESSAGEBOX_INFORMATION;
+        case MessageBoxRequest::Icon::None:
+            break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::Open() {
+    // The platform layer owns the process's signals: Ctrl+C must not become a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "lumen: SDL video is not available: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<SdlBackend>(new SdlBackend);
+}
+
+SdlBackend::SdlBackend() {
+    // Event types are never given back, so one is registered for the whole process.
+    static const uint32_t wakeEvent = [] {
+        uint32_t type = SDL_RegisterEvents(1);
+        return type == uint32_t(-1) ? uint32_t(SDL_USEREVENT) : type;
+    }();
+    m_wakeEvent = wakeEvent;
+    const platform::HostSettings& settings = platform::Settings();
+    m_screenSize = {settings.screenWidth, settings.screenHeight};
+    // Keys arrive as virtual keys only; an input method would only swallow some of them.
+    SDL_StopTextInput();
+}
+
+SdlBackend::~SdlBackend() {
+    DestroyTexture();
+    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    if (m_window) SDL_DestroyWindow(m_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlBackend::ShowWindow(bool visible) {
+    m_visible = visible;
+    if (!m_window) {
+        if (visible) OpenWindow();
+        return;
+    }
+    if (visible) {
+        SDL_ShowWindow(m_window);
+        m_needsRedraw = true;
+    } else {
+        SDL_HideWindow(m_window);
+    }
+}
+
+void SdlBackend::OpenWindow() {
+    SDL_Rect desktop{};
+    SDL_GetDisplayUsableBounds(0, &desktop);
+    PixelSize size = RestoredWindowSize(m_screenSize, {desktop.w, desktop.h});
+    uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (m_switched) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    m_window = SDL_CreateWindow(m_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                size.width, size.height, flags);
+    if (!m_window) {
+        std::fprintf(stderr, "lumen: cannot open a window: %s\n", SDL_GetError());
+        return;
+    }
+    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_renderer) {
+        std::fprintf(stderr, "lumen: cannot draw in the window: %s\n", SDL_GetError());
+        return;
+    }
+    m_needsRedraw = true;
+}
+
+void SdlBackend::SetTitle(const std::string& title) {
+    m_title = title;
+    if (m_window) SDL_SetWindowTitle(m_window, title.c_str());
+}
+
+void SdlBackend::SetDisplaySwitched(bool switched) {
+    m_switched = switched;
+    if (!m_window) return;
+    // Desktop full screen: the monitor keeps its mode, the picture is scaled into it.
+    SDL_SetWindowFullscreen(m_window, switched ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    FitRestoredWindow();
+    m_needsRedraw = true;
+}
+
+void SdlBackend::FitRestoredWindow() {
+    if (!m_window || m_switched) return;
+    int display = std::max(SDL_GetWindowDisplayIndex(m_window), 0);
+    SDL_Rect desktop{};
+    SDL_GetDisplayUsableBounds(display, &desktop);
+    PixelSize size = RestoredWindowSize(m_screenSize, {desktop.w, desktop.h});
+    PixelSize now;
+    SDL_GetWindowSize(m_window, &now.width, &now.height);
+    if (now == size) return;
+    SDL_SetWindowSize(m_window, size.width, size.height);
+    SDL_SetWindowPosition(m_window, int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+                          int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
+    m_needsRedraw = true;
+}
+
+bool SdlBackend::MakeTexture(PixelSize size, bool palette) {
+    DestroyTexture();
+    if (size.width <= 0 || size.height <= 0) return false;
+    // A palette screen is converted through the colour table, so it can go straight into the
+    // window's own format; a true-colour screen is already XRGB and is copied as it is.
+    uint32_t format = SDL_PIXELFORMAT_RGB888;
+    if (palette && UsableTextureFormat(SDL_GetWindowPixelFormat(m_window)))
+        format = SDL_GetWindowPixelFormat(m_window);
+    m_texture =
+        SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_STREAMING, size.width, size.height);
+    if (!m_texture && format != SDL_PIXELFORMAT_RGB888) {
+        format = SDL_PIXELFORMAT_RGB888;
+        m_texture = SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_STREAMING, size.width,
+                                      size.height);
+    }
+    if (m_texture) m_textureFormat = SDL_AllocFormat(format);
+    if (!m_texture || !m_textureFormat) {
+        std::fprintf(stderr, "lumen: cannot show a %dx%d screen: %s\n", size.width, size.height,
+                     SDL_GetError());
+        DestroyTexture();
+        return false;
+    }
+    SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeNearest);
+    m_textureSize = size;
+    m_texturePalette = palette;
+    m_tableValid = false;
+    return true;
+}
+
+void SdlBackend::DestroyTexture() {
+    if (m_texture) SDL_DestroyTexture(m_texture);
+    if (m_textureFormat) SDL_FreeFormat(m_textureFormat);
+    m_texture = nullptr;
+    m_textureFormat = nullptr;
+    m_textureSize = {};
+}
+
+void SdlBackend::Present(Screen& screen) {
+    if (!m_renderer || !m_visible) return;
+    bool resized = false;
+    {
+        std::lock_guard<std::mutex> lock(screen.Mutex());
+        bool changed = screen.TakeChanges();
+        PixelSize size{screen.Width(), screen.Height()};
+        if (!m_texture || !(size == m_textureSize) ||
+            screen.IsPaletteDevice() != m_texturePalette) {
+            if (!MakeTexture(size, screen.IsPaletteDevice())) return;
+            resized = !(size == m_screenSize);
+            m_screenSize = size;
+            changed = true;
+        }
+        if (!changed && !m_needsRedraw) return;
+        if (changed) Convert(screen);
+    }
+    if (resized) FitRestoredWindow();
+    Draw();
+}
+
+void SdlBackend::Convert(const Screen& screen) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) != 0) return;
+    auto* out = static_cast<uint8_t*>(pixels);
+    if (m_texturePalette) {
+        // Rebuilt only when the palette moved on; a fade changes the whole picture anyway.
+        if (!m_tableValid || m_tableVersion != screen.PaletteVersion()) {
+            const std::array<PaletteColor, 256>& palette = screen.Palette();
+            for (size_t i = 0; i < palette.size(); ++i) {
+                m_colorTable[i] =
+                    SDL_MapRGB(m_textureFormat, palette[i].red, palette[i].green, palette[i].blue);
+            }
+            m_tableVersion = screen.PaletteVersion();
+            m_tableValid = true;
+        }
+        if (m_textureFormat->BytesPerPixel == 4)
+            ConvertIndices<uint32_t>(screen.Indices(), screen.Pitch(), out, pitch, m_textureSize,
+                                     m_colorTable);
+        else
+            ConvertIndices<uint16_t>(screen.Indices(), screen.Pitch(), out, pitch, m_textureSize,
+                                     m_colorTable);
+    } else {
+        for (int y = 0; y < m_textureSize.height; ++y) {
+            std::memcpy(out + size_t(y) * size_t(pitch),
+                        screen.Colors() + size_t(y) * size_t(screen.Pitch()),
+                        size_t(m_textureSize.width) * sizeof(uint32_t));
+        }
+    }
+    SDL_UnlockTexture(m_texture);
+}
+
+void SdlBackend::Draw() {
+    PixelSize output;
+    if (SDL_GetRendererOutputSize(m_renderer, &output.width, &output.height) != 0) return;
+    PixelRect picture = PictureRect(output, m_textureSize);
+    SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+    SDL_RenderPresent(m_renderer);
+    m_needsRedraw = false;
+}
+
+std::optional<InputEvent> SdlBackend::PollInput() {
+    while (m_pending.empty()) {
+        SDL_Event event;
+        if (!SDL_PollEvent(&event)) return std::nullopt;
+        Translate(event);
+    }
+    InputEvent input = m_pending.front();
+    m_pending.pop_front();
+    return input;
+}
+
+void SdlBackend::WaitForInput(uint64_t dueMs) {
+    // Short waits, so that a due time on the clock is met even when no event arrives to end the
+    // wait (the virtual clock moves without one).
+    while (m_pending.empty() && !m_woken) {
+        int timeout = kMaxWaitMs;
+        if (dueMs != 0) {
+            uint64_t now = CurrentClock().PeekMs();
+            if (now >= dueMs) break;
+            timeout = int(std::min<uint64_t>(uint64_t(kMaxWaitMs), dueMs - now));
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, timeout)) Translate(event);
+    }
+    m_woken = false;
+}
+
+void SdlBackend::Wake() {
+    // One wake event in the queue is enough however many messages were posted.
+    if (m_wakeQueued.exchange(true)) return;
+    SDL_Event event{};
+    event.type = m_wakeEvent;
+    if (SDL_PushEvent(&event) != 1) m_wakeQueued.store(false);
+}
+
+void SdlBackend::Translate(const SDL_Event& event) {
+    if (event.type == m_wakeEvent) {
+        m_wakeQueued.store(false);
+        m_woken = true;
+        return;
+    }
+    switch (event.type) {
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            TranslateMouse(event);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            // Auto-repeat arrives as further key-downs, as the platform delivers it.
+            unsigned vk = VirtualKeyForSdlKey(event.key.keysym.sym, event.key.keysym.scancode);
+            if (vk == 0) break;
+            InputEvent input;
+            input.kind =
+                event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+            input.vk = vk;
+            m_pending.push_back(input);
+            break;
+        }
+        case SDL_WINDOWEVENT: {
+            if (!m_window || event.window.windowID != SDL_GetWindowID(m_window)) break;
+            InputEvent input;
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    input.kind = InputEvent::Kind::Activate;
+                    m_pending.push_back(input);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    input.kind = InputEvent::Kind::Deactivate;
+                    m_pending.push_back(input);
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    input.kind = InputEvent::Kind::Close;
+                    m_pending.push_back(input);
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    // The caller presents after the wait; the screen itself did not change.
+                    m_needsRedraw = true;
+                    m_woken = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        }
+        default:
+            // SDL_QUIT follows the last window's close, which already became Close.
+            break;
+    }
+}
+
+void SdlBackend::TranslateMouse(const SDL_Event& event) {
+    if (!m_window) return;
+    int x = 0, y = 0, button = 0;
+    if (event.type == SDL_MOUSEMOTION) {
+        x = event.motion.x;
+        y = event.motion.y;
+    } else {
+        x = event.button.x;
+        y = event.button.y;
+        switch (event.button.button) {
+            case SDL_BUTTON_LEFT:
+                button = 0;
+                break;
+            case SDL_BUTTON_RIGHT:
+                button = 1;
+                break;
+            case SDL_BUTTON_MIDDLE:
+                button = 2;
+                break;
+            default:
+                return;
+        }
+    }
+    PixelSize window, output;
+    SDL_GetWindowSize(m_window, &window.width, &window.height);
+    if (!m_renderer || SDL_GetRendererOutputSize(m_renderer, &output.width, &output.height) != 0)
+        output = window;
+    ScreenPoint point = WindowToScreenPoint(window, output, m_screenSize, x, y);
+
+    InputEvent input;
+    input.x = point.x;
+    input.y = point.y;
+    input.button = button;
+    bool& delivered = m_buttonDelivered[size_t(button)];
+    if (event.type == SDL_MOUSEMOTION) {
+        // Off the picture the pointer stays at its edge, as on a monitor of the screen's size.
+        input.kind = InputEvent::Kind::MouseMove;
+    } else if (event.type == SDL_MOUSEBUTTONDOWN) {
+        // A click on a bar is outside the emulated screen: nothing there to click.
+        if (!point.inside) return;
+        input.kind = InputEvent::Kind::ButtonDown;
+        delivered = true;
+    } else {
+        // A release ends a press the program saw, wherever it happens.
+        if (!point.inside && !delivered) return;
+        input.kind = InputEvent::Kind::ButtonUp;
+        delivered = false;
+    }
+    m_pending.push_back(input);
+}
+
+std::string SdlBackend::ShowMessageBox(const MessageBoxRequest& request) {
+    std::vector<std::string> answers = request.buttons;
+    if (answers.empty()) answers.push_back("ok");
+    int count = int(answers.size());
+    // A default past the last button falls back to the first, as the platform's boxes do.
+    int defaultButton = request.defaultButton;
+    if (defaultButton < 0 || defaultButton >= count) defaultButton = 0;
+    // Escape answers Cancel when the box has one, and a single-button box's only answer.
+    auto cancel = std::find(answers.begin(), answers.end(), "cancel");
+    int escapeButton = cancel != answers.end() ? int(cancel - answers.begin()) : -1;
+    if (escapeButton < 0 && count == 1) escapeButton = 0;
+
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (int i = 0; i < count; ++i) {
+        uint32_t flags = 0;
+        if (i == defaultButton) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (i == escapeButton) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        buttons.push_back({flags, i, ButtonLabel(answers[size_t(i)])});
+    }
+    SDL_MessageBoxData box{};
+    box.flags = IconFlags(request.icon) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.window = m_visible ? m_window : nullptr;
+    box.title = request.caption.c_str();
+    box.message = request.text.c_str();
+    box.numbuttons = count;
+    box.buttons = buttons.data();
+
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+        const std::string& answer = answers[size_t(defaultButton)];
+        std::fprintf(stderr, "lumen: message box \"%s\": %s -> %s (SDL cannot show it: %s)\n",
+                     request.caption.c_str(), request.text.c_str(), answer.c_str(), SDL_GetError());
+        return answer;
+    }
+    // Closed from its title bar: as Escape would, or the default when Escape has no answer.
+    if (chosen < 0 || chosen >= count) chosen = escapeButton >= 0 ? escapeButton : defaultButton;
+    return answers[size_t(chosen)];
+}
+
+std::unique_ptr<Backend> MakeSdlBackend() {
+    return SdlBackend::Open();
+}
+
+}  // namespace lumen::backend

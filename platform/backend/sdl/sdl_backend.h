@@ -1,0 +1,88 @@
+// The backend for a person at a screen: one SDL window showing the emulated screen, with the
+// mouse, the keyboard and the window's focus as input, and SDL's message boxes.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/backend/backend.h"
+#include "platform/backend/sdl/sdl_geometry.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_PixelFormat;
+union SDL_Event;
+
+namespace lumen::backend {
+
+class SdlBackend final : public Backend {
+public:
+    // Starts SDL's video; null when there is none (no display, no driver), after saying why on
+    // standard error.
+    static std::unique_ptr<SdlBackend> Open();
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    void ShowWindow(bool visible) override;
+    void SetTitle(const std::string& title) override;
+    void SetDisplaySwitched(bool switched) override;
+    void Present(Screen& screen) override;
+    std::optional<InputEvent> PollInput() override;
+    void WaitForInput(uint64_t dueMs) override;
+    void Wake() override;
+    std::string ShowMessageBox(const MessageBoxRequest& request) override;
+    void Beep() override { m_beeps.fetch_add(1); }
+
+    // The longest single wait in WaitForInput, so that a due time is never overslept by more.
+    static constexpr int kMaxWaitMs = 10;
+
+    // For tests: the window and renderer (null until the first ShowWindow(true)), and the beeps.
+    SDL_Window* Window() const { return m_window; }
+    SDL_Renderer* Renderer() const { return m_renderer; }
+    int BeepCount() const { return m_beeps.load(); }
+
+private:
+    SdlBackend();
+    void OpenWindow();
+    void FitRestoredWindow();
+    bool MakeTexture(PixelSize size, bool palette);
+    void DestroyTexture();
+    void Convert(const Screen& screen);
+    void Draw();
+    void Translate(const SDL_Event& event);
+    void TranslateMouse(const SDL_Event& event);
+
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_texture = nullptr;
+    SDL_PixelFormat* m_textureFormat = nullptr;  // the texture's, for mapping palette colours
+    PixelSize m_textureSize;
+    bool m_texturePalette = true;
+    std::array<uint32_t, 256> m_colorTable{};  // palette index -> texture pixel
+    uint64_t m_tableVersion = 0;
+    bool m_tableValid = false;
+
+    PixelSize m_screenSize;  // the last presented screen's size (the settings' before that)
+    std::string m_title;
+    bool m_visible = false;
+    bool m_switched = false;
+    bool m_needsRedraw = false;  // the window lost its contents (exposed, resized)
+    bool m_woken = false;        // ends the next WaitForInput (a Wake, or a redraw is due)
+    std::array<bool, 3> m_buttonDelivered{};  // a ButtonDown went out for this button
+    std::deque<InputEvent> m_pending;
+
+    uint32_t m_wakeEvent = 0;  // SDL's event type for Wake
+    std::atomic<bool> m_wakeQueued{false};
+    std::atomic<int> m_beeps{0};
+};
+
+// The SDL backend, or null when SDL's video cannot start (the caller falls back to headless).
+std::unique_ptr<Backend> MakeSdlBackend();
+
+}  // namespace lumen::backend

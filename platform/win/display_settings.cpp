@@ -1,0 +1,142 @@
+#include "platform/win/display_settings.h"
+
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+
+#include "platform/backend/backend.h"
+#include "platform/backend/host_settings.h"
+#include "platform/backend/screen.h"
+#include "platform/backend/trace.h"
+#include "platform/win/atomic_file.h"
+#include "platform/win/config_home.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/window.h"
+#include "platform/win/window_internal.h"
+
+namespace lumen::platform {
+namespace {
+
+// The shared mode lives in the runtime folder: "W H" while switched, no file while restored.
+std::string ModeFile() {
+    return RuntimeFolderHostPath() + "/display";
+}
+
+SIZE DesktopSize() {
+    return SIZE{Settings().screenWidth, Settings().screenHeight};
+}
+
+SIZE ReadSharedMode() {
+    std::optional<std::string> text = ReadWholeFile(ModeFile());
+    int w = 0, h = 0;
+    if (text && std::sscanf(text->c_str(), "%d %d", &w, &h) == 2 && w == 640 && h == 480)
+        return SIZE{w, h};
+    return DesktopSize();
+}
+
+struct Followed {
+    std::mutex mutex;
+    bool known = false;
+    SIZE size;
+    std::chrono::steady_clock::time_point lastCheck;
+};
+
+Followed& State() {
+    static Followed* f = new Followed;
+    return *f;
+}
+
+// Makes this program's screen the given size, tells the backend and the program's windows.
+void Apply(SIZE size) {
+    lumen::backend::Screen& screen = lumen::backend::TheScreen();
+    bool changed;
+    {
+        std::lock_guard lock(screen.Mutex());
+        changed = screen.Width() != size.cx || screen.Height() != size.cy;
+        if (changed) screen.Reset(size.cx, size.cy, screen.BitsPerPixel());
+    }
+    if (!changed) return;
+    SIZE desktop = DesktopSize();
+    lumen::backend::CurrentBackend().SetDisplaySwitched(size.cx != desktop.cx ||
+                                                        size.cy != desktop.cy);
+    for (HWND top : OwnTopLevelWindows())
+        SendMessage(top, WM_DISPLAYCHANGE, static_cast<WPARAM>(screen.BitsPerPixel()),
+                    MAKELPARAM(size.cx, size.cy));
+    InvalidateRect(nullptr, nullptr, TRUE);
+}
+
+}  // namespace
+
+SIZE CurrentDisplaySize() {
+    Followed& f = State();
+    std::lock_guard lock(f.mutex);
+    if (!f.known) {
+        f.size = ReadSharedMode();
+        f.known = true;
+    }
+    return f.size;
+}
+
+bool DisplayIsSwitched() {
+    SIZE now = CurrentDisplaySize(), desktop = DesktopSize();
+    return now.cx != desktop.cx || now.cy != desktop.cy;
+}
+
+void FollowDisplayMode() {
+    Followed& f = State();
+    SIZE size;
+    {
+        std::lock_guard lock(f.mutex);
+        // Another program may switch the display at any time; looking every 100 ms is enough.
+        auto now = std::chrono::steady_clock::now();
+        if (f.known && now - f.lastCheck < std::chrono::milliseconds(100)) {
+            size = f.size;
+        } else {
+            f.lastCheck = now;
+            f.size = ReadSharedMode();
+            f.known = true;
+            size = f.size;
+        }
+    }
+    Apply(size);
+}
+
+}  // namespace lumen::platform
+
+using namespace lumen::platform;
+
+LONG ChangeDisplaySettings(DEVMODE* mode, DWORD flags) {
+    SIZE desktop = DesktopSize();
+    SIZE wanted = desktop;
+    if (mode && (mode->dmFields & (DM_PELSWIDTH | DM_PELSHEIGHT)) &&
+        (mode->dmPelsWidth || mode->dmPelsHeight)) {
+        wanted = SIZE{static_cast<LONG>(mode->dmPelsWidth), static_cast<LONG>(mode->dmPelsHeight)};
+        if ((mode->dmFields & DM_BITSPERPEL) && mode->dmBitsPerPel &&
+            static_cast<int>(mode->dmBitsPerPel) != Settings().screenBits)
+            return DISP_CHANGE_BADMODE;
+    }
+    bool switchTo640 = wanted.cx == 640 && wanted.cy == 480 && mode && mode->dmPelsWidth;
+    bool restore = !switchTo640;
+    if (restore && !(wanted.cx == desktop.cx && wanted.cy == desktop.cy))
+        return DISP_CHANGE_BADMODE;
+    if (flags & CDS_TEST) return DISP_CHANGE_SUCCESSFUL;
+
+    std::string file = ModeFile();
+    if (restore) {
+        ::unlink(file.c_str());
+        lumen::backend::Trace("display restore");
+    } else {
+        WriteFileAtomically(file, "640 480\n");
+        lumen::backend::Trace("display 640x480");
+    }
+    {
+        Followed& f = State();
+        std::lock_guard lock(f.mutex);
+        f.size = wanted;
+        f.known = true;
+        f.lastCheck = std::chrono::steady_clock::now();
+    }
+    Apply(wanted);
+    return DISP_CHANGE_SUCCESSFUL;
+}

@@ -1,0 +1,826 @@
+#include "platform/win/interprocess.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+#include "platform/win/atomic_file.h"
+#include "platform/win/config_home.h"
+#include "platform/win/message_packet.h"
+#include "platform/win/window_handle.h"
+
+namespace lumen::platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A record file holds a few windows; anything larger is not one of ours.
+constexpr size_t kMaxRecordFileSize = 1 << 20;
+constexpr std::string_view kRecordHeader = "lumen-windows 1";
+// How often a waiting sender lets its thread answer messages sent to it.
+constexpr int kServeIntervalMs = 5;
+// Connections accepted but not yet holding a whole packet; more are refused so that a peer
+// that connects and says nothing cannot use up the listener's descriptors.
+constexpr size_t kMaxPendingConnections = 256;
+
+uint32_t OwnProcess() {
+    return static_cast<uint32_t>(::getpid());
+}
+
+std::string RecordFilePath(const std::string& folder, uint32_t pid) {
+    return folder + "/" + std::to_string(pid) + ".windows";
+}
+
+std::string SocketPath(const std::string& folder, uint32_t pid) {
+    return folder + "/" + std::to_string(pid) + ".sock";
+}
+
+// A regular file of at most limit bytes (never follows a link, never blocks on a FIFO).
+std::optional<std::string> ReadSmallFile(const std::string& path, size_t limit) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::string contents;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    char buffer[4096];
+    while (ok) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (contents.size() + static_cast<size_t>(n) > limit) {
+            ok = false;
+            break;
+        }
+        contents.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return contents;
+}
+
+// ---- Process identity -------------------------------------------------------------------------
+
+const std::string& BootId() {
+    static const std::string id = [] {
+        std::string text =
+            ReadSmallFile("/proc/sys/kernel/random/boot_id", 256).value_or(std::string());
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+            text.pop_back();
+        return text;
+    }();
+    return id;
+}
+
+// What tells a process apart from a later one that got the same id: the boot and the start time
+// (in clock ticks since boot). Nothing when no such process lives (a zombie counts as dead).
+std::optional<std::string> ProcessIdentity(uint32_t pid) {
+    if (pid == 0) return std::nullopt;
+    auto stat = ReadSmallFile("/proc/" + std::to_string(pid) + "/stat", 4096);
+    if (!stat) return std::nullopt;
+    // The command name in parentheses may hold blanks and parentheses: fields follow the last ')'.
+    size_t close = stat->rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::vector<std::string_view> fields;
+    std::string_view rest = std::string_view(*stat).substr(close + 1);
+    while (!rest.empty()) {
+        size_t start = rest.find_first_not_of(" \n");
+        if (start == std::string_view::npos) break;
+        rest.remove_prefix(start);
+        size_t end = std::min(rest.find_first_of(" \n"), rest.size());
+        fields.push_back(rest.substr(0, end));
+        rest.remove_prefix(end);
+    }
+    // fields[0] is the state (the stat file's third field), fields[19] the start time (22nd).
+    if (fields.size() < 20) return std::nullopt;
+    if (fields[0] == "Z" || fields[0] == "X" || fields[0] == "x") return std::nullopt;
+    return BootId() + ":" + std::string(fields[19]);
+}
+
+// ---- Record files -----------------------------------------------------------------------------
+//
+//   lumen-windows 1
+//   process <pid> <identity>
+//   window <hwnd, 16 hex digits> <thread id> <visible 0|1> "<class>" "<title>"
+//
+// Texts are quoted with C-style escapes (\\ \" \n \r \t \xHH for other control bytes), so a
+// title of any bytes stays on its line.
+
+void AppendQuoted(std::string& out, std::string_view text) {
+    out += '"';
+    for (unsigned char c : text) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "\\x%02x", c);
+                    out += hex;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+}
+
+std::string FormatRecordFile(uint32_t pid, const std::string& identity,
+                             const std::vector<WindowRecord>& windows) {
+    std::string text(kRecordHeader);
+    text += "\nprocess " + std::to_string(pid) + " " + identity + "\n";
+    for (const WindowRecord& w : windows) {
+        char head[80];
+        std::snprintf(head, sizeof head, "window %016llx %u %d ",
+                      static_cast<unsigned long long>(WindowHandleValue(w.hwnd)), w.threadId,
+                      w.visible ? 1 : 0);
+        text += head;
+        AppendQuoted(text, w.className);
+        text += ' ';
+        AppendQuoted(text, w.title);
+        text += '\n';
+    }
+    return text;
+}
+
+// Reads one line's fields, each separated by exactly one blank.
+class LineReader {
+public:
+    explicit LineReader(std::string_view line) : m_line(line) {}
+
+    bool Word(std::string_view& word) {
+        size_t end = std::min(m_line.find(' ', m_pos), m_line.size());
+        if (end == m_pos) return false;
+        word = m_line.substr(m_pos, end - m_pos);
+        m_pos = end;
+        return true;
+    }
+    template <typename T>
+    bool Number(T& value, int base = 10) {
+        std::string_view word;
+        if (!Word(word)) return false;
+        auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, base);
+        return error == std::errc() && end == word.data() + word.size();
+    }
+    bool Literal(std::string_view text) {
+        if (m_line.substr(m_pos, text.size()) != text) return false;
+        m_pos += text.size();
+        return true;
+    }
+    bool Quoted(std::string& out) {
+        out.clear();
+        if (!Literal("\"")) return false;
+        while (m_pos < m_line.size()) {
+            char c = m_line[m_pos++];
+            if (c == '"') return true;
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (m_pos >= m_line.size()) return false;
+            switch (m_line[m_pos++]) {
+                case '\\':
+                    out += '\\';
+                    break;
+                case '"':
+                    out += '"';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'x': {
+                    if (m_line.size() - m_pos < 2) return false;
+                    unsigned value = 0;
+                    const char* first = m_line.data() + m_pos;
+                    auto [end, error] = std::from_chars(first, first + 2, value, 16);
+                    if (error != std::errc() || end != first + 2) return false;
+                    out += static_cast<char>(value);
+                    m_pos += 2;
+                    break;
+                }
+                default:
+                    return false;
+            }
+        }
+        return false;  // no closing quote
+    }
+    bool AtEnd() const { return m_pos == m_line.size(); }
+
+private:
+    std::string_view m_line;
+    size_t m_pos = 0;
+};
+
+struct RecordFile {
+    std::string identity;
+    std::vector<WindowRecord> windows;
+};
+
+// Any fault makes the whole file unusable: it was not written by a program of the suite.
+std::optional<RecordFile> ParseRecordFile(std::string_view text, uint32_t pid) {
+    if (text.empty() || text.back() != '\n') return std::nullopt;
+    text.remove_suffix(1);
+    std::vector<std::string_view> lines;
+    for (size_t start = 0;;) {
+        size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    if (lines.size() < 2 || lines[0] != kRecordHeader) return std::nullopt;
+
+    RecordFile file;
+    LineReader process(lines[1]);
+    std::string_view identity;
+    uint32_t filePid = 0;
+    if (!process.Literal("process ") || !process.Number(filePid) || !process.Literal(" ") ||
+        !process.Word(identity) || !process.AtEnd() || filePid != pid)
+        return std::nullopt;
+    file.identity = identity;
+
+    for (size_t i = 2; i < lines.size(); ++i) {
+        LineReader line(lines[i]);
+        uint64_t hwnd = 0;
+        unsigned visible = 0;
+        WindowRecord record;
+        if (!line.Literal("window ") || !line.Number(hwnd, 16) || !line.Literal(" ") ||
+            !line.Number(record.threadId) || !line.Literal(" ") || !line.Number(visible) ||
+            visible > 1 || !line.Literal(" ") || !line.Quoted(record.className) ||
+            !line.Literal(" ") || !line.Quoted(record.title) || !line.AtEnd())
+            return std::nullopt;
+        record.hwnd = WindowHandleFromValue(hwnd);
+        if (WindowHandleProcess(record.hwnd) != pid || WindowHandleIndex(record.hwnd) == 0)
+            return std::nullopt;
+        record.processId = pid;
+        record.visible = visible == 1;
+        file.windows.push_back(std::move(record));
+    }
+    return file;
+}
+
+// "<pid>.windows" with the id written the usual way (no sign, no leading zero).
+std::optional<uint32_t> RecordFileProcess(std::string_view name) {
+    constexpr std::string_view suffix = ".windows";
+    if (name.size() <= suffix.size() || name.substr(name.size() - suffix.size()) != suffix)
+        return std::nullopt;
+    std::string_view stem = name.substr(0, name.size() - suffix.size());
+    uint32_t pid = 0;
+    auto [end, error] = std::from_chars(stem.data(), stem.data() + stem.size(), pid);
+    if (error != std::errc() || end != stem.data() + stem.size() || pid == 0 ||
+        std::to_string(pid) != stem)
+        return std::nullopt;
+    return pid;
+}
+
+// Held while a record file is replaced and while a stale one is removed, so that a reader never
+// removes a file that a new process with a reused id has just written.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder)
+        : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (m_fd < 0) return;
+        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock() {
+        if (m_fd >= 0) ::close(m_fd);  // closing releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+void PruneRecordFile(const std::string& folder, uint32_t pid, const std::string& judged) {
+    FolderLock lock(folder);
+    const std::string path = RecordFilePath(folder, pid);
+    if (ReadSmallFile(path, kMaxRecordFileSize) == judged) ::unlink(path.c_str());
+    // A dead process's socket goes too; a live process with the reused id may have just made
+    // its own, so that one stays.
+    if (!ProcessIdentity(pid)) ::unlink(SocketPath(folder, pid).c_str());
+}
+
+struct PublishState {
+    std::mutex mutex;
+    std::string path;    // the file last written, removed at exit
+    uint32_t owner = 0;  // the process that wrote it (a forked child must not remove it)
+};
+
+PublishState& Published() {
+    static auto* state = new PublishState;  // never destroyed: used by the exit hook
+    return *state;
+}
+
+// ---- Listener ---------------------------------------------------------------------------------
+
+// The connection of a sent message, kept open until its answer is written.
+class ReplyConnection {
+public:
+    ReplyConnection(int fd, const MessagePacket& request) : m_fd(fd), m_request(request) {}
+    ~ReplyConnection() {
+        if (m_fd >= 0) ::close(m_fd);  // unanswered: the sender sees the connection close
+    }
+    ReplyConnection(const ReplyConnection&) = delete;
+    ReplyConnection& operator=(const ReplyConnection&) = delete;
+
+    void Answer(LRESULT result) {
+        std::lock_guard lock(m_mutex);
+        if (m_fd < 0) return;
+        MessagePacket reply = m_request;
+        reply.kind = PacketKind::Reply;
+        reply.wParam = 0;
+        reply.lParam = result;
+        reply.senderProcess = OwnProcess();
+        std::vector<uint8_t> bytes = EncodeMessagePacket(reply);
+        // A fresh connection's buffer holds the whole packet; a vanished sender is no error here.
+        ssize_t sent;
+        do {
+            sent = ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        } while (sent < 0 && errno == EINTR);
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    std::mutex m_mutex;
+    int m_fd;
+    MessagePacket m_request;
+};
+
+struct PendingConnection {
+    int fd;
+    uint32_t peerProcess;
+    uint8_t bytes[kMessagePacketSize];
+    size_t have;
+};
+
+void CallHandler(const IncomingHandler& handler, const IncomingMessage& message,
+                 ReplyFunction reply) {
+    try {
+        handler(message, std::move(reply));
+    } catch (...) {
+        // A failing handler loses this message, not the listener.
+    }
+}
+
+// Takes ownership of the connection's descriptor.
+void Deliver(const PendingConnection& connection, const IncomingHandler& handler) {
+    MessagePacket packet;
+    const bool accepted = ParseMessagePacket(connection.bytes, connection.have, packet) &&
+                          packet.kind != PacketKind::Reply &&
+                          WindowHandleProcess(WindowHandleFromValue(packet.hwnd)) == OwnProcess() &&
+                          WindowHandleIndex(WindowHandleFromValue(packet.hwnd)) != 0 &&
+                          packet.senderProcess == connection.peerProcess;
+    if (!accepted) {
+        ::close(connection.fd);
+        return;
+    }
+    IncomingMessage message;
+    message.hwnd = WindowHandleFromValue(packet.hwnd);
+    message.message = packet.message;
+    message.wParam = static_cast<WPARAM>(packet.wParam);
+    message.lParam = static_cast<LPARAM>(packet.lParam);
+    message.wantsReply = packet.kind == PacketKind::Send;
+    message.senderProcess = packet.senderProcess;
+
+    if (!message.wantsReply) {
+        // A post stays valid after its sender exits ("program ended" notices are sent last).
+        ::close(connection.fd);
+        CallHandler(handler, message, [](LRESULT) {});
+        return;
+    }
+    // A sender that has gone (died, or gave up waiting) has no one left to answer.
+    pollfd hangup{connection.fd, POLLRDHUP, 0};
+    if (::poll(&hangup, 1, 0) < 0 || (hangup.revents & (POLLRDHUP | POLLHUP | POLLERR))) {
+        ::close(connection.fd);
+        return;
+    }
+    auto reply = std::make_shared<ReplyConnection>(connection.fd, packet);
+    CallHandler(handler, message, [reply](LRESULT result) { reply->Answer(result); });
+}
+
+void ListenLoop(int listenFd, int wakeFd, IncomingHandler handler) {
+    std::vector<PendingConnection> pending;
+    std::vector<pollfd> polled;
+    for (;;) {
+        polled.clear();
+        polled.push_back({wakeFd, POLLIN, 0});
+        polled.push_back({listenFd, POLLIN, 0});
+        for (const PendingConnection& c : pending)
+            polled.push_back({c.fd, POLLIN, 0});
+        if (::poll(polled.data(), polled.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (polled[0].revents) break;
+
+        for (size_t i = pending.size(); i-- > 0;) {
+            if (!polled[i + 2].revents) continue;
+            PendingConnection& c = pending[i];
+            ssize_t n = ::recv(c.fd, c.bytes + c.have, sizeof c.bytes - c.have, 0);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+            if (n > 0) c.have += static_cast<size_t>(n);
+            if (n > 0 && c.have < sizeof c.bytes) continue;
+            PendingConnection done = c;
+            pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+            if (n <= 0) {
+                ::close(done.fd);  // closed or failed before a whole packet came
+                continue;
+            }
+            Deliver(done, handler);
+        }
+
+        if (polled[1].revents & POLLIN) {
+            for (;;) {
+                int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                if (fd < 0) {
+                    if (errno == EINTR || errno == ECONNABORTED) continue;
+                    break;
+                }
+                ucred peer{};
+                socklen_t size = sizeof peer;
+                if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+                    peer.uid != ::getuid() || pending.size() >= kMaxPendingConnections) {
+                    ::close(fd);
+                    continue;
+                }
+                pending.push_back({fd, static_cast<uint32_t>(peer.pid), {}, 0});
+            }
+        } else if (polled[1].revents & (POLLERR | POLLNVAL)) {
+            break;
+        }
+    }
+    for (const PendingConnection& c : pending)
+        ::close(c.fd);
+    ::close(listenFd);
+    ::close(wakeFd);
+}
+
+struct ListenerState {
+    std::mutex mutex;
+    uint32_t owner = 0;
+    std::thread* thread = nullptr;
+    std::thread* orphan = nullptr;  // a forked child's copy of its parent's thread object
+    std::string socketPath;
+    // Also closed by a forked child, which must not keep the parent's socket reachable.
+    std::atomic<int> listenFd{-1};
+    std::atomic<int> wakeRead{-1};
+    std::atomic<int> wakeWrite{-1};
+};
+
+ListenerState& Listener() {
+    static auto* state = new ListenerState;  // never destroyed: used by the exit hook
+    return *state;
+}
+
+void CloseAtomicFd(std::atomic<int>& fd) {
+    int old = fd.exchange(-1);
+    if (old >= 0) ::close(old);
+}
+
+// fork() copies the descriptors but not the thread: the child closes its copies so that a
+// dead parent's socket refuses connections, and starts afresh.
+void BeforeFork() {
+    Listener().mutex.lock();
+}
+void AfterForkInParent() {
+    Listener().mutex.unlock();
+}
+void AfterForkInChild() {
+    ListenerState& state = Listener();
+    CloseAtomicFd(state.listenFd);
+    CloseAtomicFd(state.wakeRead);
+    CloseAtomicFd(state.wakeWrite);
+    state.orphan = state.thread;  // the parent's thread: not ours to join
+    state.thread = nullptr;
+    state.owner = 0;
+    state.socketPath.clear();
+    state.mutex.unlock();
+}
+
+void CleanUpAtExit() {
+    StopMessageListener();
+    UnpublishWindows();
+}
+
+void RegisterHooks() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::atexit(CleanUpAtExit);
+        ::pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
+    });
+}
+
+bool MakeAddress(const std::string& path, sockaddr_un& address) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        std::fprintf(stderr, "lumen: socket path too long: %s\n", path.c_str());
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// A connected socket to the listener of process pid, checked to belong to this user and to that
+// process. backlogFull tells a busy listener from an absent one.
+int ConnectToProcess(uint32_t pid, bool& backlogFull) {
+    backlogFull = false;
+    if (pid == 0) return -1;
+    sockaddr_un address;
+    if (!MakeAddress(SocketPath(RuntimeFolderHostPath(), pid), address)) return -1;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return -1;
+    int result;
+    do {
+        result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        backlogFull = errno == EAGAIN;
+        ::close(fd);
+        return -1;
+    }
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid() ||
+        static_cast<uint32_t>(peer.pid) != pid) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SendPacket(int fd, const MessagePacket& packet) {
+    std::vector<uint8_t> bytes = EncodeMessagePacket(packet);
+    ssize_t sent;
+    do {
+        sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent == static_cast<ssize_t>(bytes.size());
+}
+
+uint32_t NextSerial() {
+    static std::atomic<uint32_t> serial{0};
+    return ++serial;
+}
+
+}  // namespace
+
+// ---- Window records -------------------------------------------------------------------------
+
+void PublishWindows(const std::vector<WindowRecord>& ownTopLevelWindows) {
+    RegisterHooks();
+    const uint32_t pid = OwnProcess();
+    const std::string folder = RuntimeFolderHostPath();
+    const std::string path = RecordFilePath(folder, pid);
+    std::vector<WindowRecord> own;
+    for (const WindowRecord& w : ownTopLevelWindows) {
+        if (WindowHandleProcess(w.hwnd) == pid && WindowHandleIndex(w.hwnd) != 0) own.push_back(w);
+    }
+
+    PublishState& state = Published();
+    std::lock_guard lock(state.mutex);
+    if (state.owner == pid && !state.path.empty() && state.path != path)
+        ::unlink(state.path.c_str());  // the configuration home changed since
+    state.path.clear();
+    if (own.empty()) {
+        ::unlink(path.c_str());
+        return;
+    }
+    const std::string text =
+        FormatRecordFile(pid, ProcessIdentity(pid).value_or(std::string("-")), own);
+    FolderLock folderLock(folder);
+    std::string error;
+    if (!WriteFileAtomically(path, text, &error)) {
+        std::fprintf(stderr, "lumen: cannot publish windows: %s\n", error.c_str());
+        return;
+    }
+    state.path = path;
+    state.owner = pid;
+}
+
+std::vector<WindowRecord> PublishedWindows() {
+    const std::string folder = RuntimeFolderHostPath();
+    std::vector<uint32_t> processes;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (auto pid = RecordFileProcess(entry->d_name)) processes.push_back(*pid);
+        }
+        ::closedir(dir);
+    }
+    std::sort(processes.begin(), processes.end());
+
+    std::vector<WindowRecord> windows;
+    for (uint32_t pid : processes) {
+        auto text = ReadSmallFile(RecordFilePath(folder, pid), kMaxRecordFileSize);
+        if (!text) continue;
+        auto file = ParseRecordFile(*text, pid);
+        if (!file) continue;
+        auto identity = ProcessIdentity(pid);
+        if (!identity || *identity != file->identity) {
+            PruneRecordFile(folder, pid, *text);
+            continue;
+        }
+        for (WindowRecord& w : file->windows)
+            windows.push_back(std::move(w));
+    }
+    return windows;
+}
+
+void UnpublishWindows() {
+    PublishState& state = Published();
+    std::lock_guard lock(state.mutex);
+    if (state.owner == OwnProcess() && !state.path.empty()) ::unlink(state.path.c_str());
+    state.path.clear();
+    state.owner = 0;
+}
+
+// ---- Messages ---------------------------------------------------------------------------------
+
+bool StartMessageListener(IncomingHandler handler) {
+    RegisterHooks();
+    StopMessageListener();
+    const uint32_t pid = OwnProcess();
+    const std::string path = SocketPath(RuntimeFolderHostPath(), pid);
+    sockaddr_un address;
+    if (!MakeAddress(path, address)) return false;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    ::unlink(path.c_str());  // left by an earlier process that had this id
+    int wake[2] = {-1, -1};
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(path.c_str(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0 ||
+        ::pipe2(wake, O_CLOEXEC) != 0) {
+        std::fprintf(stderr, "lumen: cannot listen on %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        ::close(fd);
+        ::unlink(path.c_str());
+        return false;
+    }
+
+    ListenerState& state = Listener();
+    std::lock_guard lock(state.mutex);
+    state.owner = pid;
+    state.socketPath = path;
+    state.listenFd = fd;
+    state.wakeRead = wake[0];
+    state.wakeWrite = wake[1];
+    state.thread = new std::thread(ListenLoop, fd, wake[0], std::move(handler));
+    return true;
+}
+
+void StopMessageListener() {
+    ListenerState& state = Listener();
+    std::thread* thread = nullptr;
+    int wakeWrite = -1;
+    std::string path;
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.owner != OwnProcess()) return;
+        thread = state.thread;
+        state.thread = nullptr;
+        wakeWrite = state.wakeWrite.exchange(-1);
+        state.listenFd = -1;  // the thread closes these two as it ends
+        state.wakeRead = -1;
+        path = state.socketPath;
+        state.socketPath.clear();
+        state.owner = 0;
+    }
+    ::unlink(path.c_str());
+    if (wakeWrite >= 0) {
+        ssize_t n;
+        do {
+            n = ::write(wakeWrite, "x", 1);
+        } while (n < 0 && errno == EINTR);
+    }
+    if (thread) {
+        if (thread->get_id() == std::this_thread::get_id())
+            thread->detach();  // stopped from its own handler
+        else
+            thread->join();
+        delete thread;
+    }
+    if (wakeWrite >= 0) ::close(wakeWrite);
+}
+
+bool PostRemoteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    bool backlogFull = false;
+    int fd = ConnectToProcess(WindowHandleProcess(hwnd), backlogFull);
+    if (fd < 0) return false;
+    MessagePacket packet;
+    packet.kind = PacketKind::Post;
+    packet.serial = NextSerial();
+    packet.hwnd = WindowHandleValue(hwnd);
+    packet.message = message;
+    packet.wParam = wParam;
+    packet.lParam = lParam;
+    packet.senderProcess = OwnProcess();
+    bool sent = SendPacket(fd, packet);
+    ::close(fd);
+    return sent;
+}
+
+LRESULT SendRemoteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                          const std::function<void()>& serveSent,
+                          std::optional<std::chrono::milliseconds> timeout) {
+    const uint32_t pid = WindowHandleProcess(hwnd);
+    const Clock::time_point deadline = timeout ? Clock::now() + *timeout : Clock::time_point::max();
+    auto serve = [&] {
+        if (serveSent) serveSent();
+    };
+    auto waitMs = [&] {
+        if (!timeout) return kServeIntervalMs;
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        return static_cast<int>(std::clamp<int64_t>(left.count(), 0, kServeIntervalMs));
+    };
+
+    int fd = -1;
+    for (;;) {
+        bool backlogFull = false;
+        fd = ConnectToProcess(pid, backlogFull);
+        if (fd >= 0) break;
+        if (!backlogFull || Clock::now() >= deadline) return 0;
+        // The peer is alive but has not accepted yet: keep answering our own messages meanwhile.
+        serve();
+        ::poll(nullptr, 0, waitMs());
+    }
+
+    MessagePacket request;
+    request.kind = PacketKind::Send;
+    request.serial = NextSerial();
+    request.hwnd = WindowHandleValue(hwnd);
+    request.message = message;
+    request.wParam = wParam;
+    request.lParam = lParam;
+    request.senderProcess = OwnProcess();
+    if (!SendPacket(fd, request)) {
+        ::close(fd);
+        return 0;
+    }
+
+    uint8_t bytes[kMessagePacketSize];
+    size_t have = 0;
+    for (;;) {
+        pollfd readable{fd, POLLIN, 0};
+        if (::poll(&readable, 1, waitMs()) > 0) {
+            ssize_t n = ::recv(fd, bytes + have, sizeof bytes - have, 0);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) break;
+            if (n > 0) have += static_cast<size_t>(n);
+            if (have == sizeof bytes) {
+                ::close(fd);
+                MessagePacket reply;
+                if (!ParseMessagePacket(bytes, have, reply) || reply.kind != PacketKind::Reply ||
+                    reply.serial != request.serial || reply.hwnd != request.hwnd ||
+                    reply.senderProcess != pid)
+                    return 0;
+                return static_cast<LRESULT>(reply.lParam);
+            }
+        }
+        if (Clock::now() >= deadline) break;
+        serve();
+    }
+    ::close(fd);
+    return 0;
+}
+
+}  // namespace lumen::platform

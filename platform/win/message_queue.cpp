@@ -1,0 +1,449 @@
+#include "platform/win/message_queue.h"
+
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <map>
+
+#include "platform/backend/backend.h"
+#include "platform/backend/clock.h"
+#include "platform/backend/screen.h"
+#include "platform/backend/trace.h"
+#include "platform/win/display_settings.h"
+#include "platform/win/input.h"
+#include "platform/win/interprocess.h"
+#include "platform/win/last_error.h"
+#include "platform/win/window_handle.h"
+#include "platform/win/window_internal.h"
+
+namespace lumen::platform {
+namespace {
+
+struct Queues {
+    std::mutex mutex;
+    std::map<uint32_t, std::unique_ptr<ThreadQueue>> byThread;
+    uint32_t uiThread = 0;
+    UINT_PTR nextTimerId = 0x7000;
+};
+
+// Messages to other programs are part of the trace: "post 0x8103 1 0 "<target title>"".
+void TraceRemote(const char* how, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    std::string title;
+    for (const WindowRecord& r : PublishedWindows())
+        if (r.hwnd == hwnd) title = r.title;
+    char head[96];
+    std::snprintf(head, sizeof head, "%s 0x%X %llu %lld ", how, message,
+                  static_cast<unsigned long long>(wParam), static_cast<long long>(lParam));
+    lumen::backend::Trace(head + lumen::backend::TraceQuoted(title));
+}
+
+Queues& TheQueues() {
+    static Queues* queues = new Queues;  // queues outlive every window
+    return *queues;
+}
+
+bool IsUiThread(const ThreadQueue& q) {
+    return q.drivesBackend;
+}
+
+bool Matches(const MSG& m, HWND filter, UINT first, UINT last) {
+    if (filter == reinterpret_cast<HWND>(intptr_t(-1))) {
+        if (m.hwnd) return false;
+    } else if (filter && m.hwnd != filter && !IsChild(filter, m.hwnd)) {
+        return false;
+    }
+    if (first == 0 && last == 0) return true;
+    return m.message >= first && m.message <= last;
+}
+
+MSG Stamp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG m;
+    m.hwnd = hwnd;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = static_cast<DWORD>(NowMs());
+    GetCursorPos(&m.pt);
+    return m;
+}
+
+void Push(ThreadQueue& q, const MSG& m) {
+    {
+        std::lock_guard lock(q.mutex);
+        q.posted.push_back(m);
+    }
+    WakeQueue(q);
+}
+
+// Presents the screen when it changed, at most about every frame while a program is busy.
+void PresentIfDue(ThreadQueue& q, bool force) {
+    if (!IsUiThread(q)) return;
+    static auto last = std::chrono::steady_clock::time_point();
+    auto now = std::chrono::steady_clock::now();
+    if (!force && now - last < std::chrono::milliseconds(15)) return;
+    last = now;
+    lumen::backend::CurrentBackend().Present(lumen::backend::TheScreen());
+}
+
+// The first due timer that the filter lets through, or null.
+Timer* DueTimer(ThreadQueue& q, HWND filter, UINT first, UINT last, uint64_t now) {
+    Timer* best = nullptr;
+    for (Timer& t : q.timers) {
+        if (t.due > now) continue;
+        MSG probe;
+        probe.hwnd = t.hwnd;
+        probe.message = WM_TIMER;
+        if (!Matches(probe, filter, first, last)) continue;
+        if (!best || t.due < best->due) best = &t;
+    }
+    return best;
+}
+
+uint64_t NextTimerDue(ThreadQueue& q) {
+    std::lock_guard lock(q.mutex);
+    uint64_t next = 0;
+    for (const Timer& t : q.timers)
+        if (next == 0 || t.due < next) next = t.due;
+    return next;
+}
+
+bool TakeMessage(ThreadQueue& q, MSG* out, HWND filter, UINT first, UINT last, bool remove) {
+    ServeSentMessages();
+    if (IsUiThread(q)) {
+        FollowDisplayMode();
+        PumpHostInput(q);
+    }
+    {
+        std::unique_lock lock(q.mutex);
+        for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+            if (!Matches(*it, filter, first, last)) continue;
+            MSG m = *it;
+            if (remove || m.message == WM_LUMEN_ACTIVATE) q.posted.erase(it);
+            if (m.message == WM_LUMEN_ACTIVATE) {
+                // Another program handed the focus to this one.
+                lock.unlock();
+                SetForegroundWindow(m.hwnd);
+                return TakeMessage(q, out, filter, first, last, remove);
+            }
+            *out = m;
+            return true;
+        }
+        for (auto it = q.input.begin(); it != q.input.end(); ++it) {
+            if (!Matches(*it, filter, first, last)) continue;
+            *out = *it;
+            if (remove) {
+                q.input.erase(it);
+                NoteInputTaken(*out);
+            }
+            return true;
+        }
+        if (q.quit && q.posted.empty()) {
+            *out = Stamp(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
+            if (remove) q.quit = false;
+            return true;
+        }
+    }
+    if (first == 0 && last == 0 ? true : (WM_PAINT >= first && WM_PAINT <= last)) {
+        HWND paint = NextWindowToPaint(q.threadId);
+        if (paint && (!filter || paint == filter || IsChild(filter, paint))) {
+            *out = Stamp(paint, WM_PAINT, 0, 0);
+            return true;
+        }
+    }
+    uint64_t now = NowMs();
+    std::lock_guard lock(q.mutex);
+    if (Timer* t = DueTimer(q, filter, first, last, now)) {
+        *out = Stamp(t->hwnd, WM_TIMER, t->id, reinterpret_cast<LPARAM>(t->proc));
+        if (remove) t->due = now + t->interval;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+uint64_t NowMs() {
+    return lumen::backend::CurrentClock().NowMs();
+}
+
+ThreadQueue& CurrentQueue() {
+    thread_local ThreadQueue* mine = nullptr;
+    if (mine) return *mine;
+    Queues& all = TheQueues();
+    std::lock_guard lock(all.mutex);
+    auto q = std::make_unique<ThreadQueue>();
+    q->threadId = CurrentThreadId();
+    mine = q.get();
+    all.byThread[q->threadId] = std::move(q);
+    return *mine;
+}
+
+ThreadQueue* QueueOfThread(uint32_t threadId) {
+    Queues& all = TheQueues();
+    std::lock_guard lock(all.mutex);
+    auto it = all.byThread.find(threadId);
+    return it == all.byThread.end() ? nullptr : it->second.get();
+}
+
+void BecomeUiThread() {
+    ThreadQueue& q = CurrentQueue();
+    Queues& all = TheQueues();
+    {
+        std::lock_guard lock(all.mutex);
+        if (all.uiThread && all.uiThread != q.threadId) return;
+        if (all.uiThread == q.threadId) return;
+        all.uiThread = q.threadId;
+    }
+    q.drivesBackend = true;
+    StartInterprogramMessages();
+}
+
+void WakeQueue(ThreadQueue& q) {
+    q.wake.notify_all();
+    if (q.drivesBackend) lumen::backend::CurrentBackend().Wake();
+}
+
+void KillWindowTimers(HWND hwnd) {
+    Window* w = FindOwnWindow(hwnd);
+    ThreadQueue& q = w && w->queue ? *w->queue : CurrentQueue();
+    std::lock_guard lock(q.mutex);
+    q.timers.erase(std::remove_if(q.timers.begin(), q.timers.end(),
+                                  [&](const Timer& t) { return t.hwnd == hwnd; }),
+                   q.timers.end());
+}
+
+void ServeSentMessages() {
+    ThreadQueue& q = CurrentQueue();
+    for (;;) {
+        SentMessage s;
+        {
+            std::lock_guard lock(q.mutex);
+            if (q.sent.empty()) return;
+            s = std::move(q.sent.front());
+            q.sent.pop_front();
+        }
+        ++q.sendDepth;
+        LRESULT result =
+            FindOwnWindow(s.hwnd) ? CallOwnWindow(s.hwnd, s.message, s.wParam, s.lParam) : 0;
+        --q.sendDepth;
+        if (s.reply) s.reply(result);
+    }
+}
+
+// Messages from other programs: posted ones join the target thread's posted messages, sent ones
+// its sent messages, answered when its window procedure has answered.
+void StartInterprogramMessages() {
+    StartMessageListener([](const IncomingMessage& in, ReplyFunction reply) {
+        Window* w = FindOwnWindow(in.hwnd);
+        if (!w || !w->queue) {
+            if (in.wantsReply) reply(0);
+            return;
+        }
+        ThreadQueue& q = *w->queue;
+        if (in.wantsReply) {
+            std::lock_guard lock(q.mutex);
+            q.sent.push_back(SentMessage{in.hwnd, in.message, in.wParam, in.lParam, reply});
+        } else {
+            std::lock_guard lock(q.mutex);
+            q.posted.push_back(Stamp(in.hwnd, in.message, in.wParam, in.lParam));
+        }
+        WakeQueue(q);
+    });
+}
+
+}  // namespace lumen::platform
+
+using namespace lumen::platform;
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!hwnd) return PostThreadMessage(CurrentThreadId(), message, wParam, lParam);
+    if (hwnd == HWND_BROADCAST) {
+        for (HWND top : OwnTopLevelWindows())
+            PostMessage(top, message, wParam, lParam);
+        return TRUE;
+    }
+    if (Window* w = FindOwnWindow(hwnd)) {
+        Push(*w->queue, Stamp(hwnd, message, wParam, lParam));
+        return TRUE;
+    }
+    if (WindowHandleProcess(hwnd) != static_cast<uint32_t>(::getpid()) &&
+        PostRemoteMessage(hwnd, message, wParam, lParam)) {
+        TraceRemote("post", hwnd, message, wParam, lParam);
+        return TRUE;
+    }
+    SetLastError(1400);  // ERROR_INVALID_WINDOW_HANDLE
+    return FALSE;
+}
+
+BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+    ThreadQueue* q = threadId == CurrentThreadId() ? &CurrentQueue() : QueueOfThread(threadId);
+    if (!q) {
+        SetLastError(1444);  // ERROR_INVALID_THREAD_ID
+        return FALSE;
+    }
+    Push(*q, Stamp(nullptr, message, wParam, lParam));
+    return TRUE;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd == HWND_BROADCAST) {
+        for (HWND top : OwnTopLevelWindows())
+            SendMessage(top, message, wParam, lParam);
+        return 0;
+    }
+    if (Window* w = FindOwnWindow(hwnd)) {
+        ThreadQueue& target = *w->queue;
+        ThreadQueue& self = CurrentQueue();
+        if (&target == &self) return CallOwnWindow(hwnd, message, wParam, lParam);
+        // Another thread of this program: queue it there and serve our own sent messages meanwhile.
+        auto answer = std::make_shared<std::promise<LRESULT>>();
+        std::future<LRESULT> result = answer->get_future();
+        {
+            std::lock_guard lock(target.mutex);
+            target.sent.push_back(SentMessage{hwnd, message, wParam, lParam,
+                                              [answer](LRESULT r) { answer->set_value(r); }});
+        }
+        WakeQueue(target);
+        while (result.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
+            ServeSentMessages();
+            if (!FindOwnWindow(hwnd)) return 0;
+        }
+        return result.get();
+    }
+    if (hwnd && WindowHandleProcess(hwnd) != static_cast<uint32_t>(::getpid())) {
+        TraceRemote("send", hwnd, message, wParam, lParam);
+        return SendRemoteMessage(hwnd, message, wParam, lParam, [] { ServeSentMessages(); });
+    }
+    SetLastError(1400);
+    return 0;
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove) {
+    ThreadQueue& q = CurrentQueue();
+    if (!q.drivesBackend) BecomeUiThread();
+    MSG m;
+    bool found = TakeMessage(q, &m, hwnd, filterMin, filterMax, (remove & PM_REMOVE) != 0);
+    if (!found) {
+        PresentIfDue(q, false);
+        return FALSE;
+    }
+    if (msg) *msg = m;
+    if (remove & PM_REMOVE) q.last = m;
+    return TRUE;
+}
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+    ThreadQueue& q = CurrentQueue();
+    if (!q.drivesBackend) BecomeUiThread();
+    MSG m;
+    for (;;) {
+        if (TakeMessage(q, &m, hwnd, filterMin, filterMax, true)) break;
+        if (q.drivesBackend) {
+            PresentIfDue(q, true);
+            lumen::backend::CurrentBackend().WaitForInput(NextTimerDue(q));
+        } else {
+            std::unique_lock lock(q.mutex);
+            q.wake.wait_for(lock, std::chrono::milliseconds(10));
+        }
+    }
+    q.last = m;
+    if (msg) *msg = m;
+    return m.message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL WaitMessage() {
+    ThreadQueue& q = CurrentQueue();
+    MSG m;
+    if (TakeMessage(q, &m, nullptr, 0, 0, false)) return TRUE;
+    if (q.drivesBackend) {
+        PresentIfDue(q, true);
+        lumen::backend::CurrentBackend().WaitForInput(NextTimerDue(q));
+    } else {
+        std::unique_lock lock(q.mutex);
+        q.wake.wait_for(lock, std::chrono::milliseconds(10));
+    }
+    return TRUE;
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+    int ch = CharacterForKey(static_cast<UINT>(msg->wParam));
+    if (ch <= 0) return FALSE;
+    PostMessage(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR,
+                static_cast<WPARAM>(ch), msg->lParam);
+    return TRUE;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+    if (!msg) return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        proc(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(NowMs()));
+        return 0;
+    }
+    if (!msg->hwnd || !FindOwnWindow(msg->hwnd)) return 0;
+    return CallOwnWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+    ThreadQueue& q = CurrentQueue();
+    {
+        std::lock_guard lock(q.mutex);
+        q.quit = true;
+        q.quitCode = exitCode;
+    }
+    WakeQueue(q);
+}
+
+BOOL InSendMessage() {
+    return CurrentQueue().sendDepth > 0 ? TRUE : FALSE;
+}
+DWORD GetMessageTime() {
+    return CurrentQueue().last.time;
+}
+DWORD GetMessagePos() {
+    const MSG& m = CurrentQueue().last;
+    return MAKELONG(WORD(m.pt.x), WORD(m.pt.y));
+}
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+    ThreadQueue* q = &CurrentQueue();
+    if (hwnd) {
+        Window* w = FindOwnWindow(hwnd);
+        if (!w) {
+            SetLastError(1400);
+            return 0;
+        }
+        q = w->queue;
+    }
+    elapse = std::max<UINT>(elapse, 10);  // the platform's shortest timer
+    std::lock_guard lock(q->mutex);
+    if (!hwnd) {
+        Queues& all = TheQueues();
+        std::lock_guard idLock(all.mutex);
+        id = all.nextTimerId++;
+    }
+    uint64_t due = NowMs() + elapse;
+    for (Timer& t : q->timers)
+        if (t.hwnd == hwnd && t.id == id) {
+            t = Timer{hwnd, id, elapse, due, proc};
+            return hwnd ? (id ? id : 1) : id;
+        }
+    q->timers.push_back(Timer{hwnd, id, elapse, due, proc});
+    return hwnd ? (id ? id : 1) : id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id) {
+    ThreadQueue* q = &CurrentQueue();
+    if (hwnd)
+        if (Window* w = FindOwnWindow(hwnd)) q = w->queue;
+    std::lock_guard lock(q->mutex);
+    auto it = std::find_if(q->timers.begin(), q->timers.end(),
+                           [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    if (it == q->timers.end()) return FALSE;
+    q->timers.erase(it);
+    // A WM_TIMER of a killed timer is not delivered afterwards: timers are made when taken.
+    return TRUE;
+}

@@ -1,0 +1,41 @@
+// Message queues and timers. Each thread that has windows has a queue; GetMessage and
+// PeekMessage take, in the platform's order: messages sent from other threads or programs
+// (answered at once, never returned), posted messages, host input, WM_QUIT, WM_PAINT, WM_TIMER.
+#pragma once
+
+#include "platform/win/messages.h"
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove);
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
+BOOL WaitMessage();
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
+void PostQuitMessage(int exitCode);
+BOOL InSendMessage();
+DWORD GetMessageTime();
+DWORD GetMessagePos();
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+BOOL KillTimer(HWND hwnd, UINT_PTR id);
+
+namespace lumen::platform {
+
+struct ThreadQueue;
+
+// Ends a wait of the queue's thread for messages (called when something was queued for it).
+void WakeQueue(ThreadQueue& queue);
+
+// Removes every timer of a window (when it is destroyed).
+void KillWindowTimers(HWND hwnd);
+
+// Answers the messages that other threads and programs sent to this thread.
+void ServeSentMessages();
+
+// Makes this thread the one that reads host input and presents the screen (the program's UI
+// thread). The first thread to create a window or read messages becomes it by itself.
+void BecomeUiThread();
+
+}  // namespace lumen::platform

@@ -1,0 +1,534 @@
+#include "platform/backend/sdl/sdl_backend.h"
+
+#include <SDL2/SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/backend/clock.h"
+#include "platform/backend/host_settings.h"
+#include "platform/backend/screen.h"
+#include "platform/backend/sdl/sdl_geometry.h"
+#include "platform/backend/sdl/sdl_keys.h"
+#include "platform/win/virtual_keys.h"
+
+namespace {
+
+using lumen::backend::ForgetClockChoice;
+using lumen::backend::InputEvent;
+using lumen::backend::MessageBoxRequest;
+using lumen::backend::PaletteColor;
+using lumen::backend::PictureRect;
+using lumen::backend::PixelRect;
+using lumen::backend::PixelSize;
+using lumen::backend::RestoredWindowSize;
+using lumen::backend::Screen;
+using lumen::backend::ScreenPoint;
+using lumen::backend::SdlBackend;
+using lumen::backend::VirtualClock;
+using lumen::backend::VirtualClockForTest;
+using lumen::backend::VirtualKeyForSdlKey;
+using lumen::backend::WindowToScreenPoint;
+using lumen::platform::ClockKind;
+using lumen::platform::Settings;
+
+TEST(SdlGeometryTest, PictureRectTakesTheLargestWholeScaleThatFitsAndCentresIt) {
+    struct Case {
+        PixelSize output, logical;
+        PixelRect expected;
+    };
+    const std::vector<Case> cases = {
+        {{640, 480}, {640, 480}, {0, 0, 640, 480}},
+        {{1920, 1080}, {640, 480}, {320, 60, 1280, 960}},  // bars left and right
+        {{1280, 1024}, {640, 480}, {0, 32, 1280, 960}},    // bars above and below
+        {{1366, 768}, {640, 480}, {363, 144, 640, 480}},   // 1.6 would fill more; 1 stays even
+        {{800, 500}, {1024, 768}, {66, 0, 667, 500}},      // not even 1 fits: scaled down
+        {{0, 768}, {640, 480}, {0, 0, 0, 0}},
+        {{640, 480}, {0, 0}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        PixelRect got = PictureRect(c.output, c.logical);
+        EXPECT_EQ(got, c.expected)
+            << c.output.width << "x" << c.output.height << " showing " << c.logical.width << "x"
+            << c.logical.height << ": got " << got.x << "," << got.y << " " << got.width << "x"
+            << got.height;
+    }
+}
+
+// Points on a bar or outside the window are clamped to the nearest screen pixel and reported as
+// not inside; the backend then drops button presses there and keeps moves at the edge.
+TEST(SdlGeometryTest, WindowToScreenPointCoversBarsHighDpiAndScaledWindows) {
+    struct Case {
+        const char* what;
+        PixelSize window, output, logical;
+        int x, y;
+        ScreenPoint expected;
+    };
+    const PixelSize vga{640, 480};
+    const std::vector<Case> cases = {
+        {"same size", vga, vga, vga, 10, 20, {10, 20, true}},
+        {"same size, last pixel", vga, vga, vga, 639, 479, {639, 479, true}},
+        {"outside the window", vga, vga, vga, -5, 700, {0, 479, false}},
+        {"side bars, first pixel", {1920, 1080}, {1920, 1080}, vga, 320, 60, {0, 0, true}},
+        {"side bars, last pixel", {1920, 1080}, {1920, 1080}, vga, 1599, 1019, {639, 479, true}},
+        {"side bars, on the left bar", {1920, 1080}, {1920, 1080}, vga, 319, 500, {0, 220, false}},
+        {"side bars, on the right bar",
+         {1920, 1080},
+         {1920, 1080},
+         vga,
+         1600,
+         500,
+         {639, 220, false}},
+        {"top bars, on the top bar", {1280, 1024}, {1280, 1024}, vga, 10, 31, {5, 0, false}},
+        {"top bars, first row", {1280, 1024}, {1280, 1024}, vga, 10, 32, {5, 0, true}},
+        {"top bars, on the bottom bar", {1280, 1024}, {1280, 1024}, vga, 10, 992, {5, 479, false}},
+        {"2x high DPI, origin", {1024, 768}, {2048, 1536}, vga, 32, 24, {0, 0, true}},
+        {"2x high DPI, centre", {1024, 768}, {2048, 1536}, vga, 512, 384, {320, 240, true}},
+        {"2x high DPI, just left", {1024, 768}, {2048, 1536}, vga, 31, 24, {0, 0, false}},
+        {"window scaled down", {800, 600}, {800, 600}, {1024, 768}, 400, 300, {512, 384, true}},
+        {"window scaled down, corner",
+         {800, 600},
+         {800, 600},
+         {1024, 768},
+         799,
+         599,
+         {1022, 766, true}},
+        {"empty window", {0, 0}, {0, 0}, vga, 5, 5, {0, 0, false}},
+    };
+    for (const Case& c : cases) {
+        ScreenPoint got = WindowToScreenPoint(c.window, c.output, c.logical, c.x, c.y);
+        EXPECT_EQ(got, c.expected)
+            << c.what << ": got " << got.x << "," << got.y << (got.inside ? " inside" : " outside");
+    }
+}
+
+TEST(SdlGeometryTest, RestoredWindowIsTheScreenScaledDownOnlyToFitTheDesktop) {
+    struct Case {
+        PixelSize screen, desktop, expected;
+    };
+    const std::vector<Case> cases = {
+        {{640, 480}, {1024, 768}, {640, 480}},
+        {{1024, 768}, {1024, 768}, {1024, 768}},
+        {{1920, 1080}, {1366, 728}, {1294, 728}},   // too tall for the desktop
+        {{1920, 1080}, {1280, 1024}, {1280, 720}},  // too wide
+        {{800, 1200}, {1024, 768}, {512, 768}},
+        {{640, 480}, {0, 0}, {640, 480}},  // desktop unknown
+    };
+    for (const Case& c : cases) {
+        PixelSize got = RestoredWindowSize(c.screen, c.desktop);
+        EXPECT_EQ(got, c.expected)
+            << c.screen.width << "x" << c.screen.height << " on " << c.desktop.width << "x"
+            << c.desktop.height << ": got " << got.width << "x" << got.height;
+    }
+}
+
+TEST(SdlKeysTest, KeysMapToVirtualKeys) {
+    struct Case {
+        SDL_Keycode key;
+        SDL_Scancode scan;
+        unsigned vk;
+    };
+    const std::vector<Case> cases = {
+        {SDLK_a, SDL_SCANCODE_A, 'A'},
+        {SDLK_z, SDL_SCANCODE_Z, 'Z'},
+        {SDLK_a, SDL_SCANCODE_Q, 'A'},  // French layout: the letter, not the position
+        {0x0444, SDL_SCANCODE_A, 'A'},  // Cyrillic layout: no Latin letter, so the position
+        {SDLK_1, SDL_SCANCODE_1, '1'},
+        {SDLK_AMPERSAND, SDL_SCANCODE_1, '1'},  // French top row, unshifted
+        {SDLK_9, SDL_SCANCODE_9, '9'},
+        {SDLK_0, SDL_SCANCODE_0, '0'},
+        {SDLK_F1, SDL_SCANCODE_F1, VK_F1},
+        {SDLK_F12, SDL_SCANCODE_F12, VK_F12},
+        {SDLK_SPACE, SDL_SCANCODE_SPACE, VK_SPACE},
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, VK_RETURN},
+        {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, VK_RETURN},
+        {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, VK_ESCAPE},
+        {SDLK_TAB, SDL_SCANCODE_TAB, VK_TAB},
+        {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, VK_BACK},
+        {SDLK_LEFT, SDL_SCANCODE_LEFT, VK_LEFT},
+        {SDLK_RIGHT, SDL_SCANCODE_RIGHT, VK_RIGHT},
+        {SDLK_UP, SDL_SCANCODE_UP, VK_UP},
+        {SDLK_DOWN, SDL_SCANCODE_DOWN, VK_DOWN},
+        {SDLK_HOME, SDL_SCANCODE_HOME, VK_HOME},
+        {SDLK_END, SDL_SCANCODE_END, VK_END},
+        {SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, VK_PRIOR},
+        {SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, VK_NEXT},
+        {SDLK_INSERT, SDL_SCANCODE_INSERT, VK_INSERT},
+        {SDLK_DELETE, SDL_SCANCODE_DELETE, VK_DELETE},
+        {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, VK_SHIFT},
+        {SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, VK_SHIFT},
+        {SDLK_LCTRL, SDL_SCANCODE_LCTRL, VK_CONTROL},
+        {SDLK_RCTRL, SDL_SCANCODE_RCTRL, VK_CONTROL},
+        {SDLK_LALT, SDL_SCANCODE_LALT, VK_MENU},
+        {SDLK_RALT, SDL_SCANCODE_RALT, VK_MENU},
+        {SDLK_F13, SDL_SCANCODE_F13, 0},
+        {SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, 0},
+        {SDLK_COMMA, SDL_SCANCODE_M, 0},  // French layout's comma sits where M is elsewhere
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VirtualKeyForSdlKey(c.key, c.scan), c.vk)
+            << "keycode 0x" << std::hex << c.key << " scancode " << std::dec << int(c.scan);
+    }
+}
+
+// SDL's offscreen driver with its software renderer: a real window and renderer, no display.
+class SdlBackendTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("SDL_RENDER_DRIVER", "software", 1);
+        // Otherwise SDL backs the window with an OpenGL renderer, which loads (and leaks) a GL
+        // driver.
+        ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    }
+
+    void SetUp() override {
+        Settings().clock = ClockKind::Virtual;
+        ForgetClockChoice();
+        VirtualClockForTest().Reset();
+        m_backend = SdlBackend::Open();
+        ASSERT_NE(m_backend, nullptr);
+    }
+
+    void TearDown() override {
+        m_backend.reset();
+        Settings().clock = m_savedClock;
+        ForgetClockChoice();
+    }
+
+    // Opens the window, shows the screen, and drops whatever input the opening produced.
+    void Show(Screen& screen) {
+        m_backend->ShowWindow(true);
+        ASSERT_NE(m_backend->Renderer(), nullptr);
+        m_backend->Present(screen);
+        Take();
+    }
+
+    // The input waiting now, one line per event.
+    std::vector<std::string> Take() {
+        std::vector<std::string> lines;
+        while (std::optional<InputEvent> e = m_backend->PollInput())
+            lines.push_back(Describe(*e));
+        return lines;
+    }
+
+    static std::string Describe(const InputEvent& e) {
+        auto at = [&] { return std::to_string(e.x) + "," + std::to_string(e.y); };
+        switch (e.kind) {
+            case InputEvent::Kind::MouseMove:
+                return "move " + at();
+            case InputEvent::Kind::ButtonDown:
+                return "down " + std::to_string(e.button) + " " + at();
+            case InputEvent::Kind::ButtonUp:
+                return "up " + std::to_string(e.button) + " " + at();
+            case InputEvent::Kind::KeyDown:
+                return "keydown " + std::to_string(e.vk);
+            case InputEvent::Kind::KeyUp:
+                return "keyup " + std::to_string(e.vk);
+            case InputEvent::Kind::Activate:
+                return "activate";
+            case InputEvent::Kind::Deactivate:
+                return "deactivate";
+            case InputEvent::Kind::Close:
+                return "close";
+        }
+        return "?";
+    }
+
+    // The renderer's pixels as 0xRRGGBB.
+    std::vector<uint32_t> Read(int x, int y, int width, int height) {
+        std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+        SDL_Rect rect{x, y, width, height};
+        EXPECT_EQ(SDL_RenderReadPixels(m_backend->Renderer(), &rect, SDL_PIXELFORMAT_ARGB8888,
+                                       pixels.data(), width * 4),
+                  0)
+            << SDL_GetError();
+        for (uint32_t& p : pixels)
+            p &= 0xFFFFFF;
+        return pixels;
+    }
+
+    static std::vector<uint32_t> Expected(const Screen& screen) {
+        std::vector<uint32_t> colors;
+        for (int y = 0; y < screen.Height(); ++y)
+            for (int x = 0; x < screen.Width(); ++x)
+                colors.push_back(screen.ColorAt(x, y));
+        return colors;
+    }
+
+    PixelSize WindowSize() {
+        PixelSize size;
+        SDL_GetWindowSize(m_backend->Window(), &size.width, &size.height);
+        return size;
+    }
+
+    static SDL_Event Motion(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        return e;
+    }
+    static SDL_Event Button(uint32_t type, uint8_t button, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = button;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    }
+    static SDL_Event Key(uint32_t type, SDL_Keycode key, SDL_Scancode scan, bool repeat = false) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = scan;
+        e.key.repeat = repeat ? 1 : 0;
+        return e;
+    }
+    SDL_Event WindowEvent(SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = uint8_t(id);
+        e.window.windowID = SDL_GetWindowID(m_backend->Window());
+        return e;
+    }
+
+    struct InjectCase {
+        const char* what;
+        SDL_Event event;
+        std::vector<std::string> expected;
+    };
+    void Inject(const std::vector<InjectCase>& cases) {
+        for (InjectCase c : cases) {
+            ASSERT_EQ(SDL_PushEvent(&c.event), 1) << c.what;
+            EXPECT_EQ(Take(), c.expected) << c.what;
+        }
+    }
+
+    std::unique_ptr<SdlBackend> m_backend;
+    ClockKind m_savedClock = Settings().clock;
+};
+
+TEST_F(SdlBackendTest, PresentShowsThePaletteScreenAndFollowsPaletteChanges) {
+    Screen screen;
+    screen.Reset(5, 3, 8);  // an odd width, so row pitches differ from the width
+    const PaletteColor colors[3] = {{200, 10, 20}, {30, 180, 40}, {50, 60, 220}};
+    screen.SetPaletteEntries(1, 3, colors);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            screen.Indices()[y * screen.Pitch() + x] = uint8_t((x + 2 * y) % 4);
+    Show(screen);
+    EXPECT_EQ(WindowSize(), (PixelSize{5, 3}));
+    EXPECT_EQ(Read(0, 0, 5, 3), Expected(screen));
+
+    const PaletteColor faded = {9, 99, 199};
+    screen.SetPaletteEntries(2, 1, &faded);
+    m_backend->Present(screen);
+    EXPECT_EQ(Read(0, 0, 5, 3), Expected(screen));
+
+    // Pixels written without marking the screen changed are not shown: Present had nothing to do.
+    std::vector<uint32_t> shown = Expected(screen);
+    screen.Indices()[0] = 3;
+    m_backend->Present(screen);
+    EXPECT_EQ(Read(0, 0, 5, 3), shown);
+}
+
+TEST_F(SdlBackendTest, PresentCopiesATrueColourScreen) {
+    Screen screen;
+    screen.Reset(3, 2, 32);
+    const uint32_t colors[6] = {0x102030, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x7F8081};
+    std::copy(std::begin(colors), std::end(colors), screen.Colors());
+    Show(screen);
+    EXPECT_EQ(Read(0, 0, 3, 2), std::vector<uint32_t>(std::begin(colors), std::end(colors)));
+}
+
+TEST_F(SdlBackendTest, SwitchedDisplayIsLetterboxedFullScreenAndTheMouseMapsThroughIt) {
+    Screen screen;
+    screen.Reset(640, 480, 8);
+    const PaletteColor red = {200, 0, 0};
+    screen.SetPaletteEntries(1, 1, &red);
+    std::fill_n(screen.Indices(), 640 * 480, uint8_t(1));
+    m_backend->SetDisplaySwitched(true);
+    Show(screen);
+    ASSERT_TRUE(SDL_GetWindowFlags(m_backend->Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    PixelSize output;
+    SDL_GetRendererOutputSize(m_backend->Renderer(), &output.width, &output.height);
+    ASSERT_EQ(output, (PixelSize{1024, 768})) << "the offscreen driver's desktop";
+
+    // Scale 1 is the largest whole scale: the picture sits at 192,144 with black around it.
+    struct Spot {
+        int x, y;
+        uint32_t color;
+    };
+    for (Spot s : {Spot{191, 144, 0}, Spot{192, 143, 0}, Spot{192, 144, 0xC80000},
+                   Spot{831, 623, 0xC80000}, Spot{832, 623, 0}, Spot{831, 624, 0}}) {
+        EXPECT_EQ(Read(s.x, s.y, 1, 1), std::vector<uint32_t>{s.color}) << s.x << "," << s.y;
+    }
+
+    Inject({
+        {"move on the bar", Motion(10, 10), {"move 0,0"}},
+        {"press on the bar", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10), {}},
+        {"its release", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 10), {}},
+        {"press on the picture",
+         Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 200, 150),
+         {"down 0 8,6"}},
+        {"its release on the bar",
+         Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 10),
+         {"up 0 0,0"}},
+        {"right press, last pixel",
+         Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 831, 623),
+         {"down 1 639,479"}},
+    });
+
+    // Restored: a normal window of the screen's size, redrawn though the screen did not change.
+    m_backend->SetDisplaySwitched(false);
+    m_backend->Present(screen);
+    EXPECT_FALSE(SDL_GetWindowFlags(m_backend->Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_EQ(WindowSize(), (PixelSize{640, 480}));
+    EXPECT_EQ(Read(0, 0, 1, 1), std::vector<uint32_t>{0xC80000});
+    EXPECT_EQ(Read(639, 479, 1, 1), std::vector<uint32_t>{0xC80000});
+}
+
+TEST_F(SdlBackendTest, HostEventsBecomeInputEvents) {
+    Screen screen;
+    screen.Reset(64, 48, 8);
+    Show(screen);
+    const std::string a = "keydown " + std::to_string('A');
+    Inject({
+        {"motion", Motion(7, 3), {"move 7,3"}},
+        {"left down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 7, 3), {"down 0 7,3"}},
+        {"left up", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 8, 4), {"up 0 8,4"}},
+        {"right down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 2), {"down 1 1,2"}},
+        {"middle down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 1, 2), {"down 2 1,2"}},
+        {"extra button", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 1, 2), {}},
+        {"key down", Key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A), {a}},
+        {"key repeat", Key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, true), {a}},
+        {"key up", Key(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A), {"keyup " + std::to_string('A')}},
+        {"right shift",
+         Key(SDL_KEYDOWN, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT),
+         {"keydown " + std::to_string(VK_SHIFT)}},
+        {"unused key", Key(SDL_KEYDOWN, SDLK_F13, SDL_SCANCODE_F13), {}},
+        {"focus gained", WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), {"activate"}},
+        {"focus lost", WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), {"deactivate"}},
+        {"close", WindowEvent(SDL_WINDOWEVENT_CLOSE), {"close"}},
+        {"quit after the close", SDL_Event{SDL_QUIT}, {}},
+    });
+}
+
+// Ends a WaitForInput that nothing else ends after a generous real-time limit (moving the clock
+// past its due time, and waking it), so that a broken wait fails the test instead of hanging it.
+class Watchdog {
+public:
+    Watchdog(SdlBackend& backend, uint64_t dueMs)
+        : m_thread([this, &backend, dueMs] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_done.wait_for(lock, std::chrono::seconds(10), [this] { return m_finished; })) {
+                  m_fired = true;
+                  VirtualClockForTest().AdvanceTo(dueMs);
+                  backend.Wake();
+              }
+          }) {}
+    ~Watchdog() { Finish(); }
+    // Whether the watchdog had to end the wait.
+    bool Finish() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        if (m_thread.joinable()) m_thread.join();
+        return m_fired;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    bool m_fired = false;
+    std::thread m_thread;
+};
+
+TEST_F(SdlBackendTest, WaitForInputEndsOnWakeInputOrDueTime) {
+    Screen screen;
+    screen.Reset(8, 8, 8);
+    Show(screen);
+    const uint64_t far = VirtualClock::kStartMs + 3600 * 1000;
+
+    {  // Wake from another thread
+        Watchdog watchdog(*m_backend, far);
+        std::thread waker([this] { m_backend->Wake(); });
+        m_backend->WaitForInput(far);
+        waker.join();
+        EXPECT_FALSE(watchdog.Finish()) << "Wake from another thread";
+    }
+    {  // a Wake whose event PollInput took before the wait still ends it
+        Watchdog watchdog(*m_backend, far);
+        m_backend->Wake();
+        m_backend->Wake();  // coalesced with the first: a burst of posts queues one event
+        SDL_Event queued[4];
+        EXPECT_EQ(SDL_PeepEvents(queued, 4, SDL_PEEKEVENT, SDL_USEREVENT, SDL_LASTEVENT), 1);
+        EXPECT_TRUE(Take().empty());
+        m_backend->WaitForInput(far);
+        EXPECT_FALSE(watchdog.Finish()) << "Wake before the wait";
+    }
+    {  // input
+        Watchdog watchdog(*m_backend, far);
+        SDL_Event key = Key(SDL_KEYDOWN, SDLK_SPACE, SDL_SCANCODE_SPACE);
+        std::thread typist([&] { SDL_PushEvent(&key); });
+        m_backend->WaitForInput(0);
+        typist.join();
+        EXPECT_FALSE(watchdog.Finish()) << "input";
+        EXPECT_EQ(Take(), std::vector<std::string>{"keydown " + std::to_string(VK_SPACE)});
+    }
+    {  // the clock passing the due time with no event at all
+        Watchdog watchdog(*m_backend, far);
+        std::thread ticker([far] { VirtualClockForTest().AdvanceTo(far); });
+        m_backend->WaitForInput(far);
+        ticker.join();
+        EXPECT_FALSE(watchdog.Finish()) << "due time";
+    }
+}
+
+// Without a display SDL cannot show a box: the default button answers and the box goes to
+// standard error.
+TEST_F(SdlBackendTest, MessageBoxWithoutADisplayAnswersTheDefault) {
+    struct Case {
+        std::vector<std::string> buttons;
+        int defaultButton;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{"yes", "no", "cancel"}, 1, "no"},
+        {{"retry", "cancel"}, 7, "retry"},  // out of range: the first
+        {{}, 0, "ok"},
+    };
+    std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    for (const Case& c : cases) {
+        MessageBoxRequest request;
+        request.caption = "Nursery";
+        request.text = "Insert the disc";
+        request.buttons = c.buttons;
+        request.defaultButton = c.defaultButton;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(m_backend->ShowMessageBox(request), c.expected);
+        std::string printed = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(printed.find("\"Nursery\": Insert the disc -> " + c.expected), std::string::npos)
+            << printed;
+    }
+    if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
+    if (!wayland.empty()) ::setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+}
+
+}  // namespace

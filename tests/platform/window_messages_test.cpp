@@ -1,0 +1,234 @@
+// The window and message core: message order on creation, activation and destruction, the
+// queue's order, filters, timers, sending between threads, and painting.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/backend/screen.h"
+#include "platform/win/device_context.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/window.h"
+#include "tests/support/windowing.h"
+
+namespace {
+
+using lumen::test::Recorded;
+using lumen::test::RecordedMessage;
+using lumen::test::RecordedOf;
+using lumen::test::RecorderClass;
+using lumen::test::SetRecorderAnswer;
+using lumen::test::WindowingTest;
+
+std::vector<UINT> Kinds(const std::vector<RecordedMessage>& messages) {
+    std::vector<UINT> kinds;
+    for (const auto& m : messages)
+        kinds.push_back(m.message);
+    return kinds;
+}
+
+HWND MakeTopLevel(DWORD style = WS_POPUP | WS_VISIBLE, const char* title = "Top") {
+    return CreateWindowEx(0, RecorderClass(), title, style, 0, 0, 640, 480, nullptr, nullptr,
+                          nullptr, nullptr);
+}
+
+TEST(WindowMessages, CreationSendsTheMessagesInThePlatformsOrder) {
+    WindowingTest t;
+    HWND hwnd = MakeTopLevel();
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(Kinds(Recorded()),
+              (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
+                                 WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}));
+    EXPECT_EQ(RecordedOf({WM_SIZE})[0].lParam, MAKELPARAM(640, 480));
+    char title[16];
+    EXPECT_EQ(GetWindowText(hwnd, title, sizeof title), 3);
+    EXPECT_STREQ(title, "Top");
+}
+
+TEST(WindowMessages, ARefusedCreationDestroysTheWindow) {
+    WindowingTest t;
+    SetRecorderAnswer(WM_CREATE, -1);
+    EXPECT_EQ(MakeTopLevel(), nullptr);
+    EXPECT_EQ(Kinds(Recorded()),
+              (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
+    EXPECT_EQ(FindWindow(RecorderClass(), nullptr), nullptr);
+}
+
+TEST(WindowMessages, ActivationAndDeactivationOfTheProgram) {
+    WindowingTest t("wait 10\ndeactivate\nwait 10\nactivate\n");
+    HWND hwnd = MakeTopLevel();
+    Recorded().clear();
+    // The headless backend gives the program the focus when its window is shown.
+    t.DispatchPending();
+    EXPECT_EQ(GetActiveWindow(), hwnd);
+    t.Advance(10);
+    t.DispatchPending();
+    t.Advance(10);
+    t.DispatchPending();
+    std::vector<RecordedMessage> got = RecordedOf({WM_ACTIVATEAPP, WM_ACTIVATE});
+    std::vector<RecordedMessage> expected = {
+        {hwnd, WM_ACTIVATEAPP, TRUE, 0},     {hwnd, WM_ACTIVATE, WA_ACTIVE, 0},
+        {hwnd, WM_ACTIVATE, WA_INACTIVE, 0}, {hwnd, WM_ACTIVATEAPP, FALSE, 0},
+        {hwnd, WM_ACTIVATEAPP, TRUE, 0},     {hwnd, WM_ACTIVATE, WA_ACTIVE, 0},
+    };
+    EXPECT_EQ(got, expected);
+}
+
+TEST(WindowMessages, TheQueueTakesPostedThenInputThenPaintThenTimers) {
+    WindowingTest t("click 5 5\n");
+    HWND hwnd = MakeTopLevel();
+    SetTimer(hwnd, 7, 55, nullptr);
+    t.Advance(60);
+    PostMessage(hwnd, WM_USER + 1, 1, 0);
+    PostMessage(hwnd, WM_USER + 2, 2, 0);
+    std::vector<UINT> order;
+    MSG msg;
+    for (int i = 0; i < 10 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        order.push_back(msg.message);
+        DispatchMessage(&msg);
+    }
+    EXPECT_EQ(order, (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_MOUSEMOVE, WM_LBUTTONDOWN,
+                                        WM_LBUTTONUP, WM_PAINT, WM_TIMER}));
+}
+
+TEST(WindowMessages, PeekFiltersByWindowAndRangeAndCanLeaveMessages) {
+    WindowingTest t;
+    HWND a = MakeTopLevel(WS_POPUP, "A");
+    HWND b = MakeTopLevel(WS_POPUP, "B");
+    PostMessage(a, WM_USER, 0, 0);
+    PostMessage(b, WM_USER + 5, 0, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, b, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_USER + 5u);
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_USER + 1, WM_USER + 9, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, b);
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_USER + 1, WM_USER + 9, PM_REMOVE));
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, a);
+}
+
+TEST(WindowMessages, TimersFireOnTheClockAndOverdueOnesCoalesce) {
+    WindowingTest t;
+    HWND hwnd = MakeTopLevel(WS_POPUP);
+    ASSERT_EQ(SetTimer(hwnd, 1, 55, nullptr), 1u);
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    t.Advance(300);  // five intervals overdue: still one WM_TIMER
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 1u);
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    t.Advance(55);
+    EXPECT_TRUE(PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_TRUE(KillTimer(hwnd, 1));
+    t.Advance(200);
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_FALSE(KillTimer(hwnd, 1));
+}
+
+int g_timerCalls = 0;
+void CountTimer(HWND, UINT, UINT_PTR, DWORD) {
+    ++g_timerCalls;
+}
+
+TEST(WindowMessages, TimerProceduresAreCalledByDispatch) {
+    WindowingTest t;
+    g_timerCalls = 0;
+    UINT_PTR id = SetTimer(nullptr, 0, 16, CountTimer);
+    ASSERT_NE(id, 0u);
+    t.Advance(16);
+    EXPECT_EQ(t.DispatchPending(), 1);
+    EXPECT_EQ(g_timerCalls, 1);
+    KillTimer(nullptr, id);
+}
+
+TEST(WindowMessages, GetMessageWaitsOnTheClockForTheNextTimer) {
+    WindowingTest t;
+    HWND hwnd = MakeTopLevel(WS_POPUP);
+    SetTimer(hwnd, 1, 55, nullptr);
+    uint64_t before = lumen::backend::CurrentClock().NowMs();
+    MSG msg;
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, WM_TIMER);
+    EXPECT_GE(lumen::backend::CurrentClock().NowMs() - before, 55u);
+}
+
+TEST(WindowMessages, QuitComesAfterPostedMessages) {
+    WindowingTest t;
+    HWND hwnd = MakeTopLevel(WS_POPUP);
+    PostQuitMessage(3);
+    PostMessage(hwnd, WM_USER, 0, 0);
+    MSG msg;
+    EXPECT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, WM_USER);
+    EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 3u);
+}
+
+TEST(WindowMessages, SendFromAnotherThreadIsAnsweredWhileTheOwnerReadsMessages) {
+    WindowingTest t;
+    SetRecorderAnswer(WM_USER + 3, 42);
+    HWND hwnd = MakeTopLevel(WS_POPUP);
+    LRESULT answer = 0;
+    std::thread other([&] { answer = SendMessage(hwnd, WM_USER + 3, 0, 0); });
+    MSG msg;
+    while (answer == 0)
+        PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
+    other.join();
+    EXPECT_EQ(answer, 42);
+    // The sent message was served, never returned by PeekMessage.
+    EXPECT_EQ(RecordedOf({WM_USER + 3}).size(), 1u);
+}
+
+TEST(WindowMessages, PaintingValidatesAndTheBackgroundSkipsChildren) {
+    WindowingTest t;
+    HWND parent = MakeTopLevel(WS_POPUP | WS_VISIBLE);
+    HWND child = CreateWindowEx(0, RecorderClass(), "", WS_CHILD | WS_VISIBLE, 100, 100, 50, 50,
+                                parent, reinterpret_cast<HMENU>(5), nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    t.DispatchPending();  // both paint: the recorder's default validates
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+
+    HDC dc = GetDC(parent);
+    RECT all{0, 0, 640, 480};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(parent, dc);
+    auto& screen = lumen::backend::TheScreen();
+    EXPECT_EQ(screen.ColorAt(10, 10), 0xFFFFFFu);
+    EXPECT_EQ(screen.ColorAt(120, 120), 0x000000u);  // the child's area is not the parent's
+    EXPECT_EQ(screen.ColorAt(700, 10), 0x000000u);   // nor anything outside the window
+}
+
+TEST(WindowMessages, DestroyingAParentDestroysChildrenAndOwnedWindows) {
+    WindowingTest t;
+    HWND parent = MakeTopLevel(WS_POPUP);
+    HWND child = CreateWindowEx(0, RecorderClass(), "", WS_CHILD, 0, 0, 10, 10, parent, nullptr,
+                                nullptr, nullptr);
+    HWND owned = CreateWindowEx(0, RecorderClass(), "", WS_POPUP, 0, 0, 10, 10, parent, nullptr,
+                                nullptr, nullptr);
+    Recorded().clear();
+    EXPECT_TRUE(DestroyWindow(parent));
+    EXPECT_FALSE(IsWindow(parent));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_FALSE(IsWindow(owned));
+    std::vector<RecordedMessage> destroys = RecordedOf({WM_DESTROY});
+    ASSERT_EQ(destroys.size(), 3u);
+    EXPECT_EQ(destroys[0].hwnd, owned);
+    EXPECT_EQ(destroys[1].hwnd, parent);
+    EXPECT_EQ(destroys[2].hwnd, child);
+    EXPECT_FALSE(DestroyWindow(parent));
+    EXPECT_FALSE(PostMessage(parent, WM_USER, 0, 0));
+    EXPECT_EQ(SendMessage(parent, WM_USER, 0, 0), 0);
+}
+
+TEST(WindowMessages, FindWindowByClassTitleOrBoth) {
+    WindowingTest t;
+    HWND a = MakeTopLevel(WS_POPUP, "Pippin and Tasker Nursery Critter Kit");
+    EXPECT_EQ(FindWindow(nullptr, "Pippin and Tasker Nursery Critter Kit"), a);
+    EXPECT_EQ(FindWindow("recorder", nullptr), a);  // class names without regard to case
+    EXPECT_EQ(FindWindow("Recorder", "Pippin and Tasker Nursery Critter Kit"), a);
+    EXPECT_EQ(FindWindow("Recorder", "pippin and tasker nursery critter kit"), nullptr);
+    EXPECT_EQ(FindWindow("CorvaneDoorman", nullptr), nullptr);
+}
+
+}  // namespace

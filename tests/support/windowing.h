@@ -1,0 +1,51 @@
+// Test support for the window and message core: a scripted headless backend on the virtual
+// clock, a window class that records the messages it receives, and a clean slate per test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/win/messages.h"
+#include "tests/support/temp_home.h"
+
+namespace lumen::test {
+
+struct RecordedMessage {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool operator==(const RecordedMessage&) const = default;
+};
+
+// Every message that reached a window of the recording class, in order.
+std::vector<RecordedMessage>& Recorded();
+// Only the given kinds of message, for tables of expected messages.
+std::vector<RecordedMessage> RecordedOf(std::initializer_list<UINT> kinds);
+
+// The recording class: "Recorder", with CS_DBLCLKS; its procedure records, then defaults.
+// Answers to some messages can be set per test.
+const char* RecorderClass();
+void SetRecorderAnswer(UINT message, LRESULT answer);
+
+// A fresh configuration home, a headless backend running script on the virtual clock reset to
+// its start, a 1024 x 768 x 8 screen, and no windows.
+class WindowingTest {
+public:
+    explicit WindowingTest(const std::string& script = std::string());
+    ~WindowingTest();
+    backend::HeadlessBackend& Backend() { return *m_backend; }
+    void Advance(uint64_t ms);
+    // Takes and dispatches every message that is there now (never waits).
+    int DispatchPending();
+    // The lines traced so far (LUMEN_TRACE names a file of the test's home), without their time
+    // and program: "display 640x480", "msgbox \"Error\" \"...\" -> ok".
+    std::vector<std::string> TraceEvents() const;
+
+private:
+    TempHome m_home;
+    backend::HeadlessBackend* m_backend = nullptr;
+};
+
+}  // namespace lumen::test
