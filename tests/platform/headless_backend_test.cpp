@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/input_events.h"
+
 #include "platform/backend/host_settings.h"
 #include "platform/backend/png_writer.h"
 #include "platform/backend/screen.h"
@@ -32,34 +34,11 @@ std::unique_ptr<HeadlessBackend> Backend(const std::string& script, lumen::backe
     return std::make_unique<HeadlessBackend>(std::move(parsed.steps), clock, "test.script");
 }
 
-std::string Describe(const InputEvent& e) {
-    const std::string at = " " + std::to_string(e.x) + "," + std::to_string(e.y);
-    const std::string button = e.button == 0 ? " L" : e.button == 1 ? " R" : " M";
-    switch (e.kind) {
-        case InputEvent::Kind::MouseMove:
-            return "move" + at;
-        case InputEvent::Kind::ButtonDown:
-            return "down" + button + at;
-        case InputEvent::Kind::ButtonUp:
-            return "up" + button + at;
-        case InputEvent::Kind::KeyDown:
-            return "keydown " + std::to_string(e.vk);
-        case InputEvent::Kind::KeyUp:
-            return "keyup " + std::to_string(e.vk);
-        case InputEvent::Kind::Activate:
-            return "activate";
-        case InputEvent::Kind::Deactivate:
-            return "deactivate";
-        case InputEvent::Kind::Close:
-            return "close";
-    }
-    return "?";
-}
 
 // Hands out what there is, each event stamped with the milliseconds since the clock's start.
 void Drain(HeadlessBackend& backend, VirtualClock& clock, std::vector<std::string>* seen) {
     while (std::optional<InputEvent> event = backend.PollInput())
-        seen->push_back(std::to_string(clock.PeekMs() - kStart) + " " + Describe(*event));
+        seen->push_back(std::to_string(clock.PeekMs() - kStart) + " " + lumen::test::DescribeInputEvent(*event));
 }
 
 // A pump with nothing of its own to do: takes the input, then waits, until the script ends.

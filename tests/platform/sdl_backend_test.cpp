@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/input_events.h"
+
 #include "platform/backend/clock.h"
 #include "platform/backend/host_settings.h"
 #include "platform/backend/screen.h"
@@ -216,32 +218,10 @@ protected:
     std::vector<std::string> Take() {
         std::vector<std::string> lines;
         while (std::optional<InputEvent> e = m_backend->PollInput())
-            lines.push_back(Describe(*e));
+            lines.push_back(lumen::test::DescribeInputEvent(*e));
         return lines;
     }
 
-    static std::string Describe(const InputEvent& e) {
-        auto at = [&] { return std::to_string(e.x) + "," + std::to_string(e.y); };
-        switch (e.kind) {
-            case InputEvent::Kind::MouseMove:
-                return "move " + at();
-            case InputEvent::Kind::ButtonDown:
-                return "down " + std::to_string(e.button) + " " + at();
-            case InputEvent::Kind::ButtonUp:
-                return "up " + std::to_string(e.button) + " " + at();
-            case InputEvent::Kind::KeyDown:
-                return "keydown " + std::to_string(e.vk);
-            case InputEvent::Kind::KeyUp:
-                return "keyup " + std::to_string(e.vk);
-            case InputEvent::Kind::Activate:
-                return "activate";
-            case InputEvent::Kind::Deactivate:
-                return "deactivate";
-            case InputEvent::Kind::Close:
-                return "close";
-        }
-        return "?";
-    }
 
     // The renderer's pixels as 0xRRGGBB.
     std::vector<uint32_t> Read(int x, int y, int width, int height) {
@@ -380,13 +360,13 @@ TEST_F(SdlBackendTest, SwitchedDisplayIsLetterboxedFullScreenAndTheMouseMapsThro
         {"its release", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 10), {}},
         {"press on the picture",
          Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 200, 150),
-         {"down 0 8,6"}},
+         {"down L 8,6"}},
         {"its release on the bar",
          Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 10),
-         {"up 0 0,0"}},
+         {"up L 0,0"}},
         {"right press, last pixel",
          Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 831, 623),
-         {"down 1 639,479"}},
+         {"down R 639,479"}},
     });
 
     // Restored: a normal window of the screen's size, redrawn though the screen did not change.
@@ -405,10 +385,10 @@ TEST_F(SdlBackendTest, HostEventsBecomeInputEvents) {
     const std::string a = "keydown " + std::to_string('A');
     Inject({
         {"motion", Motion(7, 3), {"move 7,3"}},
-        {"left down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 7, 3), {"down 0 7,3"}},
-        {"left up", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 8, 4), {"up 0 8,4"}},
-        {"right down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 2), {"down 1 1,2"}},
-        {"middle down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 1, 2), {"down 2 1,2"}},
+        {"left down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 7, 3), {"down L 7,3"}},
+        {"left up", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 8, 4), {"up L 8,4"}},
+        {"right down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 2), {"down R 1,2"}},
+        {"middle down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 1, 2), {"down M 1,2"}},
         {"extra button", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 1, 2), {}},
         {"key down", Key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A), {a}},
         {"key repeat", Key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, true), {a}},

@@ -1,0 +1,50 @@
+// A stand-in for the doorman in end-to-end tests of single programs: a window of the doorman's
+// class that notes in the trace every doorman message it receives, and ends when a program
+// reports that the suite ends, or after the seconds given as its argument.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/doorman_messages.h"
+#include "platform/backend/trace.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/process.h"
+#include "platform/win/window.h"
+
+namespace {
+
+LRESULT DoormanProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_DOORMAN_START_MODULE && message <= WM_DOORMAN_PROGRAM_ENDED) {
+        char text[64];
+        std::snprintf(text, sizeof text, "received 0x%X %llu %lld", message,
+                      static_cast<unsigned long long>(wParam), static_cast<long long>(lParam));
+        lumen::backend::Trace(text);
+        if (message == WM_DOORMAN_PROGRAM_ENDED && lParam == 1) PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    lumen::platform::InitProcess(argc, argv);
+    int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
+    WNDCLASS wc;
+    wc.lpfnWndProc = DoormanProc;
+    wc.lpszClassName = kDoormanClass;
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindowEx(0, kDoormanClass, "Pippin and Tasker Nursery", WS_POPUP, 0, 0, 640,
+                               480, nullptr, nullptr, nullptr, nullptr);
+    if (!hwnd) return 1;
+    lumen::backend::Trace("ready");
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    SetTimer(hwnd, 1, 100, nullptr);
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        if (std::chrono::steady_clock::now() > end) break;
+        DispatchMessage(&msg);
+    }
+    DestroyWindow(hwnd);
+    return 0;
+}

@@ -1,0 +1,48 @@
+// Runs the suite's programs as real processes for end-to-end tests: headless, with a script,
+// in a test's configuration home, and reads back their trace.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumen::test {
+
+struct TraceLine {
+    long long ms = 0;
+    std::string program;
+    std::string event;  // the rest of the line: "start \"...\"", "display 640x480", ...
+};
+
+class ProgramRunner {
+public:
+    // Programs run with LUMEN_HOME set to home, LUMEN_BACKEND=headless and LUMEN_TRACE set to
+    // home + "/trace".
+    explicit ProgramRunner(std::string home);
+    ~ProgramRunner();  // kills what still runs
+
+    // Starts the program; extra environment entries override the defaults. Answers its id.
+    int Start(const std::string& path, const std::vector<std::string>& arguments,
+              const std::map<std::string, std::string>& environment = {});
+    // Waits up to timeoutMs of real time for the program to end; its exit code, or nothing when
+    // it was still running (it is then killed).
+    std::optional<int> Wait(int id, int timeoutMs = 20000);
+    bool Running(int id);
+    void Kill(int id);
+
+    std::vector<TraceLine> Trace() const;
+    // The events of one program, in order.
+    std::vector<std::string> EventsOf(const std::string& program) const;
+    std::string TraceFile() const { return m_home + "/trace"; }
+
+private:
+    std::string m_home;
+    std::map<int, int> m_pids;
+    int m_next = 1;
+};
+
+// The folder holding the built programs (the sample installation).
+std::string ProgramFolder();
+
+}  // namespace lumen::test
