@@ -23,19 +23,24 @@ std::string FromHost() {
 }
 
 std::mutex g_mutex;
-std::string g_name;  // empty until first use
+// State made on first use: the programs' static module objects reach it before this file's
+// own static objects would exist.
+std::string& TheName() {
+    static std::string* value = new std::string();
+    return *value;
+}  // empty until first use
 
 }  // namespace
 
 std::string ProgramName() {
     std::lock_guard lock(g_mutex);
-    if (g_name.empty()) g_name = FromHost();
-    return g_name;
+    if (TheName().empty()) TheName() = FromHost();
+    return TheName();
 }
 
 void SetProgramNameForTest(const std::string& name) {
     std::lock_guard lock(g_mutex);
-    g_name = name;
+    TheName() = name;
 }
 
 }  // namespace lumen::backend

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/win/input.h"
+#include "platform/win/last_error.h"
 #include "platform/win/message_queue.h"
 
 namespace {
@@ -13,6 +14,9 @@ struct Tables {
     std::mutex mutex;
     std::map<uintptr_t, std::vector<ACCEL>> tables;
     uintptr_t next = 0x20000;
+    // Declared tables by resource id, and the handle each has once loaded.
+    std::map<UINT, std::vector<ACCEL>> declared;
+    std::map<UINT, uintptr_t> loaded;
 };
 
 Tables& TheTables() {
@@ -60,3 +64,33 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg) {
     }
     return 0;
 }
+
+HACCEL LoadAccelerators(HINSTANCE, LPCSTR name) {
+    Tables& t = TheTables();
+    std::lock_guard lock(t.mutex);
+    UINT id = static_cast<UINT>(reinterpret_cast<uintptr_t>(name));
+    auto declared = IS_INTRESOURCE(name) ? t.declared.find(id) : t.declared.end();
+    if (declared == t.declared.end() || declared->second.empty()) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    auto loaded = t.loaded.find(id);
+    if (loaded != t.loaded.end() && t.tables.count(loaded->second))
+        return reinterpret_cast<HACCEL>(loaded->second);
+    uintptr_t h = t.next += 4;
+    t.tables[h] = declared->second;
+    t.loaded[id] = h;
+    return reinterpret_cast<HACCEL>(h);
+}
+
+namespace lumen::platform {
+
+void RegisterAcceleratorTable(UINT id, std::initializer_list<ACCEL> entries) {
+    Tables& t = TheTables();
+    std::lock_guard lock(t.mutex);
+    t.declared[id].assign(entries.begin(), entries.end());
+    // A table loaded before keeps what it had; the next load takes the new declaration.
+    t.loaded.erase(id);
+}
+
+}  // namespace lumen::platform

@@ -1,5 +1,8 @@
-// Accelerator tables: key chords that become WM_COMMAND messages.
+// Accelerator tables: key chords that become WM_COMMAND messages. A program declares its tables
+// in code (RegisterAcceleratorTable) and loads them by resource id, as from its resources.
 #pragma once
+
+#include <initializer_list>
 
 #include "platform/win/messages.h"
 
@@ -20,3 +23,16 @@ BOOL DestroyAcceleratorTable(HACCEL table);
 // A key-down message whose key and Shift, Ctrl and Alt state match an entry exactly becomes
 // WM_COMMAND (id, 1) sent to hwnd; answers whether it did.
 int TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg);
+
+// The program's table of that resource id (MAKEINTRESOURCE(id); the instance is not consulted).
+// Every load of one id answers the same table. Null, with ERROR_RESOURCE_NAME_NOT_FOUND, when the
+// program declared no table of that id or the name is a string.
+HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
+
+namespace lumen::platform {
+
+// Declares the accelerator table of resource id (replacing an earlier declaration of the id).
+// Safe to call from static initialisation.
+void RegisterAcceleratorTable(UINT id, std::initializer_list<ACCEL> entries);
+
+}  // namespace lumen::platform

@@ -14,7 +14,12 @@ namespace lumen::platform {
 namespace {
 
 std::mutex g_mutex;
-std::string g_home;
+// State made on first use: the programs' static module objects reach it before this file's
+// own static objects would exist.
+std::string& TheHome() {
+    static std::string* value = new std::string();
+    return *value;
+}
 std::atomic<unsigned> g_generation{1};
 
 std::string UserHome() {
@@ -65,8 +70,8 @@ std::string FindHome() {
 
 std::string ConfigHome() {
     std::lock_guard lock(g_mutex);
-    if (g_home.empty()) g_home = FindHome();
-    return g_home;
+    if (TheHome().empty()) TheHome() = FindHome();
+    return TheHome();
 }
 
 std::string ConfigHomeFile(const std::string& name) {
@@ -85,7 +90,7 @@ std::string PrintFolderHostPath() {
 void ReloadConfiguration() {
     {
         std::lock_guard lock(g_mutex);
-        g_home.clear();
+        TheHome().clear();
     }
     ++g_generation;
 }

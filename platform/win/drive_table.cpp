@@ -37,7 +37,12 @@ bool ParseKind(std::string_view word, DriveKind& kind) {
 
 std::mutex g_mutex;
 unsigned g_loadedGeneration = 0;
-DriveTable g_table;
+// State made on first use: the programs' static module objects reach it before this file's
+// own static objects would exist.
+DriveTable& TheTable() {
+    static DriveTable* value = new DriveTable();
+    return *value;
+}
 
 }  // namespace
 
@@ -128,12 +133,12 @@ DriveTable CurrentDrives() {
         std::optional<std::string> text = ReadWholeFile(path, &error);
         if (!error.empty()) std::fprintf(stderr, "lumen: %s\n", error.c_str());
         std::vector<std::string> errors;
-        g_table = text ? DriveTable::Parse(*text, path, &errors) : DriveTable();
+        TheTable() = text ? DriveTable::Parse(*text, path, &errors) : DriveTable();
         for (const auto& e : errors)
             std::fprintf(stderr, "lumen: %s\n", e.c_str());
         g_loadedGeneration = generation;
     }
-    return g_table;
+    return TheTable();
 }
 
 }  // namespace lumen::platform

@@ -87,7 +87,11 @@ void Enqueue(ThreadQueue& q, HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 // The window under the point that takes mouse input, and the point in its client coordinates.
 HWND MouseTarget(POINT screen, POINT& client) {
     HWND target = GetCapture();
-    if (!target) target = WindowFromPoint(screen);
+    if (!target) {
+        target = WindowFromPoint(screen);
+        // A disabled top-level window (the owner of a modal dialog) takes no mouse input.
+        if (target && !IsWindowEnabled(GetAncestorOwner(target))) return nullptr;
+    }
     if (!target) return nullptr;
     client = screen;
     ScreenToClient(target, &client);

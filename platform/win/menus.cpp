@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/input.h"
+#include "platform/win/last_error.h"
 #include "platform/win/messages.h"
 #include "platform/win/window_internal.h"
 
@@ -26,6 +28,29 @@ struct Menus {
 Menus& TheMenus() {
     static Menus* m = new Menus;
     return *m;
+}
+
+struct DeclaredMenus {
+    std::mutex mutex;
+    std::map<UINT, std::vector<lumen::platform::MenuTemplateItem>> menus;
+};
+
+DeclaredMenus& TheDeclaredMenus() {
+    static DeclaredMenus* d = new DeclaredMenus;
+    return *d;
+}
+
+void Build(HMENU menu, const std::vector<lumen::platform::MenuTemplateItem>& items) {
+    for (const lumen::platform::MenuTemplateItem& item : items) {
+        if ((item.flags & MF_POPUP) || !item.popup.empty()) {
+            HMENU popup = CreatePopupMenu();
+            Build(popup, item.popup);
+            AppendMenu(menu, (item.flags | MF_POPUP) & ~MF_SEPARATOR,
+                       reinterpret_cast<UINT_PTR>(popup), item.text.c_str());
+        } else {
+            AppendMenu(menu, item.flags, item.id, item.text.c_str());
+        }
+    }
 }
 
 std::vector<Item>* Find(HMENU menu) {
@@ -224,3 +249,32 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
     }
     return w->systemMenu;
 }
+
+HMENU LoadMenu(HINSTANCE, LPCSTR name) {
+    std::vector<lumen::platform::MenuTemplateItem> items;
+    {
+        DeclaredMenus& d = TheDeclaredMenus();
+        std::lock_guard lock(d.mutex);
+        auto it = IS_INTRESOURCE(name)
+                      ? d.menus.find(static_cast<UINT>(reinterpret_cast<uintptr_t>(name)))
+                      : d.menus.end();
+        if (it == d.menus.end()) {
+            SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+            return nullptr;
+        }
+        items = it->second;
+    }
+    HMENU menu = CreateMenu();
+    Build(menu, items);
+    return menu;
+}
+
+namespace lumen::platform {
+
+void RegisterMenu(UINT id, std::vector<MenuTemplateItem> items) {
+    DeclaredMenus& d = TheDeclaredMenus();
+    std::lock_guard lock(d.mutex);
+    d.menus[id] = std::move(items);
+}
+
+}  // namespace lumen::platform

@@ -1,6 +1,11 @@
 // Menus: menu bars, popup menus and each window's system menu. No program of the suite shows a
 // menu (frames remove theirs), but the frame edits its system menu and checks its items.
+// Programs declare their menu resources in code (RegisterMenu) and load them by resource id.
 #pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/win/types.h"
 
@@ -36,3 +41,30 @@ BOOL DrawMenuBar(HWND hwnd);
 // The window's system menu (Restore, Move, Size, Minimize, Maximize, a separator, Close), made on
 // first request; revert TRUE puts the standard one back and answers null.
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
+
+// A new menu bar built from the program's menu of that resource id (MAKEINTRESOURCE(id); the
+// instance is not consulted). Null, with ERROR_RESOURCE_NAME_NOT_FOUND, when there is none.
+HMENU LoadMenu(HINSTANCE instance, LPCSTR name);
+
+namespace lumen::platform {
+
+// One item of a declared menu: a command (text, id, MF_GRAYED or MF_CHECKED in flags), a
+// separator (MF_SEPARATOR) or a popup (MF_POPUP, or any item with popup items), written as
+// {"E&xit", ID_APP_EXIT} or {"&File", 0, MF_POPUP, {...items...}}.
+struct MenuTemplateItem {
+    MenuTemplateItem() = default;
+    MenuTemplateItem(std::string itemText, UINT itemId, UINT itemFlags = MF_STRING,
+                     std::vector<MenuTemplateItem> popupItems = {})
+        : text(std::move(itemText)), id(itemId), flags(itemFlags), popup(std::move(popupItems)) {}
+
+    std::string text;
+    UINT id = 0;
+    UINT flags = MF_STRING;
+    std::vector<MenuTemplateItem> popup;
+};
+
+// Declares the menu of resource id (replacing an earlier declaration of the id). Safe to call
+// from static initialisation.
+void RegisterMenu(UINT id, std::vector<MenuTemplateItem> items);
+
+}  // namespace lumen::platform

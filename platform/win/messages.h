@@ -156,6 +156,7 @@ constexpr int HTBORDER = 18;
 constexpr LRESULT MA_ACTIVATE = 1;
 constexpr LRESULT MA_ACTIVATEANDEAT = 2;
 constexpr LRESULT MA_NOACTIVATE = 3;
+constexpr LRESULT MA_NOACTIVATEANDEAT = 4;
 
 // System commands.
 constexpr UINT SC_SIZE = 0xF000;
@@ -267,6 +268,7 @@ struct CREATESTRUCT {
     LPCSTR lpszClass = nullptr;
     DWORD dwExStyle = 0;
 };
+using LPCREATESTRUCT = CREATESTRUCT*;
 
 struct MINMAXINFO {
     POINT ptReserved, ptMaxSize, ptMaxPosition, ptMinTrackSize, ptMaxTrackSize;

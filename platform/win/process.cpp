@@ -1,23 +1,50 @@
 #include "platform/win/process.h"
 
+#include <signal.h>
+#include <spawn.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/backend/trace.h"
+#include "platform/win/host_errors.h"
 #include "platform/win/last_error.h"
 #include "platform/win/windows_path.h"
+
+extern char** environ;
 
 namespace lumen::platform {
 namespace {
 
 std::mutex g_mutex;
 bool g_known = false;
-std::string g_hostPath;
-std::vector<std::string> g_arguments;
-std::string g_commandLine;
+// State made on first use: the programs' static module objects reach it before this file's
+// own static objects would exist.
+std::string& TheHostPath() {
+    static std::string* value = new std::string();
+    return *value;
+}
+std::vector<std::string>& TheArguments() {
+    static std::vector<std::string>* value = new std::vector<std::string>();
+    return *value;
+}
+std::string& TheCommandLine() {
+    static std::string* value = new std::string();
+    return *value;
+}
 
 std::string HostExecutable() {
     std::vector<char> buffer(4096);
@@ -46,14 +73,14 @@ std::string Quoted(const std::string& s) {
 
 void EnsureKnown() {
     if (g_known) return;
-    g_hostPath = HostExecutable();
-    g_arguments = HostArguments();
+    TheHostPath() = HostExecutable();
+    TheArguments() = HostArguments();
     g_known = true;
 }
 
 std::string ModuleFileNameLocked() {
     EnsureKnown();
-    std::string windows = HostToWindowsPath(g_hostPath);
+    std::string windows = HostToWindowsPath(TheHostPath());
     size_t slash = windows.find_last_of('\\');
     std::string name = slash == std::string::npos ? windows : windows.substr(slash + 1);
     if (name.find('.') == std::string::npos) windows += ".exe";
@@ -65,17 +92,21 @@ std::string ModuleFileNameLocked() {
 void InitProcess(int argc, char** argv) {
     {
         std::lock_guard lock(g_mutex);
-        g_hostPath = HostExecutable();
-        g_arguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+        TheHostPath() = HostExecutable();
+        TheArguments().assign(argv + (argc > 0 ? 1 : 0), argv + argc);
         g_known = true;
     }
     lumen::backend::Trace("start " + lumen::backend::TraceQuoted(GetCommandLine()));
 }
 
+void TraceExit(int code) {
+    lumen::backend::Trace("exit " + std::to_string(code));
+}
+
 void SetProcessForTest(const std::string& hostPath, const std::vector<std::string>& arguments) {
     std::lock_guard lock(g_mutex);
-    g_hostPath = hostPath;
-    g_arguments = arguments;
+    TheHostPath() = hostPath;
+    TheArguments() = arguments;
     g_known = true;
 }
 
@@ -84,17 +115,281 @@ std::string ModuleFileName() {
     return ModuleFileNameLocked();
 }
 
+std::vector<std::string> SplitCommandLineArguments(std::string_view text) {
+    std::vector<std::string> arguments;
+    size_t i = 0;
+    const size_t n = text.size();
+    for (;;) {
+        while (i < n && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+        if (i == n) break;
+        std::string argument;
+        bool quoted = false;
+        while (i < n) {
+            char c = text[i];
+            if (!quoted && (c == ' ' || c == '\t')) break;
+            if (c == '\\') {
+                size_t count = 0;
+                while (i < n && text[i] == '\\') {
+                    ++count;
+                    ++i;
+                }
+                if (i < n && text[i] == '"') {
+                    argument.append(count / 2, '\\');
+                    if (count % 2 == 1) {
+                        argument += '"';
+                        ++i;
+                    }
+                } else {
+                    argument.append(count, '\\');
+                }
+            } else if (c == '"') {
+                if (quoted && i + 1 < n && text[i + 1] == '"') {
+                    argument += '"';
+                    i += 2;
+                } else {
+                    quoted = !quoted;
+                    ++i;
+                }
+            } else {
+                argument += c;
+                ++i;
+            }
+        }
+        arguments.push_back(std::move(argument));
+    }
+    return arguments;
+}
+
 }  // namespace lumen::platform
+
+// Started programs and their handles.
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// One started program, shared by its process and thread handles and by the thread that waits
+// for its end.
+struct Child {
+    pid_t pid = 0;
+    bool ended = false;
+    DWORD exitCode = STILL_ACTIVE;
+    bool terminated = false;
+    DWORD terminateCode = 0;
+};
+
+struct HandleEntry {
+    bool isProcess = true;
+    std::shared_ptr<Child> child;
+};
+
+struct Children {
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::map<uintptr_t, HandleEntry> handles;
+    uintptr_t next = 0x5000;
+};
+
+Children& TheChildren() {
+    static Children* children = new Children;  // watchers may still finish while the process exits
+    return *children;
+}
+
+// Waits on a thread of its own for the program to end and collects it at once, so that no ended
+// program lingers as a zombie whether or not anyone still holds its handles. The end is noticed
+// without collecting first: until the mutex is held, the process id cannot pass to another
+// program, so TerminateProcess never signals a stranger.
+void WatchForEnd(const std::shared_ptr<Child>& child) {
+    std::thread([child] {
+        siginfo_t info{};
+        while (::waitid(P_PID, static_cast<id_t>(child->pid), &info, WEXITED | WNOWAIT) != 0 &&
+               errno == EINTR) {
+        }
+        Children& all = TheChildren();
+        std::lock_guard lock(all.mutex);
+        int status = 0;
+        pid_t done;
+        do {
+            done = ::waitpid(child->pid, &status, 0);
+        } while (done < 0 && errno == EINTR);
+        child->ended = true;
+        if (child->terminated)
+            child->exitCode = child->terminateCode;
+        else if (done > 0 && WIFEXITED(status))
+            child->exitCode = static_cast<DWORD>(WEXITSTATUS(status));
+        else if (done > 0 && WIFSIGNALED(status))
+            child->exitCode = 128 + static_cast<DWORD>(WTERMSIG(status));
+        else
+            child->exitCode = 0;  // collected by someone else: its status is lost
+        all.ended.notify_all();
+    }).detach();
+}
+
+HANDLE AddHandle(Children& all, bool isProcess, const std::shared_ptr<Child>& child) {
+    uintptr_t value = all.next;
+    all.next += 4;
+    all.handles[value] = HandleEntry{isProcess, child};
+    return reinterpret_cast<HANDLE>(value);
+}
+
+// The child of a handle, or null with ERROR_INVALID_HANDLE.
+std::shared_ptr<Child> FindChild(Children& all, HANDLE handle, bool processOnly) {
+    auto it = all.handles.find(reinterpret_cast<uintptr_t>(handle));
+    if (it == all.handles.end() || (processOnly && !it->second.isProcess)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return it->second.child;
+}
+
+enum class Lookup { Found, NotAProgram, Missing };
+
+bool EndsWithExe(const std::string& name) {
+    return name.size() >= 4 && ::strcasecmp(name.c_str() + name.size() - 4, ".exe") == 0;
+}
+
+Lookup LookAt(const std::string& host, DWORD& error) {
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return Lookup::Missing;
+    if (::access(host.c_str(), X_OK) != 0) {
+        error = ERROR_ACCESS_DENIED;
+        return Lookup::NotAProgram;
+    }
+    return Lookup::Found;
+}
+
+// One candidate name of a program, in Windows form.
+Lookup FindProgram(std::string name, std::string& host, DWORD& error) {
+    while (!name.empty() && IsBlank(name.back()))
+        name.pop_back();
+    if (name.empty()) {
+        error = ERROR_FILE_NOT_FOUND;
+        return Lookup::Missing;
+    }
+    size_t start = name.find_last_of("\\/:");
+    start = start == std::string::npos ? 0 : start + 1;
+    if (name.find('.', start) == std::string::npos) name += ".exe";
+    std::string resolved;
+    if (!lumen::platform::ResolveWindowsPath(name, resolved)) {
+        error = GetLastError();
+        return Lookup::Missing;
+    }
+    Lookup found = LookAt(resolved, error);
+    if (found == Lookup::Missing && EndsWithExe(name)) {
+        // Programs on the host have no ".exe": "Critter.exe" is the file "Critter".
+        std::string bare;
+        if (lumen::platform::ResolveWindowsPath(name.substr(0, name.size() - 4), bare)) {
+            found = LookAt(bare, error);
+            if (found != Lookup::Missing) resolved = bare;
+        }
+    }
+    if (found == Lookup::Found) host = resolved;
+    if (found == Lookup::Missing) {
+        size_t slash = resolved.find_last_of('/');
+        std::string folder = slash == 0 ? "/" : resolved.substr(0, slash);
+        struct stat st;
+        bool folderThere =
+            slash != std::string::npos && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        error = folderThere ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+    }
+    return found;
+}
+
+// The program a command line names and the text after its name. A quoted name ends at the next
+// quote; an unquoted one is tried up to each blank in turn, as the platform does, so a path with
+// blanks works without quotes.
+bool ProgramOfCommandLine(const std::string& line, std::string& host, std::string& rest) {
+    size_t i = 0;
+    while (i < line.size() && IsBlank(line[i]))
+        ++i;
+    DWORD error = ERROR_FILE_NOT_FOUND;
+    if (i < line.size() && line[i] == '"') {
+        size_t close = line.find('"', i + 1);
+        std::string name =
+            line.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
+        rest = close == std::string::npos ? std::string() : line.substr(close + 1);
+        if (FindProgram(name, host, error) == Lookup::Found) return true;
+        SetLastError(error);
+        return false;
+    }
+    DWORD firstError = 0;
+    for (size_t end = i; end <= line.size(); ++end) {
+        if (end < line.size() && !IsBlank(line[end])) continue;
+        if (end == i || IsBlank(line[end - 1])) continue;
+        DWORD candidateError = ERROR_FILE_NOT_FOUND;
+        Lookup found = FindProgram(line.substr(i, end - i), host, candidateError);
+        if (!firstError) firstError = candidateError;
+        if (found == Lookup::Found) {
+            rest = line.substr(end);
+            return true;
+        }
+        if (found == Lookup::NotAProgram) {
+            SetLastError(candidateError);
+            return false;
+        }
+    }
+    SetLastError(firstError ? firstError : ERROR_FILE_NOT_FOUND);
+    return false;
+}
+
+// The text after the program's own name, as the C runtime skips argv[0].
+std::string AfterProgramWord(const std::string& line) {
+    size_t i = 0;
+    while (i < line.size() && IsBlank(line[i]))
+        ++i;
+    if (i < line.size() && line[i] == '"') {
+        size_t close = line.find('"', i + 1);
+        return close == std::string::npos ? std::string() : line.substr(close + 1);
+    }
+    while (i < line.size() && !IsBlank(line[i]))
+        ++i;
+    return line.substr(i);
+}
+
+bool Spawn(const std::string& host, const std::vector<std::string>& arguments, pid_t& pid) {
+    std::vector<std::string> strings{host};
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& s : strings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawnattr_init(&attributes);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    // Only the standard descriptors reach the program, whatever this one has open.
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#endif
+    sigset_t none;
+    sigemptyset(&none);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    int result = ::posix_spawn(&pid, host.c_str(), &actions, &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (result != 0) {
+        SetLastError(result == ENOEXEC ? ERROR_BAD_FORMAT
+                                       : lumen::platform::ErrorFromErrno(result));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 LPSTR GetCommandLine() {
     using namespace lumen::platform;
     std::lock_guard lock(g_mutex);
     std::string line = Quoted(ModuleFileNameLocked());
-    for (const std::string& a : g_arguments)
+    for (const std::string& a : TheArguments())
         line += " " + Quoted(a);
     // The answer stays valid until the next call, as callers keep the pointer only briefly.
-    g_commandLine = line;
-    return g_commandLine.data();
+    TheCommandLine() = line;
+    return TheCommandLine().data();
 }
 
 DWORD GetModuleFileName(HMODULE module, LPSTR fileName, DWORD size) {
@@ -108,4 +403,115 @@ DWORD GetModuleFileName(HMODULE module, LPSTR fileName, DWORD size) {
     fileName[n] = '\0';
     if (n < name.size()) SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return static_cast<DWORD>(n);
+}
+
+BOOL CreateProcess(LPCSTR application, LPSTR commandLine, SECURITY_ATTRIBUTES*,
+                   SECURITY_ATTRIBUTES*, BOOL, DWORD, LPVOID environment, LPCSTR currentDirectory,
+                   STARTUPINFO*, PROCESS_INFORMATION* processInformation) {
+    if ((!application && !commandLine) || environment || currentDirectory || !processInformation) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string line = commandLine ? commandLine : application;
+    std::string host, rest;
+    if (application) {
+        DWORD error = ERROR_FILE_NOT_FOUND;
+        if (FindProgram(application, host, error) != Lookup::Found) {
+            SetLastError(error);
+            return FALSE;
+        }
+        rest = commandLine ? AfterProgramWord(commandLine) : std::string();
+    } else if (!ProgramOfCommandLine(line, host, rest)) {
+        return FALSE;
+    }
+
+    Children& all = TheChildren();
+    std::lock_guard lock(all.mutex);
+    pid_t pid = 0;
+    if (!Spawn(host, lumen::platform::SplitCommandLineArguments(rest), pid)) return FALSE;
+    auto child = std::make_shared<Child>();
+    child->pid = pid;
+    try {
+        WatchForEnd(child);
+    } catch (const std::system_error&) {
+        // Without a watcher nobody could tell its end: the program goes at once.
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    processInformation->hProcess = AddHandle(all, true, child);
+    processInformation->hThread = AddHandle(all, false, child);
+    processInformation->dwProcessId = static_cast<DWORD>(pid);
+    // A program's main thread has the process's id on the host.
+    processInformation->dwThreadId = static_cast<DWORD>(pid);
+    lumen::backend::Trace("spawn " + lumen::backend::TraceQuoted(line));
+    return TRUE;
+}
+
+UINT WinExec(LPCSTR commandLine, UINT) {
+    if (!commandLine) return ERROR_FILE_NOT_FOUND;
+    std::string line = commandLine;
+    STARTUPINFO startup;
+    PROCESS_INFORMATION info;
+    if (!CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
+                       nullptr, nullptr, &startup, &info)) {
+        DWORD error = GetLastError();
+        if (error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY) return 0;
+        return error < 32 ? error : ERROR_PATH_NOT_FOUND;
+    }
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return 33;
+}
+
+BOOL CloseHandle(HANDLE handle) {
+    Children& all = TheChildren();
+    std::lock_guard lock(all.mutex);
+    if (!all.handles.erase(reinterpret_cast<uintptr_t>(handle))) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+    Children& all = TheChildren();
+    std::unique_lock lock(all.mutex);
+    std::shared_ptr<Child> child = FindChild(all, handle, false);
+    if (!child) return WAIT_FAILED;
+    auto over = [&] { return child->ended; };
+    if (milliseconds == INFINITE)
+        all.ended.wait(lock, over);
+    else
+        all.ended.wait_for(lock, std::chrono::milliseconds(milliseconds), over);
+    return child->ended ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+}
+
+BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
+    Children& all = TheChildren();
+    std::lock_guard lock(all.mutex);
+    std::shared_ptr<Child> child = FindChild(all, process, true);
+    if (!child) return FALSE;
+    if (!exitCode) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *exitCode = child->ended ? child->exitCode : STILL_ACTIVE;
+    return TRUE;
+}
+
+BOOL TerminateProcess(HANDLE process, UINT exitCode) {
+    Children& all = TheChildren();
+    std::lock_guard lock(all.mutex);
+    std::shared_ptr<Child> child = FindChild(all, process, true);
+    if (!child) return FALSE;
+    if (child->ended) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    child->terminated = true;
+    child->terminateCode = exitCode;
+    ::kill(child->pid, SIGKILL);
+    return TRUE;
 }

@@ -1,7 +1,9 @@
-// The program's own identity in Windows form: its file name and its command line.
+// The program's own identity in Windows form (its file name and its command line), and starting
+// other programs from a Windows command line.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/win/types.h"
@@ -12,12 +14,22 @@ namespace lumen::platform {
 // the program's start. Without a call the arguments are taken from the system as well.
 void InitProcess(int argc, char** argv);
 
+// Traces the program's end: "exit <code>".
+void TraceExit(int code);
+
 // For tests: a program at hostPath started with these arguments.
 void SetProcessForTest(const std::string& hostPath, const std::vector<std::string>& arguments);
 
 // The program's file in Windows form; a host program without an extension gets ".exe", so
 // /opt/nursery/Critter is "C:\opt\nursery\Critter.exe".
 std::string ModuleFileName();
+
+// Splits the arguments of a command line (the part after the program) as the platform's C
+// runtime does: blanks and tabs separate arguments except inside double quotes; 2n backslashes
+// before a quote give n backslashes and the quote opens or closes a quoted part, 2n + 1 give n
+// backslashes and a literal quote; "" inside a quoted part is a literal quote; other
+// backslashes are kept as they are.
+std::vector<std::string> SplitCommandLineArguments(std::string_view arguments);
 
 }  // namespace lumen::platform
 
@@ -28,3 +40,79 @@ LPSTR GetCommandLine();
 // Copies the program's Windows path (module must be null: the program itself), NUL-terminated and
 // truncated to size; answers the characters copied (ERROR_INSUFFICIENT_BUFFER when truncated).
 DWORD GetModuleFileName(HMODULE module, LPSTR fileName, DWORD size);
+
+// Starting programs. A command line names the program in Windows form, quoted or not
+// ("C:\opt\nursery\Critter.exe /LM"); the program is found through the drive table, and a
+// host program without the ".exe" ending answers for "Critter.exe". Programs start without a
+// shell, inherit this program's environment, and are traced: spawn "<command line>".
+
+struct SECURITY_ATTRIBUTES {
+    DWORD nLength = sizeof(SECURITY_ATTRIBUTES);
+    LPVOID lpSecurityDescriptor = nullptr;
+    BOOL bInheritHandle = FALSE;
+};
+
+// Accepted and not consulted: the started program decides how it shows itself.
+struct STARTUPINFO {
+    DWORD cb = sizeof(STARTUPINFO);
+    LPSTR lpReserved = nullptr;
+    LPSTR lpDesktop = nullptr;
+    LPSTR lpTitle = nullptr;
+    DWORD dwX = 0, dwY = 0, dwXSize = 0, dwYSize = 0;
+    DWORD dwXCountChars = 0, dwYCountChars = 0, dwFillAttribute = 0;
+    DWORD dwFlags = 0;
+    WORD wShowWindow = 0;
+    WORD cbReserved2 = 0;
+    LPBYTE lpReserved2 = nullptr;
+    HANDLE hStdInput = nullptr, hStdOutput = nullptr, hStdError = nullptr;
+};
+
+// The thread id is the started program's main thread, the one that makes its windows, so
+// EnumThreadWindows(dwThreadId, ...) finds them.
+struct PROCESS_INFORMATION {
+    HANDLE hProcess = nullptr;
+    HANDLE hThread = nullptr;
+    DWORD dwProcessId = 0;
+    DWORD dwThreadId = 0;
+};
+
+constexpr DWORD NORMAL_PRIORITY_CLASS = 0x00000020;
+constexpr DWORD INFINITE = 0xFFFFFFFF;
+constexpr DWORD WAIT_OBJECT_0 = 0x00000000;
+constexpr DWORD WAIT_TIMEOUT = 0x00000102;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+constexpr DWORD STILL_ACTIVE = 259;
+
+// application null: the command line's first word names the program; unquoted, each longer run
+// up to a blank is tried in turn ("C:\Program Files\x.exe /a" tries "C:\Program" first), and
+// a name without an extension gets ".exe". application given: it names the program, and the
+// command line's first word is skipped as the program's own name. environment and
+// currentDirectory must be null (the caller's own are used); security attributes, handle
+// inheritance, flags and startupInfo are accepted and not consulted (only the standard
+// descriptors reach the program). FALSE with ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND when
+// nothing is found, ERROR_ACCESS_DENIED when the file is no program, or a path error of the
+// drive table. On success both handles must be closed with CloseHandle.
+BOOL CreateProcess(LPCSTR application, LPSTR commandLine, SECURITY_ATTRIBUTES* processAttributes,
+                   SECURITY_ATTRIBUTES* threadAttributes, BOOL inheritHandles, DWORD creationFlags,
+                   LPVOID environment, LPCSTR currentDirectory, STARTUPINFO* startupInfo,
+                   PROCESS_INFORMATION* processInformation);
+
+// Starts the command line's program; above 31 on success, else the error (ERROR_FILE_NOT_FOUND,
+// ERROR_PATH_NOT_FOUND, ERROR_BAD_FORMAT; 0 when out of resources). show is not consulted.
+UINT WinExec(LPCSTR commandLine, UINT show);
+
+// Process and thread handles. Closing them neither waits for nor ends the program; every started
+// program is collected by the platform as soon as it ends, handles or not.
+BOOL CloseHandle(HANDLE handle);
+
+// Waits up to milliseconds (INFINITE: no limit) for the program of a process or thread handle to
+// end: WAIT_OBJECT_0 when it has ended, WAIT_TIMEOUT, or WAIT_FAILED with ERROR_INVALID_HANDLE.
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+
+// STILL_ACTIVE while the program runs; then its exit code, the code given to TerminateProcess, or
+// 128 + the signal's number for a program that a host signal ended.
+BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
+
+// Ends the program at once; its exit code becomes exitCode. FALSE with ERROR_ACCESS_DENIED when
+// it had already ended.
+BOOL TerminateProcess(HANDLE process, UINT exitCode);

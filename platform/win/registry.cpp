@@ -20,11 +20,25 @@ using KeyPath = std::vector<std::string>;
 // One mutex guards the handle table and serialises this process's reads and writes of the file;
 // the file lock does the same between processes.
 std::mutex g_mutex;
-std::map<uintptr_t, KeyPath> g_handles;
+std::map<uintptr_t, KeyPath>& TheHandles() {
+    static std::map<uintptr_t, KeyPath>* value = new std::map<uintptr_t, KeyPath>();
+    return *value;
+}
 uintptr_t g_nextHandle = 0x1000;  // never reused, so a closed handle stays invalid
-std::string g_error;
-std::string g_reportedError;  // the damage last printed, with the file bytes it was found in
-std::string g_reportedContent;
+// State made on first use: the programs' static module objects reach it before this file's
+// own static objects would exist.
+std::string& TheError() {
+    static std::string* value = new std::string();
+    return *value;
+}
+std::string& TheReportedError() {
+    static std::string* value = new std::string();
+    return *value;
+}  // the damage last printed, with the file bytes it was found in
+std::string& TheReportedContent() {
+    static std::string* value = new std::string();
+    return *value;
+}
 
 std::string RegistryFile() {
     return ConfigHomeFile("registry.reg");
@@ -35,8 +49,8 @@ bool PathOf(HKEY key, KeyPath& path) {
         path.clear();
         return true;
     }
-    auto it = g_handles.find(reinterpret_cast<uintptr_t>(key));
-    if (it == g_handles.end()) return false;
+    auto it = TheHandles().find(reinterpret_cast<uintptr_t>(key));
+    if (it == TheHandles().end()) return false;
     path = it->second;
     return true;
 }
@@ -44,7 +58,7 @@ bool PathOf(HKEY key, KeyPath& path) {
 HKEY NewHandle(KeyPath path) {
     uintptr_t id = g_nextHandle;
     g_nextHandle += 4;
-    g_handles.emplace(id, std::move(path));
+    TheHandles().emplace(id, std::move(path));
     return reinterpret_cast<HKEY>(id);
 }
 
@@ -81,21 +95,21 @@ LONG LoadTree(const std::string& file, RegistryTree& tree) {
             return ERROR_CANTREAD;
         }
         tree = RegistryTree{};
-        g_error.clear();
+        TheError().clear();
         return ERROR_SUCCESS;
     }
     std::string message;
     if (!ParseRegistryText(*text, file, tree, &message)) {
         // Every call meets the damage again; say it once for each damaged content.
-        if (message != g_reportedError || *text != g_reportedContent) {
+        if (message != TheReportedError() || *text != TheReportedContent()) {
             std::fprintf(stderr, "%s\n", message.c_str());
-            g_reportedError = message;
-            g_reportedContent = *text;
+            TheReportedError() = message;
+            TheReportedContent() = *text;
         }
-        g_error = message;
+        TheError() = message;
         return ERROR_BADDB;
     }
-    g_error.clear();
+    TheError().clear();
     return ERROR_SUCCESS;
 }
 
@@ -126,7 +140,7 @@ LONG ModifyTree(Change change) {
 
 std::string RegistryError() {
     std::lock_guard lock(g_mutex);
-    return g_error;
+    return TheError();
 }
 
 }  // namespace lumen::platform
@@ -251,5 +265,6 @@ LONG RegCloseKey(HKEY key) {
     using namespace lumen::platform;
     if (key == HKEY_LOCAL_MACHINE) return ERROR_SUCCESS;
     std::lock_guard lock(g_mutex);
-    return g_handles.erase(reinterpret_cast<uintptr_t>(key)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    return TheHandles().erase(reinterpret_cast<uintptr_t>(key)) ? ERROR_SUCCESS
+                                                                : ERROR_INVALID_HANDLE;
 }

@@ -651,11 +651,19 @@ BOOL ShowWindow(HWND hwnd, int command) {
             }
             if (!show) {
                 Store& s = TheStore();
+                HWND next = FirstVisibleTopLevel();
                 if (s.active == hwnd) {
-                    HWND next = FirstVisibleTopLevel();
-                    ChangeActive(next);
-                    if (next) SetFocus(next);
+                    if (next) {
+                        ChangeActive(next);
+                        SetFocus(next);
+                    } else if (s.programActive) {
+                        // The program's last window goes: the program loses the activation, as
+                        // when the system hands it to another program.
+                        ActivateProgram(false);
+                        s.active = nullptr;
+                    }
                 }
+                if (!next) lumen::backend::CurrentBackend().ShowWindow(false);
             }
         }
     }
@@ -734,6 +742,20 @@ BOOL BringWindowToTop(HWND hwnd) {
         return SetForegroundWindow(hwnd);
     }
     return SetForegroundWindow(hwnd);
+}
+
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
+    if (!rect) return FALSE;
+    Window probe;
+    probe.style = style;
+    probe.exStyle = exStyle;
+    probe.menu = menu ? reinterpret_cast<HMENU>(uintptr_t(1)) : nullptr;
+    RECT insets = NonClientInsets(probe);
+    rect->left -= insets.left;
+    rect->top -= insets.top;
+    rect->right += insets.right;
+    rect->bottom += insets.bottom;
+    return TRUE;
 }
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {

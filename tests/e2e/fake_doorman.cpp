@@ -1,9 +1,12 @@
 // A stand-in for the doorman in end-to-end tests of single programs: a window of the doorman's
 // class that notes in the trace every doorman message it receives, and ends when a program
-// reports that the suite ends, or after the seconds given as its argument.
+// reports that the suite ends, or after the seconds given as its first argument. With the
+// argument "launcher" it also plays the outside launcher: a window titled "LMFLauncher" that notes
+// the commands it receives.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/doorman_messages.h"
 #include "platform/backend/trace.h"
@@ -22,6 +25,10 @@ LRESULT DoormanProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_DOORMAN_PROGRAM_ENDED && lParam == 1) PostQuitMessage(0);
         return 0;
     }
+    if (message == WM_COMMAND) {
+        lumen::backend::Trace("received command " + std::to_string(LOWORD(wParam)));
+        return 0;
+    }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
@@ -37,6 +44,12 @@ int main(int argc, char** argv) {
     HWND hwnd = CreateWindowEx(0, kDoormanClass, "Pippin and Tasker Nursery", WS_POPUP, 0, 0, 640,
                                480, nullptr, nullptr, nullptr, nullptr);
     if (!hwnd) return 1;
+    if (argc > 2 && std::string(argv[2]) == "launcher") {
+        wc.lpszClassName = "LauncherStandIn";
+        RegisterClass(&wc);
+        CreateWindowEx(0, "LauncherStandIn", kLauncherTitle, WS_POPUP, 0, 0, 10, 10, nullptr,
+                       nullptr, nullptr, nullptr);
+    }
     lumen::backend::Trace("ready");
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     SetTimer(hwnd, 1, 100, nullptr);

@@ -1,14 +1,14 @@
 #include "tests/support/program_runner.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -18,9 +18,12 @@ ProgramRunner::ProgramRunner(std::string home) : m_home(std::move(home)) {}
 
 ProgramRunner::~ProgramRunner() {
     for (auto& [id, pid] : m_pids) {
-        ::kill(pid, SIGKILL);
+        ::kill(-pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
     }
+    // The programs that the started ones started in turn (the doorman's lobby and activities).
+    for (int group : m_groups)
+        ::kill(-group, SIGKILL);
 }
 
 int ProgramRunner::Start(const std::string& path, const std::vector<std::string>& arguments,
@@ -32,30 +35,43 @@ int ProgramRunner::Start(const std::string& path, const std::vector<std::string>
         if (eq == std::string::npos) continue;
         std::string name = entry.substr(0, eq);
         // The test's own LUMEN_* settings never leak into the programs it starts.
-        if (name.rfind("LUMEN_", 0) == 0 || name == "DISPLAY" || name == "WAYLAND_DISPLAY") continue;
+        if (name.rfind("LUMEN_", 0) == 0 || name == "DISPLAY" || name == "WAYLAND_DISPLAY")
+            continue;
         env[name] = entry.substr(eq + 1);
     }
     env["LUMEN_HOME"] = m_home;
     env["LUMEN_BACKEND"] = "headless";
     env["LUMEN_TRACE"] = TraceFile();
-    for (const auto& [k, v] : environment) env[k] = v;
+    for (const auto& [k, v] : environment)
+        env[k] = v;
 
     std::vector<std::string> envStrings;
-    for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
+    for (const auto& [k, v] : env)
+        envStrings.push_back(k + "=" + v);
     std::vector<char*> envp;
-    for (auto& s : envStrings) envp.push_back(s.data());
+    for (auto& s : envStrings)
+        envp.push_back(s.data());
     envp.push_back(nullptr);
     std::vector<std::string> argStrings{path};
     argStrings.insert(argStrings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (auto& s : argStrings) argv.push_back(s.data());
+    for (auto& s : argStrings)
+        argv.push_back(s.data());
     argv.push_back(nullptr);
 
+    // Each program leads a process group of its own, which the programs it starts join, so that
+    // killing the group leaves none of them behind.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     pid_t pid = 0;
-    if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return 0;
+    int result = ::posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), envp.data());
+    ::posix_spawnattr_destroy(&attributes);
+    if (result != 0) return 0;
     int id = m_next++;
     m_pids[id] = pid;
+    m_groups.push_back(pid);
     return id;
 }
 
@@ -88,7 +104,7 @@ bool ProgramRunner::Running(int id) {
 void ProgramRunner::Kill(int id) {
     auto it = m_pids.find(id);
     if (it == m_pids.end()) return;
-    ::kill(it->second, SIGKILL);
+    ::kill(-it->second, SIGKILL);
     ::waitpid(it->second, nullptr, 0);
     m_pids.erase(it);
 }
@@ -117,6 +133,8 @@ std::vector<std::string> ProgramRunner::EventsOf(const std::string& program) con
     return events;
 }
 
-std::string ProgramFolder() { return LUMEN_PROGRAM_FOLDER; }
+std::string ProgramFolder() {
+    return LUMEN_PROGRAM_FOLDER;
+}
 
 }  // namespace lumen::test

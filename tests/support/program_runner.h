@@ -20,13 +20,14 @@ public:
     // Programs run with LUMEN_HOME set to home, LUMEN_BACKEND=headless and LUMEN_TRACE set to
     // home + "/trace".
     explicit ProgramRunner(std::string home);
-    ~ProgramRunner();  // kills what still runs
+    // Kills what still runs, with every program the started ones started.
+    ~ProgramRunner();
 
     // Starts the program; extra environment entries override the defaults. Answers its id.
     int Start(const std::string& path, const std::vector<std::string>& arguments,
               const std::map<std::string, std::string>& environment = {});
     // Waits up to timeoutMs of real time for the program to end; its exit code, or nothing when
-    // it was still running (it is then killed).
+    // it was still running (it is then killed, with the programs it started).
     std::optional<int> Wait(int id, int timeoutMs = 20000);
     bool Running(int id);
     void Kill(int id);
@@ -39,6 +40,7 @@ public:
 private:
     std::string m_home;
     std::map<int, int> m_pids;
+    std::vector<int> m_groups;  // the process groups the started programs lead
     int m_next = 1;
 };
 

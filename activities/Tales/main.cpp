@@ -1,0 +1,11 @@
+// The Tale Weaver program: its module object, then the application, both static, so the engine
+// exists before the application starts.
+#include "activities/Tales/tales_module.h"
+#include "shell/lmf_app.h"
+
+static CTalesModule theModule;
+static CLmfApp theApp;
+
+int main(int argc, char** argv) {
+    return AfxWinMain(argc, argv);
+}

@@ -1,0 +1,51 @@
+// The doorman: the program the user starts. Its black window stays behind the suite's programs;
+// it switches the display while one of them is active, starts the lobby, starts an activity when
+// the lobby asks for one and the lobby again when the activity ends, and ends the suite.
+#pragma once
+
+#include "doorman/doorman_state.h"
+#include "platform/win/messages.h"
+#include "platform/win/types.h"
+#include "platform/win/window.h"
+
+namespace doorman {
+
+// The program: creates the window, reads the configuration, shows the window and runs the message
+// loop. Answers the exit code: 1 after the suite ended (also when the configuration could not be
+// read), 0 when the window could not be made.
+int DoormanMain(HINSTANCE instance);
+
+// Registers the window class and creates the window, not yet visible; null when that fails.
+HWND CreateDoormanWindow(HINSTANCE instance);
+
+LRESULT DoormanWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// GetMessage until WM_QUIT; a left button press is dropped, everything else is translated and
+// dispatched. Answers the quit message's code.
+int RunDoormanMessageLoop();
+
+// The lobby's command line into the record: true when it was read. Shows a message box when the
+// registry key of the module list cannot be opened.
+bool ReadMenuPath();
+// The module command lines into the record; a missing or unusable list leaves it empty.
+void ReadModuleList();
+
+// Start the lobby (" /LM", and " /LP" after its first start) or module i (" /LM"); the lobby's
+// window is closed once the module has started. Answer whether the program was started.
+bool StartMenu();
+bool StartModule(int module);
+
+// 640 x 480 (on) or the desktop's mode (off), unless the platform, AUTORESIZE or "/r" forbid it.
+void SwitchDisplayMode(bool on);
+// One change of the display through the run-time lookup of USER32's entry point; 0 when there
+// is none.
+LONG ChangeDisplayMode(int width, int height, DWORD flags);
+
+void BringMenuToFront();
+void BringModuleToFront();
+
+// Enumeration callback: stores in *result (an HWND) a window whose title starts with
+// "Pippin and Tasker"; always goes on, so the last such window of the thread wins.
+BOOL FindTitledWindow(HWND window, LPARAM result);
+
+}  // namespace doorman

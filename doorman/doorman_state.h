@@ -1,0 +1,53 @@
+// What the doorman keeps: the program-wide values and the record its window holds (the flags of
+// the running programs, their process records, the lobby's and the modules' command lines).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win/process.h"
+#include "platform/win/types.h"
+
+namespace doorman {
+
+// The value GetVersion answered, with the tests every program of the suite makes on it.
+struct WinVersion {
+    DWORD value = 0;
+
+    bool IsNT() const { return (value & 0x80000000u) == 0; }
+    BYTE Major() const { return LOBYTE(value); }
+    bool IsWindows95() const { return !IsNT() && Major() >= 4; }
+    // The module list and the lobby's command line come from the registry; else (Win32s) from
+    // the INI file.
+    bool IsRegistryPlatform() const { return IsNT() || Major() >= 4; }
+};
+
+// One per doorman window, made at WM_CREATE and freed at WM_DESTROY.
+struct DoormanState {
+    int32_t moduleRunning = 0;  // an activity was started and has not reported its end
+    int32_t menuRunning = 0;    // the lobby was started and has not been replaced or ended
+    int32_t handover = 0;       // from one program to the next: deactivation keeps the display
+    int32_t quitting = 0;
+    int32_t endPending = 0;  // an end notice was found waiting while activation was handled
+    HINSTANCE instance = nullptr;
+    WinVersion version;
+    PROCESS_INFORMATION activityProcess;
+    PROCESS_INFORMATION menuProcess;
+    uint16_t moduleCount = 0;
+    // Entry i is the command line of value "Module" + i, empty when that value is missing.
+    std::vector<std::string> moduleCommandLines;
+    std::string menuCommandLine;
+};
+
+// The doorman's window, set by DoormanMain once the window exists.
+extern HWND doormanWindow;
+// Cleared at the first activation of the doorman's window: only that one switches the display.
+extern bool firstActivation;
+// Cleared by the first successful start of the lobby: later starts skip the lobby's opening.
+extern bool firstMenuStart;
+
+// The record of the doorman's window (null before WM_CREATE and after WM_DESTROY).
+DoormanState* StateOf(HWND window);
+
+}  // namespace doorman

@@ -1,0 +1,83 @@
+// Starting the lobby and the activities, closing the lobby when an activity has started, and
+// bringing the running program's window to the front.
+#include <cstdio>
+#include <cstring>
+
+#include "doorman/doorman.h"
+#include "doorman/doorman_strings.h"
+#include "platform/win/message_queue.h"
+
+namespace doorman {
+namespace {
+
+// The last record's handles are kept until the next start of the same kind replaces them; the
+// doorman never waits on them.
+void Forget(PROCESS_INFORMATION& record) {
+    if (record.hThread) CloseHandle(record.hThread);
+    if (record.hProcess) CloseHandle(record.hProcess);
+    record = PROCESS_INFORMATION();
+}
+
+bool Start(const std::string& program, const char* switches, PROCESS_INFORMATION& record) {
+    Forget(record);
+    STARTUPINFO startup;
+    char commandLine[1024];
+    int length = std::snprintf(commandLine, sizeof commandLine, "%s%s", program.c_str(), switches);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof commandLine) return false;
+    return CreateProcess(nullptr, commandLine, nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS,
+                         nullptr, nullptr, &startup, &record) != FALSE;
+}
+
+// The titled window of the program's main thread, or null.
+HWND TitledWindowOf(const PROCESS_INFORMATION& record) {
+    HWND found = nullptr;
+    if (!record.dwThreadId ||
+        !EnumThreadWindows(record.dwThreadId, FindTitledWindow, reinterpret_cast<LPARAM>(&found)))
+        return nullptr;
+    return found;
+}
+
+}  // namespace
+
+bool StartMenu() {
+    DoormanState* state = StateOf(doormanWindow);
+    if (!state) return false;
+    const char* switches = firstMenuStart ? " /LM" : " /LM /LP";
+    if (!Start(state->menuCommandLine, switches, state->menuProcess)) return false;
+    state->menuRunning = 1;
+    firstMenuStart = false;
+    return true;
+}
+
+bool StartModule(int module) {
+    DoormanState* state = StateOf(doormanWindow);
+    if (!state || module < 0 || module >= state->moduleCount ||
+        static_cast<size_t>(module) >= state->moduleCommandLines.size())
+        return false;
+    const std::string& program = state->moduleCommandLines[static_cast<size_t>(module)];
+    if (program.empty() || !Start(program, " /LM", state->activityProcess)) return false;
+    if (HWND lobby = TitledWindowOf(state->menuProcess)) PostMessage(lobby, WM_CLOSE, 0, 0);
+    state->menuRunning = 0;
+    state->moduleRunning = 1;
+    return true;
+}
+
+BOOL FindTitledWindow(HWND window, LPARAM result) {
+    char title[1024];
+    if (GetWindowText(window, title, sizeof title) >= static_cast<int>(kTitlePrefixLength) &&
+        std::strncmp(title, kTitlePrefix, kTitlePrefixLength) == 0)
+        *reinterpret_cast<HWND*>(result) = window;
+    return TRUE;
+}
+
+void BringMenuToFront() {
+    if (DoormanState* state = StateOf(doormanWindow))
+        if (HWND lobby = TitledWindowOf(state->menuProcess)) SetForegroundWindow(lobby);
+}
+
+void BringModuleToFront() {
+    if (DoormanState* state = StateOf(doormanWindow))
+        if (HWND activity = TitledWindowOf(state->activityProcess)) SetForegroundWindow(activity);
+}
+
+}  // namespace doorman

@@ -1,0 +1,65 @@
+#include "engine/core/activity_module.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/doorman_messages.h"
+#include "platform/afx/win_app.h"
+#include "platform/afx/wnd.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/process.h"
+#include "platform/win/window.h"
+
+CActivityModule::CActivityModule(const char* moduleKey, const char* activityTitle, int sceneNumber,
+                                 SceneTable* sceneTable)
+    : m_key(moduleKey), m_sceneNumber(sceneNumber), m_sceneTable(sceneTable) {
+    const char* doormanClass =
+        std::strcmp(GetProductKey(), "Nursry") == 0 ? kDoormanClass : kPorterClass;
+    HWND doorman = FindWindow(doormanClass, nullptr);
+    m_doormanWindow = IsStartedByDoorman() ? doorman : nullptr;
+    std::snprintf(m_windowTitle, sizeof m_windowTitle, "%s %s", GetProductTitle(), activityTitle);
+}
+
+bool CActivityModule::IsStartedByDoorman() const {
+    return std::strstr(GetCommandLine(), "/LM") != nullptr;
+}
+
+void CActivityModule::ApplySettings() {
+    int16_t size = 0;
+    GetModuleSettings(&size);
+}
+
+void CActivityModule::OnShutdown() {
+    if (m_doormanWindow && !m_quitPosted) {
+        PostMessage(m_doormanWindow, WM_DOORMAN_PROGRAM_ENDED, 1, 1);
+        m_quitPosted = 1;
+    }
+}
+
+SceneTable* CActivityModule::GetScene(int scene) {
+    return scene == m_sceneNumber ? m_sceneTable : nullptr;
+}
+
+int CActivityModule::Quit() {
+    if (m_doormanWindow) {
+        PostMessage(m_doormanWindow, WM_DOORMAN_PROGRAM_ENDED, 1, m_leaveSuite ? 1 : 0);
+        m_quitPosted = 1;
+    }
+    if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE, 0, 0);
+    return 0;
+}
+
+int16_t CActivityModule::RunAdultOptions() {
+    // The grown-ups' options dialog comes with the dialogs: until then the child stays.
+    return 1;
+}
+
+void* CActivityModule::GetModuleSettings(int16_t* size) {
+    if (size) *size = kModuleSettingsSize;
+    return m_moduleSettings;
+}
+
+void CActivityModule::GetScreenSize(int* width, int* height) {
+    if (width) *width = 640;
+    if (height) *height = 480;
+}

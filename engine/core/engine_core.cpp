@@ -1,0 +1,161 @@
+#include "engine/core/engine_core.h"
+
+#include <cstring>
+
+#include "engine/core/engine_texts.h"
+#include "engine/core/lum_exception.h"
+#include "platform/afx/exceptions.h"
+#include "platform/afx/win_app.h"
+#include "platform/win/input.h"
+#include "platform/win/message_box.h"
+#include "platform/win/process.h"
+#include "platform/win/version.h"
+
+CEngineCore* g_engine = nullptr;
+
+CWinVersion::CWinVersion() : m_version(GetVersion()) {}
+bool CWinVersion::IsWindows95() const {
+    return (m_version & 0x80000000u) && Major() >= 4;
+}
+bool CWinVersion::IsWindowsNT() const {
+    return !(m_version & 0x80000000u);
+}
+bool CWinVersion::IsWin32s() const {
+    return (m_version & 0x80000000u) && Major() < 4;
+}
+
+void EngineNewHandler() {
+    AfxThrowMemoryException();
+}
+
+CEngineCore::CEngineCore() {
+    RegisterEngineTexts();
+    SetRectEmpty(&m_clipRect);
+    g_engine = this;
+}
+
+CEngineCore::~CEngineCore() {
+    Shutdown();
+    if (g_engine == this) g_engine = nullptr;
+}
+
+void* CEngineCore::GetModuleSettings(int16_t* size) {
+    if (size) *size = 0;
+    return nullptr;
+}
+
+CResMgr* CEngineCore::GetResourceFile(int16_t) {
+    // The archive managers come with the resource archives.
+    return nullptr;
+}
+
+// Each fence catches the framework's exceptions, which are thrown as pointers.
+#define LUMEN_FENCE(call)      \
+    try {                      \
+        call;                  \
+    } catch (CException * e) { \
+        HandleException(e);    \
+    }
+
+void CEngineCore::SafeDraw(CDC* dc) {
+    LUMEN_FENCE(RenderDirtyRects(dc, nullptr, 0, 0));
+}
+void CEngineCore::SafeKey(UINT vk) {
+    LUMEN_FENCE(HandleKey(vk));
+}
+void CEngineCore::SafeClick(POINT point) {
+    LUMEN_FENCE(HandleClick(point));
+}
+void CEngineCore::SafeTick() {
+    LUMEN_FENCE(Tick());
+}
+void CEngineCore::SafeShutdown() {
+    LUMEN_FENCE(Shutdown());
+}
+void CEngineCore::SafeInit() {
+    LUMEN_FENCE(InitEngine());
+}
+void CEngineCore::SafeFrameClick(POINT point) {
+    LUMEN_FENCE(FrameClick(point));
+}
+
+#undef LUMEN_FENCE
+
+void CEngineCore::HandleException(CException* e) {
+    m_renderLock = 1;  // nothing is drawn from now on
+    bool outOfMemory = e && e->IsKindOf(RUNTIME_CLASS(CMemoryException));
+    AfxMessageBox(outOfMemory ? IDS_OUT_OF_MEMORY : IDS_UNHANDLED, MB_OK);
+    if (e) e->Delete();
+    throw new CLumExceptionExit;
+}
+
+void CEngineCore::InitEngine() {
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    m_previousNewHandler = std::set_new_handler(EngineNewHandler);
+    m_localIdLimit = 1000;
+    m_secondaryIdBase = 0;
+    m_firstFreePaletteIndex = 10;
+    m_running = 0;
+    m_renderLock = 1;
+    m_backRequest = 0;
+    m_currentScene = 0;
+    m_iniMode = 0;
+    m_normalCursor = nullptr;
+    m_busyCursor = nullptr;
+
+    std::strncpy(m_moduleKey, GetModuleKey(), sizeof m_moduleKey - 1);
+    // The program folder: the program file's path cut after its last backslash.
+    std::string program = lumen::platform::ModuleFileName();
+    size_t slash = program.find_last_of('\\');
+    program = slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
+    std::strncpy(m_programFolder, program.c_str(), sizeof m_programFolder - 1);
+
+    GetScreenSize(&m_screenWidth, &m_screenHeight);
+    m_lastClickX = m_lastClickY = 0;
+    m_renderLock = 0;
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+}
+
+void CEngineCore::Shutdown() {
+    if (!m_running) return;
+    m_running = 0;
+    m_renderLock = 1;
+    OnShutdown();
+    if (m_previousNewHandler)
+        std::set_new_handler(m_previousNewHandler);
+    else
+        std::set_new_handler(nullptr);
+    m_previousNewHandler = nullptr;
+}
+
+void CEngineCore::StartEngine() {
+    m_running = 1;
+    ApplySettings();
+    OnStart();
+}
+
+void CEngineCore::Tick() {
+    // Nothing runs before the engine has started (early timer ticks are harmless).
+    if (!m_running) return;
+}
+
+int16_t CEngineCore::HandleKey(UINT) {
+    return 0;
+}
+
+void CEngineCore::HandleClick(POINT point) {
+    if (m_busyCounter > 0) return;
+    m_lastClickX = point.x;
+    m_lastClickY = point.y;
+}
+
+void CEngineCore::FrameClick(POINT) {
+    // Only the switch scanner reacts to a click outside the view; it comes with scanning.
+}
+
+void CEngineCore::RenderDirtyRects(CDC*, CDirtyRectList*, int, int) {
+    // The first paint starts the engine.
+    if (!m_running && !m_renderLock) StartEngine();
+}
+
+void CEngineCore::AddDirtyRect(const RECT*) {}

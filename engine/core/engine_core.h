@@ -1,0 +1,183 @@
+// The engine core object: one per program, reached through the engine pointer. It owns all the
+// engine's state; each program derives its module object from it and answers the 20 virtual
+// operations of the per-program interface. Parts of the state whose classes come with later
+// subsystems are added by them.
+#pragma once
+
+#include <cstdint>
+#include <new>
+
+#include "engine/core/scene_table.h"
+#include "engine/sound/sound_manager.h"
+#include "platform/win/geometry.h"
+#include "platform/win/system_metrics.h"
+#include "platform/win/types.h"
+
+class CDC;
+class CException;
+class CResMgr;
+class CPaletteItem;
+class CImageCache;
+class CStaticList;
+class CLumAnimList;
+class CTextList;
+class CMovieList;
+class CSpotList;
+class CIdleList;
+class CDirtyRectList;
+class CScanner;
+class CDibSurface;
+
+// The value of GetVersion, read when the engine is built, with the suite's version tests.
+class CWinVersion {
+public:
+    CWinVersion();
+    DWORD Value() const { return m_version; }
+    bool IsWindows95() const;  // high bit set and major version 4 or more
+    bool IsWindowsNT() const;  // high bit clear
+    bool IsWin32s() const;     // high bit set and major version below 4
+    int Major() const { return static_cast<int>(m_version & 0xFF); }
+
+private:
+    DWORD m_version;
+};
+
+class CEngineCore {
+public:
+    CEngineCore();
+    virtual ~CEngineCore();
+    CEngineCore(const CEngineCore&) = delete;
+    CEngineCore& operator=(const CEngineCore&) = delete;
+
+    // The per-program interface, in slot order.
+    virtual const char* GetModuleKey() = 0;                                    // 0
+    virtual const char* GetProductTitle() = 0;                                 // 1
+    virtual const char* GetVersionString() = 0;                                // 2
+    virtual void ApplySettings() = 0;                                          // 3
+    virtual void OnShutdown() = 0;                                             // 4
+    virtual SceneTable* GetScene(int scene) = 0;                               // 5
+    virtual int Quit() = 0;                                                    // 6
+    virtual int16_t RunAdultOptions() = 0;                                     // 7
+    virtual int GetFirstScene() { return 1; }                                  // 8
+    virtual void OnStart() {}                                                  // 9
+    virtual void* GetModuleSettings(int16_t* size);                            // 10
+    virtual void ResetModuleSettings() {}                                      // 11
+    virtual COLORREF GetDialogColour() { return GetSysColor(COLOR_BTNFACE); }  // 12
+    virtual int16_t GetIntroRepeat() { return 1; }                             // 13
+    virtual int16_t GetSampleRate() { return 11025; }                          // 14
+    virtual int GetMixBufferSize() { return 1750; }                            // 15
+    virtual const char* GetProductKey() { return nullptr; }                    // 16
+    virtual CResMgr* GetResourceFile(int16_t resourceId);                      // 17
+    virtual double GetGamma(int) { return 1.8; }                               // 18
+    virtual void GetScreenSize(int* width, int* height) = 0;                   // 19
+
+    // What the shell asks of the module object besides the interface above.
+    virtual const char* GetWindowTitle() { return GetProductTitle(); }
+    virtual HWND GetDoormanWindow() const { return nullptr; }
+    virtual bool IsStartedByDoorman() const { return false; }
+
+    // The fences: each runs one engine operation and turns a framework exception into the
+    // engine's report and exit exception.
+    void SafeDraw(CDC* dc);
+    void SafeKey(UINT vk);
+    void SafeClick(POINT point);
+    void SafeTick();
+    void SafeShutdown();
+    void SafeInit();
+    void SafeFrameClick(POINT point);
+
+    // Reports a framework exception, deletes it and throws the exit exception; never returns.
+    [[noreturn]] void HandleException(CException* e);
+
+    // Engine operations the shell reaches through the fences.
+    void InitEngine();
+    void Shutdown();
+    void StartEngine();
+    void Tick();
+    int16_t HandleKey(UINT vk);
+    void HandleClick(POINT point);
+    void FrameClick(POINT point);
+    void RenderDirtyRects(CDC* dc, CDirtyRectList* list, int flags, int transition);
+    // Marks a rectangle of the screen for the next render; null marks the whole screen.
+    void AddDirtyRect(const RECT* rect);
+
+    bool IsRunning() const { return m_running != 0; }
+    int BusyCount() const { return m_busyCounter; }
+    HCURSOR NormalCursor() const { return m_normalCursor; }
+    HCURSOR BusyCursor() const { return m_busyCursor; }
+    bool RenderLocked() const { return m_renderLock != 0; }
+    CSoundManager& SoundManager() { return m_soundManager; }
+    const CWinVersion& WinVersion() const { return m_winVersion; }
+    int CurrentScene() const { return m_currentScene; }
+    const char* ProgramFolder() const { return m_programFolder; }
+    const char* ResourcePath() const { return m_resourcePath; }
+
+protected:
+    // Fields, in the design's order. Classes of later subsystems are held by pointer here until
+    // those subsystems make them members.
+    HCURSOR m_normalCursor = nullptr;
+    HCURSOR m_busyCursor = nullptr;
+    char m_programFolder[MAX_PATH] = {};
+    char m_moduleKey[8] = {};
+    char m_resourcePath[MAX_PATH] = {};
+    int m_currentScene = 0;
+    int m_previousScene = 0;
+    int16_t m_backgroundImageId = 0;
+    CPaletteItem* m_defaultPalette = nullptr;
+    CPaletteItem* m_scenePalette = nullptr;
+    uint8_t m_blackIndex = 0;
+    CImageCache* m_imageCache = nullptr;
+    CStaticList* m_staticList = nullptr;
+    int m_backRequest = 0;
+    int16_t m_sceneOriginX = 0, m_sceneOriginY = 0;
+    CLumAnimList* m_animList = nullptr;
+    CTextList* m_textList = nullptr;
+    CMovieList* m_movieList = nullptr;
+    CSpotList* m_spotList = nullptr;
+    int m_spotDrawing = 0;
+    CIdleList* m_idleList = nullptr;
+    int m_screenWidth = 0, m_screenHeight = 0;
+    SceneTable* m_sceneTable = nullptr;
+    int m_localIdLimit = 1000;
+    int m_secondaryIdBase = 0;
+    CDirtyRectList* m_dirtyList = nullptr;
+    int m_lastClickX = 0, m_lastClickY = 0;
+    int m_lastTick = 0;
+    int m_running = 0;
+    int m_entering = 0;
+    int m_inOptions = 0;
+    int m_leaving = 0;
+    int m_firstFreePaletteIndex = 10;
+    int m_busyCounter = 0;
+    CSoundManager m_soundManager;
+    int m_playpenShell = 0;
+    char m_shellStateFile[MAX_PATH] = {};
+    CScanner* m_scanner = nullptr;
+    int m_iniMode = 0;
+    CWinVersion m_winVersion;
+    std::new_handler m_previousNewHandler = nullptr;
+    int m_renderLock = 1;
+    int m_tickGuard = 0;
+    int16_t m_paletteId = 0;
+    int16_t m_previousPaletteId = 0;
+    CDibSurface* m_dissolveSurface = nullptr;
+    int m_printing = 0;
+    int m_scanToggleLock = 0;
+    RECT m_clipRect;
+    int m_optionsChordEnabled = 1;
+    int m_ctrlQEnabled = 1;
+    int m_dissolveSteps = 10;
+    int m_dissolveStepTime = 30;
+    int m_networkInstallation = 0;
+    int m_launcherUserValid = 0;
+    char m_networkSourceFolder[MAX_PATH] = {};
+    int m_firstSceneDownloaded = 0;
+    int16_t m_downloadedScene = -1;
+};
+
+// The engine pointer: the program's module object, set when its engine part is built.
+extern CEngineCore* g_engine;
+
+// The allocation-failure handler the engine installs while it runs: it throws the framework's
+// memory exception, which the fences turn into the out-of-memory report.
+void EngineNewHandler();

@@ -1,0 +1,3 @@
+#include "engine/graphics/movie.h"
+
+void MovieNotify(CWnd*, UINT, WPARAM, LPARAM) {}

@@ -1,0 +1,74 @@
+// CDC: a device context handle with the drawing functions the programs use as members; CPaintDC
+// (BeginPaint/EndPaint for a window's WM_PAINT), CClientDC and CWindowDC (a window's client area or
+// whole window, released with the object).
+#pragma once
+
+#include "platform/afx/gdi_objects.h"
+#include "platform/afx/geometry.h"
+#include "platform/win/device_context.h"
+
+class CWnd;
+
+class CDC : public CObject {
+    DECLARE_DYNCREATE(CDC)
+public:
+    CDC() = default;
+
+    HDC m_hDC = nullptr;
+    HDC m_hAttribDC = nullptr;
+    operator HDC() const { return m_hDC; }
+    HDC GetSafeHdc() const { return m_hDC; }
+
+    // A temporary object for a handle, valid until the program is next idle.
+    static CDC* FromHandle(HDC hDC);
+    BOOL Attach(HDC hDC);
+    HDC Detach();
+
+    void FillRect(LPCRECT lpRect, CBrush* pBrush);
+    void FillSolidRect(LPCRECT lpRect, COLORREF clr);
+    void FillSolidRect(int x, int y, int cx, int cy, COLORREF clr);
+    BOOL Rectangle(int x1, int y1, int x2, int y2);
+    BOOL Rectangle(LPCRECT lpRect);
+
+    // Each answers the object selected before (a temporary object), or null when the DC had none
+    // of the kind selected yet, or when pObject is null (which selects nothing).
+    CGdiObject* SelectStockObject(int nIndex);
+    CGdiObject* SelectObject(CGdiObject* pObject);
+    CBrush* SelectObject(CBrush* pBrush);
+    CPen* SelectObject(CPen* pPen);
+    CBitmap* SelectObject(CBitmap* pBitmap);
+
+    int GetDeviceCaps(int nIndex) const;
+};
+
+class CPaintDC : public CDC {
+public:
+    // BeginPaint; throws CResourceException when the window cannot be painted.
+    explicit CPaintDC(CWnd* pWnd);
+    ~CPaintDC() override;  // EndPaint
+
+    PAINTSTRUCT m_ps;
+
+protected:
+    HWND m_hWnd = nullptr;
+};
+
+class CClientDC : public CDC {
+public:
+    // The window's client area (null: the screen); throws CResourceException on failure.
+    explicit CClientDC(CWnd* pWnd);
+    ~CClientDC() override;
+
+protected:
+    HWND m_hWnd = nullptr;
+};
+
+class CWindowDC : public CDC {
+public:
+    // The whole window, frame included (null: the screen); throws CResourceException on failure.
+    explicit CWindowDC(CWnd* pWnd);
+    ~CWindowDC() override;
+
+protected:
+    HWND m_hWnd = nullptr;
+};

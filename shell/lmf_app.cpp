@@ -1,0 +1,81 @@
+#include "shell/lmf_app.h"
+
+#include "engine/core/engine_core.h"
+#include "engine/core/lum_exception.h"
+#include "platform/afx/dc.h"
+#include "platform/afx/doc_template.h"
+#include "platform/afx/framework_ids.h"
+#include "platform/win/device_context.h"
+#include "platform/win/display_settings.h"
+#include "platform/win/global_memory.h"
+#include "platform/win/print_dialog.h"
+#include "shell/about_dlg.h"
+#include "shell/lmf_doc.h"
+#include "shell/lmf_view.h"
+#include "shell/main_frame.h"
+#include "shell/shell_resources.h"
+
+namespace {
+// The shell's resources exist before the framework reads the application's name from them.
+const char* RegisteredTitle() {
+    const char* title = g_engine ? g_engine->GetProductTitle() : "Pippin and Tasker Nursery";
+    RegisterShellResources(title);
+    return nullptr;
+}
+}  // namespace
+
+CLmfApp::CLmfApp() : CWinApp(RegisteredTitle()) {}
+
+BOOL CLmfApp::InitInstance() {
+    // A second copy brings the first to the top and ends.
+    if (HWND running = FindWindow(nullptr, g_engine->GetWindowTitle())) {
+        BringWindowToTop(running);
+        return FALSE;
+    }
+    HDC screen = GetDC(nullptr);
+    int bits = GetDeviceCaps(screen, BITSPIXEL);
+    ReleaseDC(nullptr, screen);
+    if (bits < 8) {
+        MessageBox(nullptr,
+                   "This program requires a video mode capable of displaying at least 256 "
+                   "simultaneous colors",
+                   g_engine->GetProductTitle(), MB_ICONINFORMATION);
+        return FALSE;
+    }
+    SetDialogBkColor(g_engine->GetDialogColour(), RGB(0, 0, 0));
+    m_nCmdShow = SW_SHOW;
+    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CLmfDoc),
+                                          RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CLumenView)));
+    OnFileNew();
+    PRINTDLG printer;
+    if (GetPrinterDeviceDefaults(&printer)) {
+        if (DEVMODE* mode = static_cast<DEVMODE*>(GlobalLock(printer.hDevMode))) {
+            mode->dmOrientation = DMORIENT_LANDSCAPE;
+            GlobalUnlock(printer.hDevMode);
+        }
+    }
+    return TRUE;
+}
+
+int CLmfApp::Run() {
+    try {
+        return CWinApp::Run();
+    } catch (CLumExceptionBase* e) {
+        e->Report();
+        delete e;
+        return 1;
+    }
+}
+
+void CLmfApp::CloseMainWindow() {
+    if (m_pMainWnd) m_pMainWnd->PostMessage(WM_CLOSE, 0, 0);
+}
+
+BOOL CLmfApp::OnCommand(UINT id) {
+    if (id == ID_APP_ABOUT) {
+        CAboutDlg about;
+        about.DoModal();
+        return TRUE;
+    }
+    return CWinApp::OnCommand(id);
+}

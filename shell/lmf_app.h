@@ -1,0 +1,18 @@
+// The application object of every engine program.
+#pragma once
+
+#include "platform/afx/win_app.h"
+
+class CLmfApp : public CWinApp {
+public:
+    CLmfApp();
+
+    BOOL InitInstance() override;
+    // The framework's loop inside the one handler of the engine's exceptions: a caught exception
+    // reports itself, is deleted, and the program ends.
+    int Run() override;
+    void CloseMainWindow();
+
+protected:
+    BOOL OnCommand(UINT id) override;
+};

@@ -1,0 +1,3 @@
+#include "shell/lmf_doc.h"
+
+IMPLEMENT_DYNCREATE(CLmfDoc, CDocument)

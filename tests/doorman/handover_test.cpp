@@ -1,0 +1,180 @@
+// The doorman's handover between the lobby and the activities: which program it starts with
+// which switches, when it ends the suite, and what its own activation does.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/doorman/doorman_fixture.h"
+#include "tests/support/temp_home.h"
+
+namespace doorman_test {
+namespace {
+
+using Handover = DoormanTest;
+
+TEST_F(Handover, TheFirstActivationSwitchesTheDisplayAndStartsTheLobbyOnce) {
+    InstallSuite();
+    HWND window = MakeDoorman();
+    // Shown as DoormanMain shows it: the backend gives the program the focus.
+    ShowWindow(window, SW_SHOWNORMAL);
+    Pump();
+    EXPECT_EQ(Displays(), std::vector<std::string>{"display 640x480"});
+    EXPECT_EQ(Spawns(), std::vector<std::string>{Spawned(Lobby() + " /LM")});
+    // Its frame lies beyond the switched screen.
+    RECT rect;
+    GetWindowRect(window, &rect);
+    EXPECT_EQ((std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom}),
+              (std::vector<LONG>{-11, -11, 647, 487}));
+
+    // Later activations bring the running program to the front; they neither switch nor start.
+    Send(WM_ACTIVATEAPP, FALSE);
+    Send(WM_ACTIVATEAPP, TRUE);
+    EXPECT_EQ(Displays(), std::vector<std::string>{"display 640x480"});
+    EXPECT_EQ(Spawns().size(), 1u);
+}
+
+TEST_F(Handover, TheLobbySkipsItsOpeningOnEveryStartButTheFirstSuccessfulOne) {
+    lumen::test::TempFolder folder;
+    std::string lobby = lumen::platform::HostToWindowsPath(folder.Path()) + "\\Lobby.exe";
+    InstallSuite();
+    SetRegistryText(kModulesKey, "Menu", lobby);
+    MakeDoorman();
+
+    Send(WM_ACTIVATEAPP, TRUE);  // the lobby is not there yet: nothing starts
+    EXPECT_TRUE(Spawns().empty());
+    ASSERT_EQ(::symlink(DOORMAN_STANDIN_FOLDER "/standin_quiet", folder.File("Lobby").c_str()), 0);
+    Send(WM_ACTIVATEAPP, TRUE);
+    Send(WM_DOORMAN_START_MODULE, 0);
+    Send(WM_DOORMAN_PROGRAM_ENDED, 1, 0);
+    Send(WM_DOORMAN_START_MODULE, 2);
+    Send(WM_DOORMAN_PROGRAM_ENDED, 1, 0);
+    EXPECT_EQ(Spawns(), (std::vector<std::string>{
+                            Spawned(lobby + " /LM"),
+                            Spawned(Module(0) + " /LM"),
+                            Spawned(lobby + " /LM /LP"),
+                            Spawned(Module(2) + " /LM"),
+                            Spawned(lobby + " /LM /LP"),
+                        }));
+    EXPECT_FALSE(Ended());
+}
+
+TEST_F(Handover, OnlyAModuleTheListNamesIsStarted) {
+    InstallSuite();
+    MakeDoorman();
+    Send(WM_ACTIVATEAPP, TRUE);
+    // Module 1 names no program, 3 is past the list, the last is no number the list could hold.
+    for (WPARAM module : {WPARAM(1), WPARAM(3), WPARAM(-1), WPARAM(2)})
+        Send(WM_DOORMAN_START_MODULE, module);
+    EXPECT_EQ(Spawns(),
+              (std::vector<std::string>{Spawned(Lobby() + " /LM"), Spawned(Module(2) + " /LM")}));
+}
+
+TEST_F(Handover, AModuleThatCannotStartLeavesTheLobbyRunning) {
+    InstallSuite();
+    SetRegistryText(kModulesKey, "Module0", "C:\\nowhere\\Critter.exe /x");
+    MakeDoorman();
+    Send(WM_ACTIVATEAPP, TRUE);
+    Send(WM_DOORMAN_START_MODULE, 0);
+    EXPECT_EQ(Spawns(), std::vector<std::string>{Spawned(Lobby() + " /LM")});
+    // The lobby is still the running program: its end notice ends the suite.
+    Send(WM_DOORMAN_PROGRAM_ENDED, 0, 0);
+    EXPECT_TRUE(Ended());
+}
+
+// Which end notices end the suite, restart the lobby, or change nothing, from the lobby or an
+// activity running.
+TEST(DoormanEndNotices, EndTheSuiteRestartTheLobbyOrChangeNothing) {
+    struct Case {
+        bool activityRunning;
+        WPARAM who;
+        LPARAM leave;
+        bool ends;
+        bool restartsLobby;
+    } cases[] = {
+        {false, 0, 0, true, false},  // the lobby quits
+        {false, 0, 1, true, false},  // the lobby leaves the suite
+        {false, 1, 1, true, false},
+        {true, 1, 0, false, true},  // the activity ends: back to the lobby
+        {true, 1, 1, true, false},  // the activity leaves the suite
+        {true, 0, 1, true, false},
+        {true, 0, 0, false, false},  // the closed lobby's late notice
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "activity " << c.activityRunning << ", notice ("
+                                          << c.who << ", " << c.leave << ")");
+        DoormanRig rig;
+        rig.InstallSuite();
+        rig.MakeDoorman();
+        rig.Send(WM_ACTIVATEAPP, TRUE);
+        if (c.activityRunning) rig.Send(WM_DOORMAN_START_MODULE, 0);
+        size_t before = rig.m_windowing.TraceEvents().size();
+
+        rig.Post(WM_DOORMAN_PROGRAM_ENDED, c.who, c.leave);
+        rig.Pump();
+        std::vector<std::string> after = rig.m_windowing.TraceEvents();
+        after.erase(after.begin(), after.begin() + static_cast<long>(before));
+        std::vector<std::string> expected;
+        if (c.ends) expected = {"display restore"};
+        if (c.restartsLobby) expected = {Spawned(rig.Lobby() + " /LM /LP")};
+        EXPECT_EQ(after, expected);
+        EXPECT_EQ(rig.Ended(), c.ends);
+    }
+}
+
+TEST_F(Handover, AnActivityThatReportsItsEndTwiceRestartsTheLobbyOnce) {
+    InstallSuite();
+    MakeDoorman();
+    Send(WM_ACTIVATEAPP, TRUE);
+    Send(WM_DOORMAN_START_MODULE, 2);
+    Post(WM_DOORMAN_PROGRAM_ENDED, 1, 0);
+    Post(WM_DOORMAN_PROGRAM_ENDED, 1, 1);
+    Pump();
+    EXPECT_EQ(Spawns(),
+              (std::vector<std::string>{Spawned(Lobby() + " /LM"), Spawned(Module(2) + " /LM"),
+                                        Spawned(Lobby() + " /LM /LP")}));
+    EXPECT_FALSE(Ended());
+}
+
+TEST_F(Handover, AnActivationWithAnEndNoticeWaitingStartsNothing) {
+    InstallSuite();
+    HWND window = MakeDoorman();
+    Post(WM_DOORMAN_PROGRAM_ENDED, 1, 0);
+    SendMessage(window, WM_ACTIVATEAPP, TRUE, 0);
+    EXPECT_EQ(Displays(), std::vector<std::string>{"display 640x480"});
+    EXPECT_TRUE(Spawns().empty());
+    // The notice was only looked at: it is still there.
+    MSG msg;
+    EXPECT_TRUE(
+        PeekMessage(&msg, window, WM_DOORMAN_PROGRAM_ENDED, WM_DOORMAN_PROGRAM_ENDED, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_DOORMAN_PROGRAM_ENDED);
+}
+
+// Deactivation restores the desktop's mode, except between the request for a module (or an end
+// notice) and the next program's activation.
+TEST_F(Handover, TheDisplayStaysSwitchedWhileOneProgramHandsOverToTheNext) {
+    InstallSuite();
+    MakeDoorman();
+    Send(WM_ACTIVATEAPP, TRUE);
+    Send(WM_DOORMAN_APP_ACTIVATED, 1);  // the lobby is active
+    Send(WM_DOORMAN_START_MODULE, 0);
+    Send(WM_DOORMAN_APP_DEACTIVATED, 1);  // the lobby goes
+    Send(WM_DOORMAN_APP_ACTIVATED, 1);    // the activity comes
+    Send(WM_DOORMAN_APP_DEACTIVATED, 1);  // the user switches to another application
+    EXPECT_EQ(Displays(), (std::vector<std::string>{"display 640x480", "display 640x480",
+                                                    "display 640x480", "display restore"}));
+}
+
+TEST(DoormanMessageLoop, NeverDispatchesAClick) {
+    lumen::test::WindowingTest windowing("click 5 5\nkey A\n");
+    HWND target = CreateWindowEx(0, lumen::test::RecorderClass(), "Target", WS_POPUP | WS_VISIBLE,
+                                 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(target, nullptr);
+    PostQuitMessage(1);
+    EXPECT_EQ(doorman::RunDoormanMessageLoop(), 1);
+    EXPECT_TRUE(lumen::test::RecordedOf({WM_LBUTTONDOWN}).empty());
+    EXPECT_EQ(lumen::test::RecordedOf({WM_LBUTTONUP}).size(), 1u);
+    // Everything else is translated and dispatched.
+    EXPECT_EQ(lumen::test::RecordedOf({WM_CHAR}).size(), 1u);
+}
+
+}  // namespace
+}  // namespace doorman_test

@@ -1,0 +1,27 @@
+// What the stand-ins for the lobby and an activity share: a window titled as the real program's,
+// the doorman's window found by its class, activation reported to it as every program started
+// with /LM does, and a bounded life, so that no stand-in outlives a failed test for long.
+#pragma once
+
+#include <string>
+
+#include "platform/win/types.h"
+
+namespace standin {
+
+struct Program {
+    std::string title;
+    // Called once the window exists and after each timer tick of about 20 ms; answers true when
+    // the program is done (it then ends with exit code 0).
+    bool (*step)(HWND self, HWND doorman, int tick) = nullptr;
+    // The doorman closed the window (WM_CLOSE).
+    void (*closed)(HWND doorman) = nullptr;
+};
+
+// Runs the program: answers the exit code (3 when it had to give up after 15 seconds).
+int Run(int argc, char** argv, const Program& program);
+
+// Whether the program's command line holds word as one of its arguments.
+bool HasArgument(const char* word);
+
+}  // namespace standin

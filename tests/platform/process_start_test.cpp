@@ -1,0 +1,270 @@
+// Starting programs from a Windows command line: finding the program through the drive table,
+// splitting its arguments as the C runtime does, and the handles of the started program.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/backend/trace.h"
+#include "platform/win/last_error.h"
+#include "platform/win/process.h"
+#include "platform/win/windows_path.h"
+#include "tests/support/temp_home.h"
+
+namespace {
+
+// Started as a probe by the tests below, this test program writes its arguments and LUMEN_HOME
+// to the file LUMEN_PROCESS_PROBE names and ends with LUMEN_PROCESS_PROBE_EXIT before any test
+// runs; with LUMEN_PROCESS_PROBE_HANG it waits to be ended instead (a minute at most).
+[[maybe_unused]] const bool kRanAsProbe = [] {
+    const char* out = std::getenv("LUMEN_PROCESS_PROBE");
+    if (!out) return false;
+    if (std::getenv("LUMEN_PROCESS_PROBE_HANG")) {
+        ::alarm(60);
+        for (;;)
+            ::pause();
+    }
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream probe(out);
+    for (char c : all)
+        probe << (c == '\0' ? '\n' : c);
+    const char* home = std::getenv("LUMEN_HOME");
+    probe << "home=" << (home ? home : "") << "\n";
+    probe.close();
+    const char* code = std::getenv("LUMEN_PROCESS_PROBE_EXIT");
+    ::_exit(code ? std::atoi(code) : 0);
+}();
+
+std::string ThisProgram() {
+    std::vector<char> buffer(4096);
+    ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    return n > 0 ? std::string(buffer.data(), size_t(n)) : std::string();
+}
+
+std::vector<std::string> Lines(const std::string& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> SpawnEvents(const std::string& traceFile) {
+    std::vector<std::string> spawns;
+    for (const std::string& line : Lines(traceFile)) {
+        size_t at = line.find(" spawn ");
+        if (at != std::string::npos) spawns.push_back(line.substr(at + 1));
+    }
+    return spawns;
+}
+
+// A configuration home with a trace, a folder "My Nursery" holding "Critter" (this test program
+// under another name), a file that is no program and one that cannot be run, and the probe's
+// settings in the environment for the programs started meanwhile.
+class ProcessStart : public ::testing::Test {
+protected:
+    ProcessStart() {
+        ::setenv("LUMEN_TRACE", m_home.File("trace").c_str(), 1);
+        ::mkdir((m_folder.Path() + "/My Nursery").c_str(), 0755);
+        m_critter = m_folder.Path() + "/My Nursery/Critter";
+        EXPECT_EQ(::symlink(ThisProgram().c_str(), m_critter.c_str()), 0);
+        m_folder.Write("notes.txt", "not a program\n");
+        m_folder.Write("garbage", "neither a program\n");
+        ::chmod(m_folder.File("garbage").c_str(), 0755);
+        ::setenv("LUMEN_PROCESS_PROBE", m_folder.File("probe").c_str(), 1);
+        ::setenv("LUMEN_PROCESS_PROBE_EXIT", "7", 1);
+    }
+    ~ProcessStart() override {
+        ::unsetenv("LUMEN_PROCESS_PROBE");
+        ::unsetenv("LUMEN_PROCESS_PROBE_EXIT");
+        ::unsetenv("LUMEN_PROCESS_PROBE_HANG");
+        ::unsetenv("LUMEN_TRACE");
+    }
+
+    // The Windows form of a path in the test's folder.
+    std::string Windows(const std::string& below) const {
+        return lumen::platform::HostToWindowsPath(m_folder.Path()) + "\\" + below;
+    }
+
+    lumen::test::TempHome m_home;
+    lumen::test::TempFolder m_folder;
+    std::string m_critter;
+};
+
+TEST(ProcessArguments, AreSplitAsTheCRuntimeSplitsThem) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {" /LM  /LP\t/x ", {"/LM", "/LP", "/x"}},
+        {"", {}},
+        {"   ", {}},
+        {"\"a b\" c", {"a b", "c"}},
+        {"a\"b c\"d e", {"ab cd", "e"}},
+        {"C:\\a\\b \\\\server", {"C:\\a\\b", "\\\\server"}},
+        {"a\\\"b", {"a\"b"}},
+        {"a\\\\\"b c\"", {"a\\b c"}},
+        {"a\\\\\\\"b", {"a\\\"b"}},
+        {"\"\" x", {"", "x"}},
+        {"\"a\"\"b\" c", {"a\"b", "c"}},
+        {"\"open to the end", {"open to the end"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lumen::platform::SplitCommandLineArguments(c.text), c.arguments)
+            << "text: " << c.text;
+}
+
+TEST_F(ProcessStart, FindsTheProgramAndHandsItTheArgumentsAndTheEnvironment) {
+    struct Case {
+        std::string commandLine;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"\"" + Windows("My Nursery\\Critter.exe") + "\" /LM", {"/LM"}},
+        {Windows("My Nursery\\Critter.exe") + " /LM /LP", {"/LM", "/LP"}},
+        {Windows("MY NURSERY\\critter.EXE") + " \"a b\" c\\\"d", {"a b", "c\"d"}},
+        {"  " + Windows("My Nursery\\Critter"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        std::remove(m_folder.File("probe").c_str());
+        std::remove(m_home.File("trace").c_str());
+        std::string line = c.commandLine;
+        STARTUPINFO startup;
+        PROCESS_INFORMATION info;
+        ASSERT_TRUE(CreateProcess(nullptr, line.data(), nullptr, nullptr, TRUE,
+                                  NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup, &info));
+        EXPECT_EQ(info.dwThreadId, info.dwProcessId);
+        EXPECT_EQ(WaitForSingleObject(info.hProcess, 20000), WAIT_OBJECT_0);
+        DWORD code = 0;
+        EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+        EXPECT_EQ(code, 7u);
+        EXPECT_TRUE(CloseHandle(info.hThread));
+        EXPECT_TRUE(CloseHandle(info.hProcess));
+
+        std::vector<std::string> expected{m_critter};
+        expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
+        expected.push_back("home=" + m_home.Path());
+        EXPECT_EQ(Lines(m_folder.File("probe")), expected);
+        EXPECT_EQ(SpawnEvents(m_home.File("trace")),
+                  std::vector<std::string>{"spawn " + lumen::backend::TraceQuoted(line)});
+    }
+}
+
+TEST_F(ProcessStart, AnApplicationNameNamesTheProgramAndTheCommandLineItsOwnNameFirst) {
+    std::string application = Windows("My Nursery\\Critter.exe");
+    std::string line = "Critter.exe /LM \"a b\"";
+    STARTUPINFO startup;
+    PROCESS_INFORMATION info;
+    ASSERT_TRUE(CreateProcess(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                              nullptr, &startup, &info));
+    EXPECT_EQ(WaitForSingleObject(info.hThread, 20000), WAIT_OBJECT_0);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    EXPECT_EQ(Lines(m_folder.File("probe")),
+              (std::vector<std::string>{m_critter, "/LM", "a b", "home=" + m_home.Path()}));
+}
+
+TEST_F(ProcessStart, ACommandLineThatNamesNoProgramFailsCleanly) {
+    std::string longPath = "C:\\" + std::string(300, 'x') + ".exe";
+    struct Case {
+        std::string commandLine;
+        DWORD error;
+        UINT winExec;
+    } cases[] = {
+        {"", ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND},
+        {"   ", ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND},
+        {Windows("Missing.exe") + " /LM", ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND},
+        {"\"" + Windows("No Folder\\Critter.exe") + "\"", ERROR_PATH_NOT_FOUND,
+         ERROR_PATH_NOT_FOUND},
+        {Windows("My Nursery"), ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND},
+        {Windows("notes.txt") + " /LM", ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+        {Windows("garbage"), ERROR_BAD_FORMAT, ERROR_BAD_FORMAT},
+        {longPath, ERROR_FILENAME_EXCED_RANGE, ERROR_PATH_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        std::string line = c.commandLine;
+        STARTUPINFO startup;
+        PROCESS_INFORMATION info;
+        SetLastError(0);
+        EXPECT_FALSE(CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, &startup, &info));
+        EXPECT_EQ(GetLastError(), c.error);
+        EXPECT_EQ(info.hProcess, nullptr);
+        EXPECT_EQ(WinExec(c.commandLine.c_str(), 1), c.winExec);
+    }
+    STARTUPINFO startup;
+    PROCESS_INFORMATION info;
+    std::string line = Windows("My Nursery\\Critter.exe");
+    char environment[] = "A=B\0";
+    EXPECT_FALSE(CreateProcess(nullptr, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &info));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0, environment,
+                               nullptr, &startup, &info));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_TRUE(SpawnEvents(m_home.File("trace")).empty());
+}
+
+TEST_F(ProcessStart, WinExecStartsTheProgram) {
+    std::string line = Windows("My Nursery\\Critter.exe") + " /LM";
+    EXPECT_GT(WinExec(line.c_str(), 1), 31u);
+    EXPECT_EQ(SpawnEvents(m_home.File("trace")),
+              std::vector<std::string>{"spawn " + lumen::backend::TraceQuoted(line)});
+}
+
+TEST_F(ProcessStart, ARunningProgramIsWaitedForAndEnded) {
+    ::setenv("LUMEN_PROCESS_PROBE_HANG", "1", 1);
+    std::string line = Windows("My Nursery\\Critter.exe");
+    STARTUPINFO startup;
+    PROCESS_INFORMATION info;
+    ASSERT_TRUE(CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &info));
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_TIMEOUT);
+    EXPECT_EQ(WaitForSingleObject(info.hThread, 10), WAIT_TIMEOUT);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+    EXPECT_EQ(code, STILL_ACTIVE);
+
+    EXPECT_TRUE(TerminateProcess(info.hProcess, 42));
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(info.hThread, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+    EXPECT_EQ(code, 42u);
+    SetLastError(0);
+    EXPECT_FALSE(TerminateProcess(info.hProcess, 1));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+
+    // A thread handle is no process handle; a closed handle is no handle at all.
+    EXPECT_FALSE(GetExitCodeProcess(info.hThread, &code));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_TRUE(CloseHandle(info.hThread));
+    EXPECT_TRUE(CloseHandle(info.hProcess));
+    EXPECT_FALSE(CloseHandle(info.hProcess));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_FAILED);
+}
+
+TEST_F(ProcessStart, AProgramEndedByASignalReportsItsNumber) {
+    ::setenv("LUMEN_PROCESS_PROBE_HANG", "1", 1);
+    std::string line = Windows("My Nursery\\Critter.exe");
+    STARTUPINFO startup;
+    PROCESS_INFORMATION info;
+    ASSERT_TRUE(CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &info));
+    ::kill(static_cast<pid_t>(info.dwProcessId), SIGTERM);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 20000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+    EXPECT_EQ(code, 128u + SIGTERM);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+}
+
+}  // namespace
