@@ -102,6 +102,7 @@ public:
     void AddDirtyRect(const RECT* rect);
 
     bool IsRunning() const { return m_running != 0; }
+    POINT LastClick() const { return POINT{m_lastClickX, m_lastClickY}; }
     int BusyCount() const { return m_busyCounter; }
     HCURSOR NormalCursor() const { return m_normalCursor; }
     HCURSOR BusyCursor() const { return m_busyCursor; }

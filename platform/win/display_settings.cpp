@@ -27,18 +27,22 @@ SIZE DesktopSize() {
     return SIZE{Settings().screenWidth, Settings().screenHeight};
 }
 
-SIZE ReadSharedMode() {
+bool ReadSharedMode() {
     std::optional<std::string> text = ReadWholeFile(ModeFile());
     int w = 0, h = 0;
-    if (text && std::sscanf(text->c_str(), "%d %d", &w, &h) == 2 && w == 640 && h == 480)
-        return SIZE{w, h};
-    return DesktopSize();
+    return text && std::sscanf(text->c_str(), "%d %d", &w, &h) == 2 && w == 640 && h == 480;
 }
 
+SIZE SizeFor(bool switched) {
+    return switched ? SIZE{640, 480} : DesktopSize();
+}
+
+// What this program last learnt of the shared mode; a new configuration home is read afresh.
 struct Followed {
     std::mutex mutex;
     bool known = false;
-    SIZE size;
+    bool switched = false;
+    unsigned generation = 0;
     std::chrono::steady_clock::time_point lastCheck;
 };
 
@@ -71,11 +75,12 @@ void Apply(SIZE size) {
 SIZE CurrentDisplaySize() {
     Followed& f = State();
     std::lock_guard lock(f.mutex);
-    if (!f.known) {
-        f.size = ReadSharedMode();
+    if (!f.known || f.generation != ConfigGeneration()) {
+        f.switched = ReadSharedMode();
+        f.generation = ConfigGeneration();
         f.known = true;
     }
-    return f.size;
+    return SizeFor(f.switched);
 }
 
 bool DisplayIsSwitched() {
@@ -90,14 +95,14 @@ void FollowDisplayMode() {
         std::lock_guard lock(f.mutex);
         // Another program may switch the display at any time; looking every 100 ms is enough.
         auto now = std::chrono::steady_clock::now();
-        if (f.known && now - f.lastCheck < std::chrono::milliseconds(100)) {
-            size = f.size;
-        } else {
+        if (!f.known || f.generation != ConfigGeneration() ||
+            now - f.lastCheck >= std::chrono::milliseconds(100)) {
             f.lastCheck = now;
-            f.size = ReadSharedMode();
+            f.switched = ReadSharedMode();
+            f.generation = ConfigGeneration();
             f.known = true;
-            size = f.size;
         }
+        size = SizeFor(f.switched);
     }
     Apply(size);
 }
@@ -133,7 +138,8 @@ LONG ChangeDisplaySettings(DEVMODE* mode, DWORD flags) {
     {
         Followed& f = State();
         std::lock_guard lock(f.mutex);
-        f.size = wanted;
+        f.switched = !restore;
+        f.generation = ConfigGeneration();
         f.known = true;
         f.lastCheck = std::chrono::steady_clock::now();
     }

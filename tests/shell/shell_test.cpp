@@ -1,0 +1,202 @@
+// The shell of an engine program in-process: the engine's fences and exit exception, the view's
+// place on the switched display, and a program on the SDL backend.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "engine/core/activity_module.h"
+#include "engine/core/doorman_messages.h"
+#include "engine/core/engine_texts.h"
+#include "platform/afx/exceptions.h"
+#include "platform/afx/frame_wnd.h"
+#include "platform/afx/view.h"
+#include "platform/backend/host_settings.h"
+#include "platform/backend/screen.h"
+#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/backend/trace.h"
+#include "platform/win/device_context.h"
+#include "platform/win/process.h"
+#include "platform/win/string_table.h"
+#include "shell/lmf_app.h"
+#include "tests/support/windowing.h"
+
+namespace {
+
+using lumen::test::WindowingTest;
+
+SceneTable g_scene;
+
+// A Critter Kit module object whose start can be made to fail.
+class TestModule : public CActivityModule {
+public:
+    TestModule() : CActivityModule("Critter", "Critter Kit", 2, &g_scene) {}
+    std::function<void()> onStart;
+    void OnStart() override {
+        if (onStart) onStart();
+    }
+};
+
+int g_doormanEnded = 0;
+LRESULT DoormanProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DOORMAN_PROGRAM_ENDED && wParam == 1 && lParam == 1) ++g_doormanEnded;
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// A window of the doorman's class in this process, which the module object finds.
+HWND MakeDoormanWindow() {
+    static bool registered = [] {
+        WNDCLASS wc;
+        wc.lpfnWndProc = DoormanProc;
+        wc.lpszClassName = kDoormanClass;
+        return RegisterClass(&wc) != 0;
+    }();
+    (void)registered;
+    g_doormanEnded = 0;
+    return CreateWindowEx(0, kDoormanClass, "Pippin and Tasker Nursery", WS_POPUP, 0, 0, 10, 10,
+                          nullptr, nullptr, nullptr, nullptr);
+}
+
+void Pump() {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessage(&msg);
+}
+
+TEST(EngineFences, AFrameworkExceptionIsReportedAndEndsTheProgramTellingTheDoormanOnce) {
+    struct Case {
+        std::function<void()> fail;
+        UINT text;
+    } cases[] = {
+        {[] { AfxThrowMemoryException(); }, IDS_OUT_OF_MEMORY},
+        {[] { AfxThrowResourceException(); }, IDS_UNHANDLED},
+        {[] { AfxThrowFileException(CFileException::fileNotFound); }, IDS_UNHANDLED},
+    };
+    for (const Case& c : cases) {
+        WindowingTest t;
+        lumen::platform::SetProcessForTest("/opt/nursery/Critter", {"/LM"});
+        MakeDoormanWindow();
+        int code = 0;
+        {
+            TestModule module;
+            ASSERT_NE(module.GetDoormanWindow(), nullptr);
+            module.onStart = c.fail;  // the first paint starts the engine
+            CLmfApp app;
+            ASSERT_TRUE(app.InitInstance());
+            code = app.Run();
+            EXPECT_TRUE(module.RenderLocked());
+            // The view's destruction shuts the engine down, then the module object goes.
+            if (app.m_pMainWnd) app.m_pMainWnd->DestroyWindow();
+        }
+        Pump();
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(g_doormanEnded, 1);
+        std::string expected =
+            "msgbox \"Pippin and Tasker Nursery\" " +
+            lumen::backend::TraceQuoted(lumen::platform::LoadStringText(c.text)) + " -> ok";
+        std::vector<std::string> events = t.TraceEvents();
+        EXPECT_EQ(std::count(events.begin(), events.end(), expected), 1) << expected;
+    }
+}
+
+TEST(MainView, FillsTheSwitchedScreenExactly) {
+    WindowingTest t;
+    lumen::platform::SetProcessForTest("/opt/nursery/Critter", {});
+    TestModule module;
+    CLmfApp app;
+    ASSERT_TRUE(app.InitInstance());
+    Pump();  // activation switches the display to 640 x 480 and places the frame
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+    CView* view = static_cast<CFrameWnd*>(app.m_pMainWnd)->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    RECT client;
+    ::GetClientRect(view->GetSafeHwnd(), &client);
+    POINT origin{0, 0};
+    ::ClientToScreen(view->GetSafeHwnd(), &origin);
+    EXPECT_EQ(client.right, 640);
+    EXPECT_EQ(client.bottom, 480);
+    EXPECT_EQ(origin.x, 0);
+    EXPECT_EQ(origin.y, 0);
+    EXPECT_TRUE(module.IsRunning());  // the first paint started the engine
+    app.m_pMainWnd->DestroyWindow();
+}
+
+TEST(ProgramOnSdl, AWindowOpensAClickAndAKeyReachTheProgramAndTheFrameIsShown) {
+    // SDL's software renderer on its offscreen driver: no display and no GL driver needed.
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    WindowingTest t;
+    auto& settings = lumen::platform::Settings();
+    settings.screenWidth = 640;
+    settings.screenHeight = 480;
+    lumen::backend::TheScreen().Reset(640, 480, 8);
+    std::unique_ptr<lumen::backend::SdlBackend> sdl = lumen::backend::SdlBackend::Open();
+    if (!sdl) GTEST_SKIP() << "no SDL video driver here";
+    lumen::backend::SdlBackend* backend = sdl.get();
+    lumen::backend::SetBackendForTest(std::move(sdl));
+    lumen::platform::SetProcessForTest("/opt/nursery/Critter", {});
+    {
+        TestModule module;
+        CLmfApp app;
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_NE(backend->Window(), nullptr);
+        for (int i = 0; i < 5; ++i)
+            Pump();
+
+        // A red mark in the view, presented through the palette, read back from the renderer.
+        HWND view = static_cast<CFrameWnd*>(app.m_pMainWnd)->GetActiveView()->GetSafeHwnd();
+        HDC dc = GetDC(view);
+        RECT mark{10, 20, 30, 40};
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(dc, &mark, red);
+        DeleteObject(red);
+        ReleaseDC(view, dc);
+        backend->Present(lumen::backend::TheScreen());
+        std::vector<uint32_t> shown(640 * 480);
+        ASSERT_EQ(SDL_RenderReadPixels(backend->Renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                       shown.data(), 640 * 4),
+                  0);
+        POINT corner{10, 20};
+        ::ClientToScreen(view, &corner);
+        EXPECT_EQ(shown[size_t(corner.y + 5) * 640 + size_t(corner.x + 5)] & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(shown[size_t(300) * 640 + 300] & 0xFFFFFF, 0x000000u);
+
+        // A click reaches the engine at its view point.
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = SDL_GetWindowID(backend->Window());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.x = 123;
+        e.button.y = 45;
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        e.button.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+        for (int i = 0; i < 5; ++i)
+            Pump();
+        POINT expected{123, 45};  // the window shows the screen at scale 1
+        ::ScreenToClient(view, &expected);
+        EXPECT_EQ(module.LastClick().x, expected.x);
+        EXPECT_EQ(module.LastClick().y, expected.y);
+
+        // Ctrl+X reaches the frame's accelerators: Exit closes the program.
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.windowID = SDL_GetWindowID(backend->Window());
+        key.key.state = SDL_PRESSED;
+        key.key.keysym.sym = SDLK_LCTRL;
+        key.key.keysym.scancode = SDL_SCANCODE_LCTRL;
+        SDL_PushEvent(&key);
+        key.key.keysym.sym = SDLK_x;
+        key.key.keysym.scancode = SDL_SCANCODE_X;
+        SDL_PushEvent(&key);
+        EXPECT_EQ(app.Run(), 0);  // the loop ends when the main window has gone
+    }
+    lumen::backend::SetBackendForTest(nullptr);
+}
+
+}  // namespace
