@@ -10,6 +10,7 @@
 #include "engine/core/activity_module.h"
 #include "engine/core/doorman_messages.h"
 #include "engine/core/engine_texts.h"
+#include "engine/graphics/dib_g.h"
 #include "platform/afx/exceptions.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/view.h"
@@ -18,6 +19,7 @@
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/trace.h"
 #include "platform/win/device_context.h"
+#include "platform/win/dynamic_library.h"
 #include "platform/win/process.h"
 #include "platform/win/string_table.h"
 #include "shell/lmf_app.h"
@@ -197,6 +199,84 @@ TEST(ProgramOnSdl, AWindowOpensAClickAndAKeyReachTheProgramAndTheFrameIsShown) {
         EXPECT_EQ(app.Run(), 0);  // the loop ends when the main window has gone
     }
     lumen::backend::SetBackendForTest(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainFrame, TheWinGDecisionFollowsRegistryIniArgumentsAndDisplay) {
+    struct Case {
+        const char* name;
+        std::string registry, ini, arguments;
+        int bits, planes;
+        bool useWinG;
+    } cases[] = {
+        {"8-bit display", "", "", "", 8, 1, true},
+        {"registry off", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Corvane]\n\"WING\"=\"Off\"\n",
+         "", "", 8, 1, false},
+        {"ini off", "", "[COMMON]\nWING=off\n", "", 8, 1, false},
+        {"/w inside a word", "", "", "x/wy", 8, 1, false},
+        {"two planes", "", "", "", 8, 2, false},
+        {"16 bits", "", "", "", 16, 1, false},
+    };
+    for (const Case& c : cases) {
+        WindowingTest t;
+        lumen::test::TempHome& home = t.Home();
+        if (!c.registry.empty()) home.Write("registry.reg", c.registry);
+        if (!c.ini.empty()) home.Write("windows/CORVANE.INI", c.ini);
+        lumen::platform::Settings().screenPlanes = c.planes;
+        lumen::backend::TheScreen().Reset(1024, 768, c.bits);
+        lumen::platform::SetProcessForTest("/opt/nursery/Critter", {});
+        TestModule module;
+        CLmfApp app;
+        app.m_lpCmdLine = const_cast<LPSTR>(c.arguments.c_str());
+        ASSERT_TRUE(app.InitInstance()) << c.name;
+        EXPECT_EQ(CDibG::UsesWinG(), c.useWinG) << c.name;
+        app.m_pMainWnd->DestroyWindow();
+        lumen::platform::Settings().screenPlanes = 1;
+    }
+}
+
+TEST(MainFrame, AScreenSaverRestoresTheDisplaySoTheNextDeactivationLeavesItAlone) {
+    WindowingTest t("wait 10\ndeactivate\nwait 10\nactivate\nwait 10\ndeactivate\n");
+    lumen::platform::SetProcessForTest("/opt/nursery/Critter", {});
+    TestModule module;
+    CLmfApp app;
+    ASSERT_TRUE(app.InitInstance());
+    Pump();  // activated: switched
+    app.m_pMainWnd->SendMessage(WM_SYSCOMMAND, SC_SCREENSAVE, 0);
+    for (int i = 0; i < 3; ++i) {
+        t.Advance(10);
+        Pump();
+    }
+    std::vector<std::string> display;
+    for (const std::string& e : t.TraceEvents())
+        if (e.rfind("display", 0) == 0) display.push_back(e);
+    // Switched, restored by the screen saver, nothing on the next deactivation, switched on
+    // activation, restored on the deactivation after that.
+    EXPECT_EQ(display, (std::vector<std::string>{"display 640x480", "display restore",
+                                                 "display 640x480", "display restore"}));
+    app.m_pMainWnd->DestroyWindow();
+}
+
+TEST(MainFrame, WithoutTheDisplayChangeFunctionNothingIsSwitchedOrShown) {
+    WindowingTest t;
+    lumen::platform::HideLibraryForTest("USER32", "ChangeDisplaySettingsA");
+    lumen::platform::SetProcessForTest("/opt/nursery/Critter", {});
+    {
+        TestModule module;
+        CLmfApp app;
+        ASSERT_TRUE(app.InitInstance());
+        Pump();
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+        app.m_pMainWnd->DestroyWindow();
+    }
+    lumen::platform::RestoreLibrariesForTest();
+    for (const std::string& e : t.TraceEvents()) {
+        EXPECT_NE(e.rfind("display", 0), 0u) << e;
+        EXPECT_NE(e.rfind("msgbox", 0), 0u) << e;
+    }
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ public:
     explicit WindowingTest(const std::string& script = std::string());
     ~WindowingTest();
     backend::HeadlessBackend& Backend() { return *m_backend; }
+    TempHome& Home() { return m_home; }
     void Advance(uint64_t ms);
     // Takes and dispatches every message that is there now (never waits).
     int DispatchPending();
