@@ -112,6 +112,11 @@ public:
     int CurrentScene() const { return m_currentScene; }
     const char* ProgramFolder() const { return m_programFolder; }
     const char* ResourcePath() const { return m_resourcePath; }
+    // Who the current child is (set at start-up): the Playpen shell's state file, or the network
+    // launcher's user.
+    bool IsPlaypenUser() const { return m_playpenShell != 0; }
+    const char* ShellStateFile() const { return m_shellStateFile; }
+    bool IsLauncherUser() const { return m_launcherUserValid != 0; }
 
 protected:
     // Fields, in the design's order. Classes of later subsystems are held by pointer here until

@@ -175,6 +175,25 @@ BOOL DeleteFile(LPCSTR fileName) {
     return TRUE;
 }
 
+BOOL MoveFileEx(LPCSTR existingFile, LPCSTR newFile, DWORD flags) {
+    std::string from, to;
+    if (!Resolve(existingFile, from) || !Resolve(newFile, to)) return FALSE;
+    if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
+        // link() refuses an existing target, so the check and the move are one step.
+        if (::link(from.c_str(), to.c_str()) != 0) {
+            if (errno == EEXIST) {
+                SetLastError(ERROR_ALREADY_EXISTS);
+                return FALSE;
+            }
+            return FailWithErrno();
+        }
+        ::unlink(from.c_str());
+        return TRUE;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) return FailWithErrno();
+    return TRUE;
+}
+
 BOOL CreateDirectory(LPCSTR pathName, void*) {
     std::string host;
     if (!Resolve(pathName, host)) return FALSE;

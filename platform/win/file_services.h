@@ -35,6 +35,9 @@ struct OFSTRUCT {
 
 BOOL CopyFile(LPCSTR existingFile, LPCSTR newFile, BOOL failIfExists);
 BOOL DeleteFile(LPCSTR fileName);
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+// Renames a file; with MOVEFILE_REPLACE_EXISTING an existing target is replaced in one step.
+BOOL MoveFileEx(LPCSTR existingFile, LPCSTR newFile, DWORD flags);
 BOOL CreateDirectory(LPCSTR pathName, void* securityAttributes);
 BOOL RemoveDirectory(LPCSTR pathName);
 

@@ -1,0 +1,53 @@
+// The grown-ups' settings record (284 bytes, little-endian) and the suite's preferences file:
+// the record, then the 44-byte block of module settings that every program reads and writes.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+class AdultSettings {
+public:
+    static constexpr size_t kSize = 284;
+    static constexpr size_t kPrinterSettingsSize = 148;
+
+    // Fields in file order; the volume slot holds the int16 percent in its low half.
+    int32_t customVolume = 0;
+    int32_t volumeSlot = 0;
+    int32_t printingOn = 0;
+    int32_t exitAllowed = 0;
+    int32_t sceneSoundOn = 0;
+    int32_t secondButton = 0;
+    int32_t switchInput = 0;
+    int16_t scanRate = 0;
+    std::array<uint8_t, 2> scanRatePad{};  // not interpreted
+    int32_t automaticProgression = 0;
+    int32_t recordingAllowed = 0;
+    int32_t colourPrinting = 0;
+    std::array<int32_t, 3> reserved{};
+    std::array<uint8_t, kPrinterSettingsSize> printerSettings{};
+    std::array<char, 13> printerDriver{};
+    std::array<char, 32> printerDevice{};
+    std::array<char, 32> printerPort{};
+    std::array<uint8_t, 3> padding{};
+
+    int16_t VolumePercent() const { return static_cast<int16_t>(volumeSlot & 0xFFFF); }
+
+    // The file's bytes of the record and back (field by field, little-endian).
+    void Write(uint8_t* out) const;
+    void Read(const uint8_t* in);
+
+    // The file operations; each finds the file in GetPrefsDirectory under GetPrefsFileName.
+    int Load();
+    int Save();
+    int LoadRecord();
+    int LoadModuleBlock();
+    int SaveRecord();
+    int SaveModuleBlock();
+    void Reset();
+    void CopyFrom(const AdultSettings& other);
+    void CopyTo(AdultSettings& other) const;
+
+    // The record written when a module block is saved and the file has no complete record to keep.
+    static AdultSettings Fallback(bool fileMissing);
+};
