@@ -64,6 +64,33 @@ BOOL UnionRect(RECT* result, const RECT* a, const RECT* b) {
     return TRUE;
 }
 
+BOOL SubtractRect(RECT* result, const RECT* source, const RECT* cut) {
+    if (!result || !source) return FALSE;
+    RECT r = *source;
+    RECT common;
+    if (cut && IntersectRect(&common, source, cut)) {
+        bool fullWidth = common.left == r.left && common.right == r.right;
+        bool fullHeight = common.top == r.top && common.bottom == r.bottom;
+        if (fullWidth && fullHeight) {
+            SetRectEmpty(result);
+            return FALSE;
+        }
+        if (fullWidth) {
+            if (common.top == r.top)
+                r.top = common.bottom;
+            else if (common.bottom == r.bottom)
+                r.bottom = common.top;
+        } else if (fullHeight) {
+            if (common.left == r.left)
+                r.left = common.right;
+            else if (common.right == r.right)
+                r.right = common.left;
+        }
+    }
+    *result = r;
+    return IsRectEmpty(result) ? FALSE : TRUE;
+}
+
 BOOL OffsetRect(RECT* rect, int dx, int dy) {
     if (!rect) return FALSE;
     rect->left += dx;

@@ -28,6 +28,9 @@ BOOL PtInRect(const RECT* rect, POINT point);  // right and bottom edges are out
 // Both answer FALSE and an empty result when there is nothing in common / nothing at all.
 BOOL IntersectRect(RECT* result, const RECT* a, const RECT* b);
 BOOL UnionRect(RECT* result, const RECT* a, const RECT* b);
+// source minus cut: the source changes only when cut covers it completely in one direction, so
+// that the rest is again one rectangle; a source inside cut becomes empty (FALSE).
+BOOL SubtractRect(RECT* result, const RECT* source, const RECT* cut);
 BOOL OffsetRect(RECT* rect, int dx, int dy);
 BOOL InflateRect(RECT* rect, int dx, int dy);
 
