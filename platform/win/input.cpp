@@ -67,13 +67,7 @@ void SetKey(UINT vk, bool down) {
 }
 
 void Enqueue(ThreadQueue& q, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG m;
-    m.hwnd = hwnd;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    m.time = static_cast<DWORD>(NowMs());
-    GetCursorPos(&m.pt);
+    MSG m = MakeMessage(hwnd, message, wParam, lParam);
     std::lock_guard lock(q.mutex);
     // Mouse moves to one window coalesce, as the platform reports only the latest position.
     if (message == WM_MOUSEMOVE && !q.input.empty() && q.input.back().message == WM_MOUSEMOVE &&

@@ -58,17 +58,6 @@ bool Matches(const MSG& m, HWND filter, UINT first, UINT last) {
     return m.message >= first && m.message <= last;
 }
 
-MSG Stamp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG m;
-    m.hwnd = hwnd;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    m.time = static_cast<DWORD>(NowMs());
-    GetCursorPos(&m.pt);
-    return m;
-}
-
 void Push(ThreadQueue& q, const MSG& m) {
     {
         std::lock_guard lock(q.mutex);
@@ -109,6 +98,10 @@ uint64_t NextTimerDue(ThreadQueue& q) {
     return next;
 }
 
+// Nothing to take: the UI thread shows the screen and lets the backend wait for input or the next
+// timer; other threads wait to be woken.
+void WaitForMessages(ThreadQueue& q);
+
 bool TakeMessage(ThreadQueue& q, MSG* out, HWND filter, UINT first, UINT last, bool remove) {
     ServeSentMessages();
     if (IsUiThread(q)) {
@@ -140,7 +133,7 @@ bool TakeMessage(ThreadQueue& q, MSG* out, HWND filter, UINT first, UINT last, b
             return true;
         }
         if (q.quit && q.posted.empty()) {
-            *out = Stamp(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
+            *out = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
             if (remove) q.quit = false;
             return true;
         }
@@ -148,21 +141,42 @@ bool TakeMessage(ThreadQueue& q, MSG* out, HWND filter, UINT first, UINT last, b
     if (first == 0 && last == 0 ? true : (WM_PAINT >= first && WM_PAINT <= last)) {
         HWND paint = NextWindowToPaint(q.threadId);
         if (paint && (!filter || paint == filter || IsChild(filter, paint))) {
-            *out = Stamp(paint, WM_PAINT, 0, 0);
+            *out = MakeMessage(paint, WM_PAINT, 0, 0);
             return true;
         }
     }
     uint64_t now = NowMs();
     std::lock_guard lock(q.mutex);
     if (Timer* t = DueTimer(q, filter, first, last, now)) {
-        *out = Stamp(t->hwnd, WM_TIMER, t->id, reinterpret_cast<LPARAM>(t->proc));
+        *out = MakeMessage(t->hwnd, WM_TIMER, t->id, reinterpret_cast<LPARAM>(t->proc));
         if (remove) t->due = now + t->interval;
         return true;
     }
     return false;
 }
 
+void WaitForMessages(ThreadQueue& q) {
+    if (q.drivesBackend) {
+        PresentIfDue(q, true);
+        lumen::backend::CurrentBackend().WaitForInput(NextTimerDue(q));
+    } else {
+        std::unique_lock lock(q.mutex);
+        q.wake.wait_for(lock, std::chrono::milliseconds(10));
+    }
+}
+
 }  // namespace
+
+MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG m;
+    m.hwnd = hwnd;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = static_cast<DWORD>(NowMs());
+    GetCursorPos(&m.pt);
+    return m;
+}
 
 uint64_t NowMs() {
     return lumen::backend::CurrentClock().NowMs();
@@ -247,7 +261,7 @@ void StartInterprogramMessages() {
             q.sent.push_back(SentMessage{in.hwnd, in.message, in.wParam, in.lParam, reply});
         } else {
             std::lock_guard lock(q.mutex);
-            q.posted.push_back(Stamp(in.hwnd, in.message, in.wParam, in.lParam));
+            q.posted.push_back(MakeMessage(in.hwnd, in.message, in.wParam, in.lParam));
         }
         WakeQueue(q);
     });
@@ -265,7 +279,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (Window* w = FindOwnWindow(hwnd)) {
-        Push(*w->queue, Stamp(hwnd, message, wParam, lParam));
+        Push(*w->queue, MakeMessage(hwnd, message, wParam, lParam));
         return TRUE;
     }
     if (WindowHandleProcess(hwnd) != static_cast<uint32_t>(::getpid()) &&
@@ -283,7 +297,7 @@ BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPara
         SetLastError(1444);  // ERROR_INVALID_THREAD_ID
         return FALSE;
     }
-    Push(*q, Stamp(nullptr, message, wParam, lParam));
+    Push(*q, MakeMessage(nullptr, message, wParam, lParam));
     return TRUE;
 }
 
@@ -338,16 +352,8 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     ThreadQueue& q = CurrentQueue();
     if (!q.drivesBackend) BecomeUiThread();
     MSG m;
-    for (;;) {
-        if (TakeMessage(q, &m, hwnd, filterMin, filterMax, true)) break;
-        if (q.drivesBackend) {
-            PresentIfDue(q, true);
-            lumen::backend::CurrentBackend().WaitForInput(NextTimerDue(q));
-        } else {
-            std::unique_lock lock(q.mutex);
-            q.wake.wait_for(lock, std::chrono::milliseconds(10));
-        }
-    }
+    while (!TakeMessage(q, &m, hwnd, filterMin, filterMax, true))
+        WaitForMessages(q);
     q.last = m;
     if (msg) *msg = m;
     return m.message == WM_QUIT ? FALSE : TRUE;
@@ -356,14 +362,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 BOOL WaitMessage() {
     ThreadQueue& q = CurrentQueue();
     MSG m;
-    if (TakeMessage(q, &m, nullptr, 0, 0, false)) return TRUE;
-    if (q.drivesBackend) {
-        PresentIfDue(q, true);
-        lumen::backend::CurrentBackend().WaitForInput(NextTimerDue(q));
-    } else {
-        std::unique_lock lock(q.mutex);
-        q.wake.wait_for(lock, std::chrono::milliseconds(10));
-    }
+    if (!TakeMessage(q, &m, nullptr, 0, 0, false)) WaitForMessages(q);
     return TRUE;
 }
 

@@ -95,6 +95,8 @@ ThreadQueue& CurrentQueue();
 ThreadQueue* QueueOfThread(uint32_t threadId);
 uint32_t CurrentThreadId();
 uint64_t NowMs();
+// A message stamped with the time and the cursor position, as the queue hands it out.
+MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Calls the window procedure of an own window on this thread (used by SendMessage).
 LRESULT CallOwnWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
