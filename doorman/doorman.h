@@ -41,6 +41,8 @@ void SwitchDisplayMode(bool on);
 // is none.
 LONG ChangeDisplayMode(int width, int height, DWORD flags);
 
+// The lobby's or the activity's titled window to the foreground, traced as
+// front "<window title>"; nothing when the program has no such window.
 void BringMenuToFront();
 void BringModuleToFront();
 

@@ -29,7 +29,13 @@ struct DoormanState {
     int32_t menuRunning = 0;    // the lobby was started and has not been replaced or ended
     int32_t handover = 0;       // from one program to the next: deactivation keeps the display
     int32_t quitting = 0;
-    int32_t endPending = 0;  // an end notice was found waiting while activation was handled
+    // An end notice was found waiting while an activation or deactivation was handled; cleared
+    // once no notice waits after one was handled.
+    int32_t endPending = 0;
+    // An activity's end was counted and the lobby restarted; the activity's shutdown report
+    // (1, 1) that follows its Exit's (1, 0) may still be on its way. Cleared by that report, or
+    // at the next program's activation once the activity has gone and no notice waits.
+    int32_t activityEndCounted = 0;
     HINSTANCE instance = nullptr;
     WinVersion version;
     PROCESS_INFORMATION activityProcess;

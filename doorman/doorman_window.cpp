@@ -9,6 +9,7 @@
 #include "platform/win/icons.h"
 #include "platform/win/input.h"
 #include "platform/win/message_queue.h"
+#include "platform/win/process.h"
 #include "platform/win/string_table.h"
 #include "platform/win/system_metrics.h"
 #include "platform/win/version.h"
@@ -21,20 +22,28 @@ bool firstMenuStart = true;
 
 namespace {
 
-// An end notice waiting in the queue, looked at and left there. The filter may still answer
-// WM_QUIT, which is never an end notice.
-bool EndNoticeWaiting(HWND window) {
+// An end notice waiting in the queue, looked at and left there; *who gets its wParam. The
+// filter may still answer WM_QUIT, which is never an end notice.
+bool EndNoticeWaiting(HWND window, WPARAM* who = nullptr) {
     MSG msg;
-    return PeekMessage(&msg, window, WM_DOORMAN_PROGRAM_ENDED, WM_DOORMAN_PROGRAM_ENDED,
-                       PM_NOREMOVE) &&
-           msg.message == WM_DOORMAN_PROGRAM_ENDED;
+    if (!PeekMessage(&msg, window, WM_DOORMAN_PROGRAM_ENDED, WM_DOORMAN_PROGRAM_ENDED,
+                     PM_NOREMOVE) ||
+        msg.message != WM_DOORMAN_PROGRAM_ENDED)
+        return false;
+    if (who) *who = msg.wParam;
+    return true;
 }
 
-// A program that reports its end twice is counted once.
-void DiscardOneEndNotice(HWND window) {
+// A program that reports its end twice is counted once. Only a copy from the same kind of
+// program goes: an activity's notice waiting behind the closed lobby's late one is the
+// activity's own end, and dropping it would leave the child at the black window. Answers
+// whether a copy was removed.
+bool DiscardOneEndNotice(HWND window, WPARAM who) {
+    WPARAM waiting = 0;
+    if (!EndNoticeWaiting(window, &waiting) || waiting != who) return false;
     MSG msg;
-    if (EndNoticeWaiting(window))
-        PeekMessage(&msg, window, WM_DOORMAN_PROGRAM_ENDED, WM_DOORMAN_PROGRAM_ENDED, PM_REMOVE);
+    PeekMessage(&msg, window, WM_DOORMAN_PROGRAM_ENDED, WM_DOORMAN_PROGRAM_ENDED, PM_REMOVE);
+    return true;
 }
 
 void BringRunningProgramToFront(const DoormanState& state) {
@@ -64,6 +73,67 @@ void OnDestroy(HWND window, DoormanState* state) {
     PostQuitMessage(1);
 }
 
+void OnProgramEnded(HWND window, DoormanState& state, WPARAM who, LPARAM leave) {
+    // The shutdown report (1, 1) of an activity whose Exit's (1, 0) already brought the lobby
+    // back: the same end told twice, come too late to be dropped as a waiting copy (the programs'
+    // notices cross between processes and need not be queued together). It is not the child
+    // leaving the suite from the lobby.
+    bool lateCopy = who == 1 && leave && !state.moduleRunning && state.activityEndCounted;
+    if (lateCopy) {
+        state.activityEndCounted = 0;
+    } else {
+        state.handover = 1;
+        if ((state.menuRunning && !state.moduleRunning && who == 0) || leave) {
+            state.menuRunning = 0;
+            state.quitting = 1;
+            state.endPending = 0;
+            SetForegroundWindow(window);
+            DestroyWindow(window);  // the record is gone from here on
+            DiscardOneEndNotice(window, who);
+            return;
+        }
+        if (state.moduleRunning && who == 1) {
+            ShowWindow(window, SW_SHOW);
+            state.moduleRunning = 0;
+            state.endPending = 0;
+            state.activityEndCounted = 1;
+            StartMenu();
+        }
+        // Otherwise this is the lobby's own end notice after it was closed for an activity.
+        if (DiscardOneEndNotice(window, who) && who == 1) state.activityEndCounted = 0;
+    }
+    // Once the notices that were waiting are handled, none is pending: a stale flag would keep
+    // the doorman's activation from bringing the running program back, or from noticing that it
+    // ended without a word.
+    if (!EndNoticeWaiting(window)) state.endPending = 0;
+}
+
+// The next program is active. Once the activity whose end was counted has gone and no notice
+// waits, nothing more can come from it. (Its shutdown report may still wait while it runs, or
+// after it: sent messages such as this activation are served before posted ones.)
+void ForgetEndedActivity(HWND window, DoormanState& state) {
+    if (state.activityEndCounted && state.activityProcess.hProcess &&
+        WaitForSingleObject(state.activityProcess.hProcess, 0) == WAIT_OBJECT_0 &&
+        !EndNoticeWaiting(window))
+        state.activityEndCounted = 0;
+}
+
+// A program may end without a word (killed, or crashed), which would leave the child at the
+// black window with the display switched and nothing to click. When the running program's
+// process has ended and no end notice waits, its end is counted as its notice would have done
+// it: the lobby comes back after an activity, the suite ends after the lobby. Answers whether
+// that happened; the record is gone when the suite ended.
+bool CountSilentEnd(HWND window, DoormanState& state) {
+    if (!state.menuRunning && !state.moduleRunning) return false;
+    const PROCESS_INFORMATION& running =
+        state.menuRunning ? state.menuProcess : state.activityProcess;
+    if (!running.hProcess || WaitForSingleObject(running.hProcess, 0) != WAIT_OBJECT_0)
+        return false;
+    if (EndNoticeWaiting(window)) return false;
+    OnProgramEnded(window, state, state.menuRunning ? 0 : 1, 0);
+    return true;
+}
+
 void OnActivateApp(HWND window, DoormanState& state, bool gaining) {
     if (EndNoticeWaiting(window)) state.endPending = 1;
     if (!gaining) return;
@@ -74,7 +144,7 @@ void OnActivateApp(HWND window, DoormanState& state, bool gaining) {
     if (state.quitting || state.endPending) return;
     if (!state.menuRunning && !state.moduleRunning)
         StartMenu();
-    else
+    else if (!CountSilentEnd(window, state))
         BringRunningProgramToFront(state);
 }
 
@@ -91,25 +161,8 @@ void OnStartModule(HWND window, DoormanState& state, WPARAM module) {
 void OnAppDeactivated(HWND window, DoormanState& state) {
     if (EndNoticeWaiting(window)) state.endPending = 1;
     if (!state.handover) SwitchDisplayMode(false);
-    if (!state.endPending && GetForegroundWindow() == window) BringRunningProgramToFront(state);
-}
-
-void OnProgramEnded(HWND window, DoormanState& state, WPARAM who, LPARAM leave) {
-    state.handover = 1;
-    if ((state.menuRunning && !state.moduleRunning && who == 0) || leave) {
-        state.menuRunning = 0;
-        state.quitting = 1;
-        state.endPending = 0;
-        SetForegroundWindow(window);
-        DestroyWindow(window);  // the record is gone from here on
-    } else if (state.moduleRunning && who == 1) {
-        ShowWindow(window, SW_SHOW);
-        state.moduleRunning = 0;
-        state.endPending = 0;
-        StartMenu();
-    }
-    // Otherwise this is the lobby's own end notice after it was closed for an activity.
-    DiscardOneEndNotice(window);
+    if (!state.endPending && GetForegroundWindow() == window && !CountSilentEnd(window, state))
+        BringRunningProgramToFront(state);
 }
 
 }  // namespace
@@ -156,6 +209,7 @@ LRESULT DoormanWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         case WM_DOORMAN_APP_ACTIVATED:
             state->handover = 0;
+            ForgetEndedActivity(window, *state);
             SwitchDisplayMode(true);
             BringRunningProgramToFront(*state);
             return 0;

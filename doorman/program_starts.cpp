@@ -5,6 +5,7 @@
 
 #include "doorman/doorman.h"
 #include "doorman/doorman_strings.h"
+#include "platform/backend/trace.h"
 #include "platform/win/message_queue.h"
 
 namespace doorman {
@@ -35,6 +36,15 @@ HWND TitledWindowOf(const PROCESS_INFORMATION& record) {
         !EnumThreadWindows(record.dwThreadId, FindTitledWindow, reinterpret_cast<LPARAM>(&found)))
         return nullptr;
     return found;
+}
+
+// Puts the program's window in the foreground; the trace names the window, so a run shows
+// which program the doorman brought back.
+void BringToFront(HWND program) {
+    if (!program || !SetForegroundWindow(program)) return;
+    char title[1024];
+    GetWindowText(program, title, sizeof title);
+    lumen::backend::Trace("front " + lumen::backend::TraceQuoted(title));
 }
 
 }  // namespace
@@ -72,12 +82,12 @@ BOOL FindTitledWindow(HWND window, LPARAM result) {
 
 void BringMenuToFront() {
     if (DoormanState* state = StateOf(doormanWindow))
-        if (HWND lobby = TitledWindowOf(state->menuProcess)) SetForegroundWindow(lobby);
+        BringToFront(TitledWindowOf(state->menuProcess));
 }
 
 void BringModuleToFront() {
     if (DoormanState* state = StateOf(doormanWindow))
-        if (HWND activity = TitledWindowOf(state->activityProcess)) SetForegroundWindow(activity);
+        BringToFront(TitledWindowOf(state->activityProcess));
 }
 
 }  // namespace doorman

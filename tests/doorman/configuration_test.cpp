@@ -147,8 +147,9 @@ TEST(DoormanConfiguration, TheModuleListKeepsItsPlacesAndRefusesWhatDoesNotFit) 
 
 // Win32s reads corvane.ini and NT 3.51 the registry; neither can change the display mode.
 TEST(DoormanConfiguration, EachPlatformReadsItsOwnPlaceAndSwitchesOnlyWhereItCan) {
-    const std::string fromRegistry = StandIn("standin_quiet") + " registry";
-    const std::string fromIni = StandIn("standin_quiet") + " ini";
+    // Programs that run on, as a lobby and an activity do.
+    const std::string fromRegistry = StandIn("standin_quiet") + " linger registry";
+    const std::string fromIni = StandIn("standin_quiet") + " linger ini";
     struct Case {
         lumen::platform::WindowsVersion version;
         std::string source;

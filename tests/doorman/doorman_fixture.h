@@ -1,6 +1,7 @@
 // The doorman in-process: a fresh home and headless backend, the doorman's window made as the
-// program makes it, and the lobby and modules standing in as a program that ends at once, so
-// the spawn lines of the trace show what the doorman started.
+// program makes it, and the lobby and modules standing in as a program that says nothing (it
+// runs on until the test's home is gone, or ends at once as a killed program), so the spawn
+// lines of the trace show what the doorman started.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -61,6 +62,11 @@ inline std::string Spawned(const std::string& commandLine) {
     return "spawn " + lumen::backend::TraceQuoted(commandLine);
 }
 
+// The trace line of the doorman bringing this titled window to the front.
+inline std::string Fronted(const std::string& title) {
+    return "front " + lumen::backend::TraceQuoted(title);
+}
+
 // One doorman's world; a table test makes one per case.
 class DoormanRig {
 public:
@@ -89,10 +95,13 @@ public:
         SetRegistryText(kModulesKey, "Module1", "C:\\nowhere\\Tales.exe");
         SetRegistryText(kModulesKey, "Module2", Module(2));
     }
-    std::string Lobby() const { return StandIn("standin_quiet"); }
+    // Programs that behave: they run until the test is over.
+    std::string Lobby() const { return StandIn("standin_quiet") + " linger"; }
     std::string Module(int i) const {
-        return StandIn("standin_quiet") + " module" + std::to_string(i);
+        return StandIn("standin_quiet") + " linger module" + std::to_string(i);
     }
+    // A program that ends without a word, as a killed one does.
+    std::string Silent() const { return StandIn("standin_quiet"); }
 
     // Makes the window and reads the configuration as DoormanMain does, without showing it.
     HWND MakeDoorman() {

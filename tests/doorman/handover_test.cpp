@@ -134,6 +134,77 @@ TEST_F(Handover, AnActivityThatReportsItsEndTwiceRestartsTheLobbyOnce) {
     EXPECT_FALSE(Ended());
 }
 
+// End notices of an activity and of the closed lobby, waiting together or arriving late. Only
+// a copy from the same kind of program is dropped as a second report, and an activity's
+// shutdown report that comes after its Exit's notice was counted is that same end again, until
+// the activity has gone and the next program is active.
+TEST(DoormanEndNotices, EachProgramsEndCountsOnceWhateverTheirOrder) {
+    struct Step {
+        enum { Post, Dispatch, LobbyActivated } kind;
+        WPARAM who = 0;
+        LPARAM leave = 0;
+    };
+    const Step dispatch{Step::Dispatch};
+    const Step lobbyActivated{Step::LobbyActivated};
+    struct Case {
+        const char* what;
+        bool activityGone;  // the activity's process has ended before the notices come
+        std::vector<Step> steps;
+        bool ends;
+    } cases[] = {
+        {"the activity's end waits behind the closed lobby's late notice",
+         false,
+         {{Step::Post, 0, 0}, {Step::Post, 1, 0}, dispatch},
+         false},
+        {"... and its shutdown report behind it",
+         false,
+         {{Step::Post, 0, 0}, {Step::Post, 1, 0}, {Step::Post, 1, 1}, dispatch},
+         false},
+        {"the shutdown report comes after the lobby was restarted",
+         false,
+         {{Step::Post, 1, 0}, dispatch, {Step::Post, 1, 1}, dispatch},
+         false},
+        {"... and after the restarted lobby's activation, the activity still ending",
+         false,
+         {{Step::Post, 1, 0}, dispatch, lobbyActivated, {Step::Post, 1, 1}, dispatch},
+         false},
+        {"... waiting at that activation, the activity gone",
+         true,
+         {{Step::Post, 1, 0}, dispatch, {Step::Post, 1, 1}, lobbyActivated, dispatch},
+         false},
+        {"the activity gone and the lobby active: an activity's leave ends the suite",
+         true,
+         {{Step::Post, 1, 0}, dispatch, lobbyActivated, {Step::Post, 1, 1}, dispatch},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DoormanRig rig;
+        rig.InstallSuite();
+        if (c.activityGone) SetRegistryText(kModulesKey, "Module0", rig.Silent());
+        HWND window = rig.MakeDoorman();
+        // Shown as the program shows it: its first activation starts the lobby.
+        ShowWindow(window, SW_SHOWNORMAL);
+        rig.Pump();
+        rig.Send(WM_DOORMAN_START_MODULE, 0);
+        if (c.activityGone) {
+            const doorman::DoormanState* state = doorman::StateOf(window);
+            ASSERT_NE(state, nullptr);
+            ASSERT_EQ(WaitForSingleObject(state->activityProcess.hProcess, 10000), WAIT_OBJECT_0);
+        }
+        std::vector<std::string> spawns = rig.Spawns();
+        for (const Step& step : c.steps) {
+            if (step.kind == Step::Post) rig.Post(WM_DOORMAN_PROGRAM_ENDED, step.who, step.leave);
+            if (step.kind == Step::Dispatch) rig.Pump();
+            if (step.kind == Step::LobbyActivated)
+                SendMessage(window, WM_DOORMAN_APP_ACTIVATED, 1, 0);
+        }
+        spawns.push_back(Spawned(rig.Lobby() + " /LM /LP"));
+        EXPECT_EQ(rig.Spawns(), spawns);
+        EXPECT_EQ(rig.Ended(), c.ends);
+    }
+}
+
 TEST_F(Handover, AnActivationWithAnEndNoticeWaitingStartsNothing) {
     InstallSuite();
     HWND window = MakeDoorman();

@@ -3,10 +3,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -72,6 +75,7 @@ int ProgramRunner::Start(const std::string& path, const std::vector<std::string>
     int id = m_next++;
     m_pids[id] = pid;
     m_groups.push_back(pid);
+    m_groupOf[id] = pid;
     return id;
 }
 
@@ -107,6 +111,67 @@ void ProgramRunner::Kill(int id) {
     ::kill(-it->second, SIGKILL);
     ::waitpid(it->second, nullptr, 0);
     m_pids.erase(it);
+}
+
+namespace {
+
+struct HostProcess {
+    int pid = 0;
+    char state = '?';
+    int group = 0;
+};
+
+// The processes of the host, from /proc: "<pid> (<name>) <state> <parent> <group> ...", the
+// name holding any character, so the fields are read after its last parenthesis.
+std::vector<HostProcess> HostProcesses() {
+    std::vector<HostProcess> all;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        if (!std::getline(in, stat)) continue;  // gone meanwhile
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        HostProcess p;
+        int parent = 0;
+        p.pid = std::atoi(name.c_str());
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d %d", &p.state, &parent, &p.group) != 3)
+            continue;
+        all.push_back(p);
+    }
+    return all;
+}
+
+}  // namespace
+
+std::vector<int> ProgramRunner::ProcessesLeft(int id) const {
+    std::vector<int> left;
+    auto it = m_groupOf.find(id);
+    if (it == m_groupOf.end()) return left;
+    for (const HostProcess& p : HostProcesses())
+        if (p.group == it->second && p.state != 'Z' && p.state != 'X') left.push_back(p.pid);
+    return left;
+}
+
+bool ProgramRunner::KillStartedBy(int processId, int timeoutMs) {
+    auto find = [processId] {
+        std::vector<HostProcess> all = HostProcesses();
+        auto it = std::find_if(all.begin(), all.end(),
+                               [processId](const HostProcess& p) { return p.pid == processId; });
+        return it == all.end() ? std::optional<HostProcess>() : *it;
+    };
+    std::optional<HostProcess> victim = find();
+    if (!victim || std::find(m_groups.begin(), m_groups.end(), victim->group) == m_groups.end() ||
+        ::kill(processId, SIGKILL) != 0)
+        return false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (find()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 std::vector<TraceLine> ProgramRunner::Trace() const {

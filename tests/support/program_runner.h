@@ -32,6 +32,14 @@ public:
     bool Running(int id);
     void Kill(int id);
 
+    // The host processes, zombies aside, still alive in the process group that the program
+    // with this id leads: itself and every program it started in turn. Also after its end.
+    std::vector<int> ProcessesLeft(int id) const;
+    // Ends at once, as a crash would, a process in one of the started programs' groups (a
+    // program that one of them started), and waits up to timeoutMs of real time until its
+    // parent has collected it. False for any other process, or when it is still there.
+    bool KillStartedBy(int processId, int timeoutMs = 10000);
+
     std::vector<TraceLine> Trace() const;
     // The events of one program, in order.
     std::vector<std::string> EventsOf(const std::string& program) const;
@@ -40,7 +48,8 @@ public:
 private:
     std::string m_home;
     std::map<int, int> m_pids;
-    std::vector<int> m_groups;  // the process groups the started programs lead
+    std::vector<int> m_groups;     // the process groups the started programs lead
+    std::map<int, int> m_groupOf;  // id -> the process group that program leads
     int m_next = 1;
 };
 

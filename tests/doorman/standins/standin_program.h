@@ -9,6 +9,10 @@
 
 namespace standin {
 
+// The titles of the real lobby and of the activity the stand-ins play.
+constexpr const char* kLobbyTitle = "Pippin and Tasker Nursery Main Menu";
+constexpr const char* kActivityTitle = "Pippin and Tasker Nursery Critter Kit";
+
 struct Program {
     std::string title;
     // Called once the window exists and after each timer tick of about 20 ms; answers true when

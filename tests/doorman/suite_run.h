@@ -1,0 +1,57 @@
+// The doorman run as a real program with real programs around it, on the headless backend with
+// the real clock, in a fresh configuration home: the module list, the programs, their trace, and
+// waits that are all bounded in real time.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_home.h"
+
+namespace doorman_test {
+
+class SuiteRun {
+public:
+    // The home's registry names menu as the lobby and modules[i] as "Module" + i.
+    SuiteRun(const std::string& menu, const std::vector<std::string>& modules);
+
+    // Starts the doorman; the programs it starts get the same environment.
+    int StartDoorman(const std::map<std::string, std::string>& environment = {});
+
+    // Polls until done answers true; false after timeoutMs of real time.
+    static bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
+    // Until program has traced event.
+    bool WaitForEvent(const std::string& program, const std::string& event,
+                      int timeoutMs = 20000) const;
+    // Until no process of the doorman's group is left (it and every program it started).
+    bool WaitUntilNoneLeft(int doorman, int timeoutMs = 20000) const;
+
+    std::vector<std::string> EventsOf(const std::string& program) const {
+        return m_runner.EventsOf(program);
+    }
+    // Every step (program, event) is in the trace, in this order; other lines may come between.
+    ::testing::AssertionResult InOrder(
+        const std::vector<std::pair<std::string, std::string>>& steps) const;
+
+    lumen::test::ProgramRunner& Runner() { return m_runner; }
+    const lumen::test::TempHome& Home() const { return m_home; }
+
+private:
+    lumen::test::TempHome m_home;
+    lumen::test::ProgramRunner m_runner;
+};
+
+// A program that ends sends its deactivation while its end notice may or may not wait in the
+// doorman's queue yet. When none waits, the display is restored at once (and switched again by
+// the next program) and, with the doorman in front, the ending program is brought to the front
+// once more; whichever comes first, the suite ends restored, once or twice. The doorman's events
+// without those passing restores and repeated fronts, so a run compares with one list.
+std::vector<std::string> Settled(const std::vector<std::string>& events);
+
+}  // namespace doorman_test
