@@ -44,9 +44,17 @@ void* CEngineCore::GetModuleSettings(int16_t* size) {
     return nullptr;
 }
 
-CResMgr* CEngineCore::GetResourceFile(int16_t) {
-    // The archive managers come with the resource archives.
-    return nullptr;
+CResMgr* CEngineCore::GetResourceFile(int16_t resourceId) {
+    // Integer division truncates towards zero, so ids -999..999 answer archive 0.
+    const int digit = resourceId / 1000;
+    if (digit < 0 || digit > 9) return nullptr;
+    return &m_resMgrs[digit];
+}
+
+int CEngineCore::SetRenderLock(int lock) {
+    int previous = m_renderLock;
+    m_renderLock = lock;
+    return previous;
 }
 
 // Each fence catches the framework's exceptions, which are thrown as pointers.
@@ -110,6 +118,13 @@ void CEngineCore::InitEngine() {
     program = slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
     std::strncpy(m_programFolder, program.c_str(), sizeof m_programFolder - 1);
 
+    ReadResourceConfiguration();
+    if (!FindFirstArchive()) {
+        // The user gave up or the network copy failed: Quit has posted the window's close.
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        return;
+    }
+
     GetScreenSize(&m_screenWidth, &m_screenHeight);
     m_lastClickX = m_lastClickY = 0;
     m_renderLock = 0;
@@ -121,6 +136,12 @@ void CEngineCore::Shutdown() {
     m_running = 0;
     m_renderLock = 1;
     OnShutdown();
+    CloseResourceFile(0);
+    if (m_networkInstallation) {
+        if (m_downloadedScene != -1) DeleteLocalResourceFile(m_downloadedScene);
+        if (m_firstSceneDownloaded) DeleteLocalResourceFile(GetFirstScene());
+        DeleteLocalResourceFile(0);
+    }
     if (m_previousNewHandler)
         std::set_new_handler(m_previousNewHandler);
     else

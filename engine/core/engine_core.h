@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <new>
+#include <string>
 
+#include "engine/core/res_mgr.h"
 #include "engine/core/scene_table.h"
 #include "engine/sound/sound_manager.h"
 #include "platform/win/geometry.h"
@@ -15,7 +17,6 @@
 
 class CDC;
 class CException;
-class CResMgr;
 class CPaletteItem;
 class CImageCache;
 class CStaticList;
@@ -101,17 +102,35 @@ public:
     // Marks a rectangle of the screen for the next render; null marks the whole screen.
     void AddDirtyRect(const RECT* rect);
 
+    // Resource archives. Opens module key + digit + ".res" in the resource path into archive
+    // manager digit; with prompt, a failure asks (text 40010) to try again, and Cancel ends the
+    // program with the exit exception.
+    bool OpenResourceFile(int digit, bool prompt);
+    void CloseResourceFile(int digit);
+    // Network installations: copies the scene's archive from the network source folder into the
+    // program folder (archive 0 and the first scene's once per run; another scene's copy replaces
+    // the one before). False, after a message, when the copy cannot be made.
+    bool DownloadResourceFile(int sceneDigit, bool notify);
+    // Deletes the program folder's copy of archive digit; false, after a message, when it fails.
+    bool DeleteLocalResourceFile(int digit);
+
     bool IsRunning() const { return m_running != 0; }
     POINT LastClick() const { return POINT{m_lastClickX, m_lastClickY}; }
     int BusyCount() const { return m_busyCounter; }
     HCURSOR NormalCursor() const { return m_normalCursor; }
     HCURSOR BusyCursor() const { return m_busyCursor; }
     bool RenderLocked() const { return m_renderLock != 0; }
+    // Sets the render lock and answers the one it replaces.
+    int SetRenderLock(int lock);
     CSoundManager& SoundManager() { return m_soundManager; }
     const CWinVersion& WinVersion() const { return m_winVersion; }
     int CurrentScene() const { return m_currentScene; }
     const char* ProgramFolder() const { return m_programFolder; }
     const char* ResourcePath() const { return m_resourcePath; }
+    bool IniMode() const { return m_iniMode != 0; }
+    bool NetworkInstallation() const { return m_networkInstallation != 0; }
+    const char* NetworkSourceFolder() const { return m_networkSourceFolder; }
+    int16_t DownloadedScene() const { return m_downloadedScene; }
     // Who the current child is (set at start-up): the Playpen shell's state file, or the network
     // launcher's user.
     bool IsPlaypenUser() const { return m_playpenShell != 0; }
@@ -119,6 +138,16 @@ public:
     bool IsLauncherUser() const { return m_launcherUserValid != 0; }
 
 protected:
+    // Start-up: the resource path and network installation from the registry, else the INI file,
+    // with a trailing backslash.
+    void ReadResourceConfiguration();
+    // Start-up: the network copy of archive 0 and the search for it (program folder, resource
+    // path, its module-key folder, every CD-ROM drive, then the insert-CD box). False when the
+    // user gave up or the copy failed: the module's Quit has been called and start-up ends.
+    bool FindFirstArchive();
+    void WriteBackResourcePath();
+    std::string ArchivePath(const char* folder, int digit) const;
+
     // Fields, in the design's order. Classes of later subsystems are held by pointer here until
     // those subsystems make them members.
     HCURSOR m_normalCursor = nullptr;
@@ -128,6 +157,7 @@ protected:
     char m_resourcePath[MAX_PATH] = {};
     int m_currentScene = 0;
     int m_previousScene = 0;
+    CResMgr m_resMgrs[10];
     int16_t m_backgroundImageId = 0;
     CPaletteItem* m_defaultPalette = nullptr;
     CPaletteItem* m_scenePalette = nullptr;

@@ -61,6 +61,13 @@ HWND MakeDoormanWindow() {
                           nullptr, nullptr, nullptr, nullptr);
 }
 
+// The program in the test's home, beside an archive 0 with no items: start-up looks there first
+// and, without one anywhere, asks for the CD again and again.
+void PlaceProgram(WindowingTest& t, const std::vector<std::string>& arguments) {
+    t.Home().Write("nursery/Critter0.res", std::string("\x1A\x92\x08\0\0\0\0\0", 8));
+    lumen::platform::SetProcessForTest(t.Home().File("nursery/Critter"), arguments);
+}
+
 void Pump() {
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
@@ -78,7 +85,7 @@ TEST(EngineFences, AFrameworkExceptionIsReportedAndEndsTheProgramTellingTheDoorm
     };
     for (const Case& c : cases) {
         WindowingTest t;
-        lumen::platform::SetProcessForTest("/opt/nursery/Critter", {"/LM"});
+        PlaceProgram(t, {"/LM"});
         MakeDoormanWindow();
         int code = 0;
         {
@@ -105,7 +112,7 @@ TEST(EngineFences, AFrameworkExceptionIsReportedAndEndsTheProgramTellingTheDoorm
 
 TEST(MainView, FillsTheSwitchedScreenExactly) {
     WindowingTest t;
-    lumen::platform::SetProcessForTest("/opt/nursery/Critter", {});
+    PlaceProgram(t, {});
     TestModule module;
     CLmfApp app;
     ASSERT_TRUE(app.InitInstance());
@@ -139,7 +146,7 @@ TEST(ProgramOnSdl, AWindowOpensAClickAndAKeyReachTheProgramAndTheFrameIsShown) {
     if (!sdl) GTEST_SKIP() << "no SDL video driver here";
     lumen::backend::SdlBackend* backend = sdl.get();
     lumen::backend::SetBackendForTest(std::move(sdl));
-    lumen::platform::SetProcessForTest("/opt/nursery/Critter", {});
+    PlaceProgram(t, {});
     {
         TestModule module;
         CLmfApp app;
@@ -227,7 +234,7 @@ TEST(MainFrame, TheWinGDecisionFollowsRegistryIniArgumentsAndDisplay) {
         if (!c.ini.empty()) home.Write("windows/CORVANE.INI", c.ini);
         lumen::platform::Settings().screenPlanes = c.planes;
         lumen::backend::TheScreen().Reset(1024, 768, c.bits);
-        lumen::platform::SetProcessForTest("/opt/nursery/Critter", {});
+        PlaceProgram(t, {});
         TestModule module;
         CLmfApp app;
         app.m_lpCmdLine = const_cast<LPSTR>(c.arguments.c_str());
@@ -240,7 +247,7 @@ TEST(MainFrame, TheWinGDecisionFollowsRegistryIniArgumentsAndDisplay) {
 
 TEST(MainFrame, AScreenSaverRestoresTheDisplaySoTheNextDeactivationLeavesItAlone) {
     WindowingTest t("wait 10\ndeactivate\nwait 10\nactivate\nwait 10\ndeactivate\n");
-    lumen::platform::SetProcessForTest("/opt/nursery/Critter", {});
+    PlaceProgram(t, {});
     TestModule module;
     CLmfApp app;
     ASSERT_TRUE(app.InitInstance());
@@ -263,7 +270,7 @@ TEST(MainFrame, AScreenSaverRestoresTheDisplaySoTheNextDeactivationLeavesItAlone
 TEST(MainFrame, WithoutTheDisplayChangeFunctionNothingIsSwitchedOrShown) {
     WindowingTest t;
     lumen::platform::HideLibraryForTest("USER32", "ChangeDisplaySettingsA");
-    lumen::platform::SetProcessForTest("/opt/nursery/Critter", {});
+    PlaceProgram(t, {});
     {
         TestModule module;
         CLmfApp app;

@@ -1,0 +1,3 @@
+#include "engine/core/res_item.h"
+
+IMPLEMENT_DYNAMIC(CResItem, CMemChunk)

@@ -1,0 +1,115 @@
+// A program that finds no archive 0 anywhere, as a real process: it asks for the CD; Cancel ends
+// it, and OK after the CD went in lets it go on (and keeps the CD drive as its resource path).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "platform/backend/trace.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/registry.h"
+#include "platform/win/window.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_home.h"
+
+namespace {
+
+using lumen::test::ProgramFolder;
+using lumen::test::ProgramRunner;
+using lumen::test::TempFolder;
+using lumen::test::TempHome;
+
+namespace fs = std::filesystem;
+
+// The insert-CD box as the trace shows it, without its answer.
+const std::string kInsertCdBox =
+    "msgbox \"Pippin and Tasker Nursery\" " +
+    lumen::backend::TraceQuoted(
+        "Unable to read from application CD. Please insert CD and press OK\n or press CANCEL to "
+        "exit program.\n");
+
+// The sample installation keeps archive 0 beside its programs: a copy of the program in a folder
+// of its own has none there.
+std::string CopyOfCritter(const TempFolder& folder) {
+    const std::string copy = folder.File("Critter");
+    fs::copy_file(ProgramFolder() + "/Critter", copy);
+    return copy;
+}
+
+std::vector<std::string> Boxes(const std::vector<std::string>& events) {
+    std::vector<std::string> boxes;
+    for (const std::string& e : events)
+        if (e.rfind("msgbox ", 0) == 0) boxes.push_back(e);
+    return boxes;
+}
+
+TEST(ArchiveSearchRun, WithNoArchiveAnywhereCancelInTheInsertCdBoxEndsTheProgram) {
+    TempHome home;
+    TempFolder programs;
+    home.Write("script", "answer cancel\n");
+    ProgramRunner runner(home.Path());
+    const int id =
+        runner.Start(CopyOfCritter(programs), {}, {{"LUMEN_SCRIPT", home.File("script")}});
+    EXPECT_EQ(runner.Wait(id), 0);
+    const std::vector<std::string> events = runner.EventsOf("Critter");
+    EXPECT_EQ(Boxes(events), (std::vector<std::string>{kInsertCdBox + " -> cancel"}));
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), "exit 0");
+}
+
+TEST(ArchiveSearchRun, OkAfterTheCdWentInFindsTheArchiveAndGoesOn) {
+    TempHome home;
+    TempFolder programs;
+    // Drive E: is a CD-ROM drive without a disc until the test puts one in.
+    const std::string disc = home.File("cd");
+    home.Write("drives", "E: " + disc + " cdrom\n");
+    ProgramRunner runner(home.Path());
+    // Without a script every box gets its default, OK: the program asks again and again.
+    const int id = runner.Start(CopyOfCritter(programs), {});
+
+    auto until = [](const std::function<bool()>& done) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return done();
+    };
+    ASSERT_TRUE(until([&] { return !Boxes(runner.EventsOf("Critter")).empty(); }));
+
+    // The disc goes in whole: written aside, then put in place in one step.
+    const std::string header("\x1A\x92\x08\0\0\0\0\0", 8);
+    home.Write("staging/Critter0.res", header);
+    fs::rename(home.File("staging"), disc);
+
+    // Start-up went on: the window was shown and, the program running alone, switched the display.
+    ASSERT_TRUE(until([&] {
+        auto events = runner.EventsOf("Critter");
+        return std::find(events.begin(), events.end(), "display 640x480") != events.end();
+    }));
+    const std::vector<std::string> boxes = Boxes(runner.EventsOf("Critter"));
+    ASSERT_FALSE(boxes.empty());
+    for (const std::string& box : boxes)
+        EXPECT_EQ(box, kInsertCdBox + " -> ok");
+
+    // Found on a CD-ROM drive: its root is kept as the resource path.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Pippin and Tasker Nursery\\3.0",
+                           0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    char path[MAX_PATH] = {};
+    DWORD size = sizeof path;
+    EXPECT_EQ(RegQueryValueEx(key, "Resource Path", nullptr, nullptr, reinterpret_cast<BYTE*>(path),
+                              &size),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_STREQ(path, "E:\\");
+
+    HWND window = FindWindow(nullptr, "Pippin and Tasker Nursery Critter Kit");
+    ASSERT_NE(window, nullptr);
+    PostMessage(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(runner.Wait(id), 0);
+}
+
+}  // namespace
