@@ -1,6 +1,7 @@
 #include "shell/main_frame.h"
 
 #include <strings.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -15,6 +16,7 @@
 #include "platform/win/device_context.h"
 #include "platform/win/display_settings.h"
 #include "platform/win/dynamic_library.h"
+#include "platform/win/gdi.h"
 #include "platform/win/menus.h"
 #include "platform/win/profile.h"
 #include "platform/win/registry.h"
@@ -156,9 +158,20 @@ void CMainFrame::OnPaint() {
         Rectangle(dc, r.left, r.top, r.right + 2, r.bottom + 2);
         SelectObject(dc, oldPen);
         SelectObject(dc, oldBrush);
+    } else if (g_frameTile) {
+        // Whole tiles from a multiple of 32 at or before the paint rectangle to one at or after
+        // it, column by column; the paint DC keeps them inside the paint rectangle.
+        int left = (r.left - 31) / 32 * 32, right = (r.right + 31) / 32 * 32;
+        int top = (r.top - 31) / 32 * 32, bottom = (r.bottom + 31) / 32 * 32;
+        HDC tiles = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(tiles, g_frameTile->m_hObject);
+        for (int x = left; x < right; x += 32)
+            for (int y = top; y < bottom; y += 32)
+                BitBlt(dc, x, y, std::min(32, right - x), std::min(32, bottom - y), tiles, 0, 0,
+                       SRCCOPY);
+        SelectObject(tiles, old);
+        DeleteDC(tiles);
     }
-    // On a wider screen the frame is covered with its tile; programs carry no bitmaps until the
-    // drawing subsystem adds them, so the tile never loads yet and nothing is painted there.
     EndPaint(m_hWnd, &paint);
 }
 

@@ -2,12 +2,34 @@
 
 #include "platform/afx/framework_ids.h"
 #include "platform/win/accelerators.h"
+#include "platform/win/bitmap_resources.h"
 #include "platform/win/dialog_templates.h"
 #include "platform/win/icons.h"
 #include "platform/win/menus.h"
 #include "platform/win/message_box.h"
 #include "platform/win/messages.h"
 #include "platform/win/string_table.h"
+
+namespace {
+
+constexpr int kFrameTileSize = 32;
+
+std::vector<BYTE> FrameTilePixels() {
+    // Teal and navy quarters, with a silver line along the top and the left edge, so that tiled
+    // side by side they make a grid of 32-pixel cells.
+    std::vector<BYTE> pixels(kFrameTileSize * kFrameTileSize);
+    for (int y = 0; y < kFrameTileSize; ++y)
+        for (int x = 0; x < kFrameTileSize; ++x)
+            pixels[size_t(y * kFrameTileSize + x)] =
+                (x == 0 || y == 0) ? 2 : ((x < 16) == (y < 16) ? 0 : 1);
+    return pixels;
+}
+
+std::vector<PALETTEENTRY> FrameTileColors() {
+    return {{0, 128, 128, 0}, {0, 0, 128, 0}, {192, 192, 192, 0}};
+}
+
+}  // namespace
 
 void RegisterShellResources(const char* productTitle) {
     using namespace lumen::platform;
@@ -40,6 +62,8 @@ void RegisterShellResources(const char* productTitle) {
                                  {FVIRTKEY | FCONTROL | FSHIFT, 'X', ID_APP_EXIT},
                              });
     RegisterIcon(IDR_MAINFRAME);
+    RegisterBitmap(IDB_FRAME_TILE, kFrameTileSize, kFrameTileSize, FrameTilePixels(),
+                   FrameTileColors());
 
     DialogTemplate about;
     about.style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;

@@ -1,10 +1,10 @@
-// CGdiObject and its kinds (CBrush, CPen, CBitmap): a drawing object's handle, deleted with the
-// object that holds it. FromHandle gives temporary objects for handles no object holds; they live
-// until the program is next idle.
+// CGdiObject and its kinds (CBrush, CPen, CBitmap, CPalette, CRgn): a drawing object's handle,
+// deleted with the object that holds it. FromHandle gives temporary objects for handles no object
+// holds; they live until the program is next idle.
 #pragma once
 
 #include "platform/afx/object.h"
-#include "platform/win/device_context.h"
+#include "platform/win/gdi.h"
 
 class CGdiObject : public CObject {
     DECLARE_DYNCREATE(CGdiObject)
@@ -21,6 +21,8 @@ public:
     HGDIOBJ Detach();
     BOOL DeleteObject();
     BOOL CreateStockObject(int nIndex);
+    BOOL UnrealizeObject();
+    int GetObject(int nCount, LPVOID lpObject) const;
 };
 
 class CBrush : public CGdiObject {
@@ -47,6 +49,8 @@ public:
     BOOL CreatePen(int nPenStyle, int nWidth, COLORREF crColor);
 };
 
+class CDC;
+
 class CBitmap : public CGdiObject {
     DECLARE_DYNCREATE(CBitmap)
 public:
@@ -54,6 +58,41 @@ public:
 
     static CBitmap* FromHandle(HBITMAP hBitmap);
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
-    // Programs carry no bitmap resources until the drawing work adds them: always FALSE for now.
+    // A bitmap resource of the program (lumen::platform::RegisterBitmap).
     BOOL LoadBitmap(UINT nIDResource);
+    BOOL LoadBitmap(LPCSTR lpszResourceName);
+    BOOL CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits);
+    BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight);
+    int GetBitmap(BITMAP* pBitMap);
+    DWORD SetBitmapBits(DWORD dwCount, const void* lpBits);
+    DWORD GetBitmapBits(DWORD dwCount, LPVOID lpBits) const;
+};
+
+class CPalette : public CGdiObject {
+    DECLARE_DYNCREATE(CPalette)
+public:
+    CPalette() = default;
+
+    static CPalette* FromHandle(HPALETTE hPalette);
+    operator HPALETTE() const { return static_cast<HPALETTE>(m_hObject); }
+    BOOL CreatePalette(LPLOGPALETTE lpLogPalette);
+    int GetEntryCount();
+    UINT GetPaletteEntries(UINT nStartIndex, UINT nNumEntries,
+                           LPPALETTEENTRY lpPaletteColors) const;
+    UINT SetPaletteEntries(UINT nStartIndex, UINT nNumEntries, LPPALETTEENTRY lpPaletteColors);
+    void AnimatePalette(UINT nStartIndex, UINT nNumEntries, LPPALETTEENTRY lpPaletteColors);
+    UINT GetNearestPaletteIndex(COLORREF crColor) const;
+};
+
+class CRgn : public CGdiObject {
+    DECLARE_DYNCREATE(CRgn)
+public:
+    CRgn() = default;
+
+    static CRgn* FromHandle(HRGN hRgn);
+    operator HRGN() const { return static_cast<HRGN>(m_hObject); }
+    BOOL CreateRectRgn(int x1, int y1, int x2, int y2);
+    BOOL CreateRectRgnIndirect(LPCRECT lpRect);
+    void SetRectRgn(int x1, int y1, int x2, int y2);
+    int GetRgnBox(LPRECT lpRect) const;
 };

@@ -11,6 +11,7 @@
 
 namespace lumen::backend {
 
+class AudioOut;
 class Screen;
 
 // Host input, in emulated-screen coordinates, with the platform's virtual-key codes.
@@ -85,6 +86,10 @@ public:
     virtual std::optional<DialogAction> NextDialogAction() { return std::nullopt; }
 
     virtual void Beep() = 0;
+
+    // The sound output (platform/backend/audio_out.h): one device for the whole process. By
+    // default the headless one, which plays at the clock's pace and keeps what it played.
+    virtual AudioOut& AudioOutput();
 };
 
 // The backend in force (Settings().backend), made on first use.

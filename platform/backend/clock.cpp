@@ -44,7 +44,7 @@ uint64_t VirtualClock::NowMs() {
     // Exactly one reader sees the count reach kReadsPerStep; it starts the next run.
     if (m_sameReads.fetch_add(1) + 1 == kReadsPerStep) {
         m_sameReads.store(0);
-        m_now.fetch_add(1);
+        Moved(m_now.fetch_add(1) + 1);
     }
     return value;
 }
@@ -56,15 +56,19 @@ int64_t VirtualClock::WallSeconds() {
 
 void VirtualClock::Advance(uint64_t ms) {
     if (ms == 0) return;
-    m_now.fetch_add(ms);
+    uint64_t now = m_now.fetch_add(ms) + ms;
     m_sameReads.store(0);
+    Moved(now);
 }
 
 void VirtualClock::AdvanceTo(uint64_t ms) {
     uint64_t now = m_now.load();
     while (now < ms && !m_now.compare_exchange_weak(now, ms)) {
     }
-    if (now < ms) m_sameReads.store(0);
+    if (now < ms) {
+        m_sameReads.store(0);
+        Moved(ms);
+    }
 }
 
 void VirtualClock::SetEpoch(int64_t wallSeconds) {
@@ -74,6 +78,7 @@ void VirtualClock::SetEpoch(int64_t wallSeconds) {
 void VirtualClock::Reset() {
     m_now.store(kStartMs);
     m_sameReads.store(0);
+    Moved(kStartMs);
 }
 
 namespace {

@@ -10,7 +10,9 @@
 //     by 1 ms, so the kReadsPerStep-th read of a value is the last one to see it. A loop such as
 //     `while (timeGetTime() - start < 100) {}` therefore ends after a fixed number of reads;
 //   - its wall time is an epoch (the host's wall time when the clock was made, settable) plus the
-//     whole seconds the clock has moved since kStartMs.
+//     whole seconds the clock has moved since kStartMs;
+//   - a move hook, when set, is told of every move (the platform's timer thread follows the clock
+//     through it: platform/win/multimedia_timer.h).
 // Both clocks may be read from any thread.
 #pragma once
 
@@ -59,10 +61,20 @@ public:
     // Back to kStartMs with a fresh run of reads; the epoch is kept.
     void Reset();
 
+    // Called after every move (Advance, AdvanceTo, a busy-wait step, Reset) on the thread that
+    // moved the clock, with the new time. Null for none.
+    using MoveHook = void (*)(uint64_t nowMs);
+    void SetMoveHook(MoveHook hook) { m_hook.store(hook); }
+
 private:
+    void Moved(uint64_t nowMs) {
+        if (MoveHook hook = m_hook.load()) hook(nowMs);
+    }
+
     std::atomic<uint64_t> m_now{kStartMs};
     std::atomic<uint32_t> m_sameReads{0};
     std::atomic<int64_t> m_epoch{0};
+    std::atomic<MoveHook> m_hook{nullptr};
 };
 
 // The clock in force: the virtual or the real one as Settings().clock says, chosen on first use.

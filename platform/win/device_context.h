@@ -1,10 +1,11 @@
-// Device contexts of windows on the emulated screen, their capabilities, and the simple solid
-// drawing the shell needs (brushes, pens, FillRect, Rectangle).
+// Device contexts: those of windows and of the screen (GetDC, BeginPaint, CreateDC "DISPLAY"),
+// memory DCs that draw into a bitmap, the objects selected into them, and the device's
+// capabilities. The drawing calls themselves live in shapes.h and blits.h.
 #pragma once
 
-#include <vector>
-
+#include "platform/win/gdi_objects.h"
 #include "platform/win/geometry.h"
+#include "platform/win/shapes.h"
 #include "platform/win/system_metrics.h"
 #include "platform/win/types.h"
 
@@ -17,11 +18,28 @@ struct PAINTSTRUCT {
     BYTE rgbReserved[32] = {};
 };
 
-HDC GetDC(HWND hwnd);  // null: the whole screen
+HDC GetDC(HWND hwnd);  // null or the desktop window: the whole screen
 HDC GetWindowDC(HWND hwnd);
-int ReleaseDC(HWND hwnd, HDC dc);
+int ReleaseDC(HWND hwnd, HDC dc);  // the DCs of GetDC and GetWindowDC only (EndPaint its own)
+// The DC draws only inside the update rectangle it answers in rcPaint.
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+
+// A memory DC (compatible with the screen whatever DC is given), holding a 1 x 1 monochrome
+// bitmap until another is selected.
+HDC CreateCompatibleDC(HDC dc);
+// Only the display exists here: "DISPLAY" as driver or device gives a DC of the whole screen
+// (CreateIC one that answers questions but does not draw); anything else null.
+HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode);
+HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode);
+BOOL DeleteDC(HDC dc);  // the DCs of the three calls above; their bitmap is deselected
+// Drawing is never batched: TRUE at once.
+BOOL GdiFlush();
+
+// Answers the object of that kind selected before (null on failure). Bitmaps go into memory DCs
+// only, and into one DC at a time. A palette is selected as SelectPalette does in the
+// foreground; a region becomes the clip region, and the answer is its kind (clipping.h).
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 
 constexpr int TECHNOLOGY = 2;
 constexpr int HORZSIZE = 4;
@@ -46,43 +64,5 @@ constexpr int RC_DIBTODEV = 0x0200;
 constexpr int RC_STRETCHBLT = 0x0800;
 constexpr int RC_STRETCHDIB = 0x2000;
 
+// The screen's, for every DC (a null DC too).
 int GetDeviceCaps(HDC dc, int index);
-
-// Stock objects.
-constexpr int WHITE_BRUSH = 0;
-constexpr int LTGRAY_BRUSH = 1;
-constexpr int GRAY_BRUSH = 2;
-constexpr int DKGRAY_BRUSH = 3;
-constexpr int BLACK_BRUSH = 4;
-constexpr int NULL_BRUSH = 5;
-constexpr int HOLLOW_BRUSH = NULL_BRUSH;
-constexpr int WHITE_PEN = 6;
-constexpr int BLACK_PEN = 7;
-constexpr int NULL_PEN = 8;
-HGDIOBJ GetStockObject(int index);
-
-constexpr int PS_SOLID = 0;
-constexpr int PS_NULL = 5;
-HBRUSH CreateSolidBrush(COLORREF color);
-HPEN CreatePen(int style, int width, COLORREF color);
-HBRUSH GetSysColorBrush(int index);
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
-BOOL DeleteObject(HGDIOBJ object);
-
-int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
-BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
-
-namespace lumen::platform {
-
-// What a device context draws on: the screen area of a window, clipped to its visible part.
-struct DeviceContextInfo {
-    HWND window = nullptr;
-    POINT origin;               // screen position of the DC's (0, 0)
-    std::vector<RECT> visible;  // screen rectangles the DC may draw on (covered parts left out)
-};
-bool DescribeDeviceContext(HDC dc, DeviceContextInfo& info);
-
-// The screen pixel value (palette index or XRGB) that shows a colour best.
-uint32_t ScreenValueForColor(COLORREF color);
-
-}  // namespace lumen::platform

@@ -50,6 +50,7 @@ LUMEN_DECLARE_HANDLE(HFONT);
 LUMEN_DECLARE_HANDLE(HBITMAP);
 LUMEN_DECLARE_HANDLE(HPALETTE);
 LUMEN_DECLARE_HANDLE(HRGN);
+LUMEN_DECLARE_HANDLE(HRSRC);
 using HGDIOBJ = void*;
 using HANDLE = void*;
 using HMODULE = HINSTANCE;
@@ -76,3 +77,17 @@ constexpr BYTE HIBYTE(uintptr_t v) {
 constexpr DWORD MAKELONG(WORD lo, WORD hi) {
     return DWORD(lo) | (DWORD(hi) << 16);
 }
+
+// Results of the multimedia services (waveOut*, time*): 0 or an error code, not GetLastError's.
+using MMRESULT = UINT;
+constexpr MMRESULT MMSYSERR_NOERROR = 0;
+constexpr MMRESULT MMSYSERR_ERROR = 1;
+constexpr MMRESULT MMSYSERR_BADDEVICEID = 2;
+constexpr MMRESULT MMSYSERR_NOTENABLED = 3;
+constexpr MMRESULT MMSYSERR_ALLOCATED = 4;  // the device is in use
+constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;
+constexpr MMRESULT MMSYSERR_NODRIVER = 6;
+constexpr MMRESULT MMSYSERR_NOMEM = 7;
+constexpr MMRESULT MMSYSERR_NOTSUPPORTED = 8;
+constexpr MMRESULT MMSYSERR_INVALFLAG = 10;
+constexpr MMRESULT MMSYSERR_INVALPARAM = 11;

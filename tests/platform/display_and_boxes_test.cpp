@@ -66,7 +66,8 @@ TEST(Display, TheLookupCanBeMadeToFail) {
     EXPECT_EQ(LoadLibrary("USER32"), nullptr);
     lumen::platform::RestoreLibrariesForTest();
     EXPECT_NE(LookUpChangeDisplaySettings(), nullptr);
-    EXPECT_EQ(LoadLibrary("WING32"), nullptr);  // not built in until drawing provides it
+    EXPECT_NE(LoadLibrary("WING32"), nullptr);
+    EXPECT_EQ(LoadLibrary("NOSUCH32"), nullptr);
 }
 
 TEST(Display, ColourDepthAndPlanesAreSettable) {

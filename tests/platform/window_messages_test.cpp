@@ -2,6 +2,7 @@
 // queue's order, filters, timers, sending between threads, and painting.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "platform/backend/screen.h"
@@ -168,13 +169,13 @@ TEST(WindowMessages, SendFromAnotherThreadIsAnsweredWhileTheOwnerReadsMessages) 
     WindowingTest t;
     SetRecorderAnswer(WM_USER + 3, 42);
     HWND hwnd = MakeTopLevel(WS_POPUP);
-    LRESULT answer = 0;
+    std::atomic<LRESULT> answer{0};
     std::thread other([&] { answer = SendMessage(hwnd, WM_USER + 3, 0, 0); });
     MSG msg;
     while (answer == 0)
         PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
     other.join();
-    EXPECT_EQ(answer, 42);
+    EXPECT_EQ(answer.load(), 42);
     // The sent message was served, never returned by PeekMessage.
     EXPECT_EQ(RecordedOf({WM_USER + 3}).size(), 1u);
 }

@@ -38,6 +38,8 @@ public:
     void Wake() override;
     std::string ShowMessageBox(const MessageBoxRequest& request) override;
     void Beep() override { m_beeps.fetch_add(1); }
+    // An SDL audio device (platform/backend/sdl/sdl_audio.h).
+    AudioOut& AudioOutput() override;
 
     // The longest single wait in WaitForInput, so that a due time is never overslept by more.
     static constexpr int kMaxWaitMs = 10;
