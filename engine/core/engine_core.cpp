@@ -2,8 +2,12 @@
 
 #include <cstring>
 
+#include "engine/core/adult_settings.h"
 #include "engine/core/engine_texts.h"
 #include "engine/core/lum_exception.h"
+#include "engine/graphics/image_cache.h"
+#include "engine/graphics/palette_item.h"
+#include "engine/sound/sound_api.h"
 #include "platform/afx/exceptions.h"
 #include "platform/afx/win_app.h"
 #include "platform/win/input.h"
@@ -36,6 +40,8 @@ CEngineCore::CEngineCore() {
 
 CEngineCore::~CEngineCore() {
     Shutdown();
+    // A start-up that ended early never ran, so Shutdown left what it had made.
+    FreeDrawingState();
     if (g_engine == this) g_engine = nullptr;
 }
 
@@ -110,6 +116,7 @@ void CEngineCore::InitEngine() {
     m_iniMode = 0;
     m_normalCursor = nullptr;
     m_busyCursor = nullptr;
+    m_imageCache = new (std::nothrow) CImageCache;
 
     std::strncpy(m_moduleKey, GetModuleKey(), sizeof m_moduleKey - 1);
     // The program folder: the program file's path cut after its last backslash.
@@ -125,7 +132,25 @@ void CEngineCore::InitEngine() {
         return;
     }
 
+    // Sound: the device in the engine's format (8-bit mono PCM at GetSampleRate), at the volume
+    // the grown-ups chose in the preferences file; neither a missing device nor a missing volume
+    // control stops start-up.
+    {
+        AdultSettings settings;
+        settings.LoadRecord();
+        m_soundManager.Open(uint16_t(GetSampleRate()), GetMixBufferSize(), settings);
+        HasVolumeControl();
+    }
+
     GetScreenSize(&m_screenWidth, &m_screenHeight);
+    // Palettes (item 0 of archive 0) and the screen-sized surfaces drawn with the scene palette.
+    m_scenePalette = new CPaletteItem(0);
+    m_scenePalette->Load();
+    m_defaultPalette = new CPaletteItem(0);
+    m_defaultPalette->Load();
+    m_workSurface.Create(m_screenWidth, m_screenHeight, m_scenePalette->GetPalId());
+    m_backgroundSurface.Create(m_screenWidth, m_screenHeight, m_scenePalette->GetPalId());
+    if (m_imageCache) m_imageCache->Init(100);
     m_lastClickX = m_lastClickY = 0;
     m_renderLock = 0;
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
@@ -136,17 +161,32 @@ void CEngineCore::Shutdown() {
     m_running = 0;
     m_renderLock = 1;
     OnShutdown();
+    m_soundManager.UnloadAll();
+    if (m_imageCache) m_imageCache->Destroy();
     CloseResourceFile(0);
     if (m_networkInstallation) {
         if (m_downloadedScene != -1) DeleteLocalResourceFile(m_downloadedScene);
         if (m_firstSceneDownloaded) DeleteLocalResourceFile(GetFirstScene());
         DeleteLocalResourceFile(0);
     }
+    // The surfaces' pixels, the palettes and the image cache.
+    FreeDrawingState();
     if (m_previousNewHandler)
         std::set_new_handler(m_previousNewHandler);
     else
         std::set_new_handler(nullptr);
     m_previousNewHandler = nullptr;
+}
+
+void CEngineCore::FreeDrawingState() {
+    m_workSurface.FreeBits();
+    m_backgroundSurface.FreeBits();
+    delete m_scenePalette;
+    m_scenePalette = nullptr;
+    delete m_defaultPalette;
+    m_defaultPalette = nullptr;
+    delete m_imageCache;
+    m_imageCache = nullptr;
 }
 
 void CEngineCore::StartEngine() {

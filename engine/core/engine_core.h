@@ -10,6 +10,7 @@
 
 #include "engine/core/res_mgr.h"
 #include "engine/core/scene_table.h"
+#include "engine/graphics/dib_surface.h"
 #include "engine/sound/sound_manager.h"
 #include "platform/win/geometry.h"
 #include "platform/win/system_metrics.h"
@@ -27,7 +28,6 @@ class CSpotList;
 class CIdleList;
 class CDirtyRectList;
 class CScanner;
-class CDibSurface;
 
 // The value of GetVersion, read when the engine is built, with the suite's version tests.
 class CWinVersion {
@@ -136,6 +136,15 @@ public:
     bool IsPlaypenUser() const { return m_playpenShell != 0; }
     const char* ShellStateFile() const { return m_shellStateFile; }
     bool IsLauncherUser() const { return m_launcherUserValid != 0; }
+    // Drawing state: the two screen-sized surfaces, the palettes and the image cache.
+    CDibSurface& WorkSurface() { return m_workSurface; }
+    CDibSurface& BackgroundSurface() { return m_backgroundSurface; }
+    CPaletteItem* ScenePalette() const { return m_scenePalette; }
+    CPaletteItem* DefaultPalette() const { return m_defaultPalette; }
+    CImageCache* ImageCache() const { return m_imageCache; }
+    // Written by the palette loader.
+    uint8_t BlackIndex() const { return m_blackIndex; }
+    void SetBlackIndex(uint8_t index) { m_blackIndex = index; }
 
 protected:
     // Start-up: the resource path and network installation from the registry, else the INI file,
@@ -146,9 +155,11 @@ protected:
     // user gave up or the copy failed: the module's Quit has been called and start-up ends.
     bool FindFirstArchive();
     void WriteBackResourcePath();
+    // Frees the surfaces' pixels and deletes the palettes and the image cache.
+    void FreeDrawingState();
     std::string ArchivePath(const char* folder, int digit) const;
 
-    // Fields, in the design's order. Classes of later subsystems are held by pointer here until
+    // Fields, in their fixed order. Classes of later subsystems are held by pointer here until
     // those subsystems make them members.
     HCURSOR m_normalCursor = nullptr;
     HCURSOR m_busyCursor = nullptr;
@@ -158,6 +169,8 @@ protected:
     int m_currentScene = 0;
     int m_previousScene = 0;
     CResMgr m_resMgrs[10];
+    CDibSurface m_workSurface;
+    CDibSurface m_backgroundSurface;
     int16_t m_backgroundImageId = 0;
     CPaletteItem* m_defaultPalette = nullptr;
     CPaletteItem* m_scenePalette = nullptr;

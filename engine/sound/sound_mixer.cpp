@@ -14,7 +14,7 @@
 #include "platform/win/version.h"
 #include "platform/win/window.h"
 
-CSoundMixer g_soundMixer;
+CSoundMixer& g_soundMixer = *new CSoundMixer;
 
 namespace {
 

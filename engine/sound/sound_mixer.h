@@ -199,4 +199,5 @@ private:
 };
 
 // The program's mixer, made before main runs and destroyed at exit.
-extern CSoundMixer g_soundMixer;
+// Never destroyed: the program's static module object may still stop its sounds at exit.
+extern CSoundMixer& g_soundMixer;

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "tools/archive/archive_writer.h"
+#include "tools/archive/png_conversion.h"
+#include "tools/archive/wav_conversion.h"
 
 namespace lumen::tools {
 
@@ -38,6 +40,16 @@ bool ParseNumber(std::string_view word, bool allowHex, uint16_t& value) {
         return false;
     value = static_cast<uint16_t>(number);
     return true;
+}
+
+// Whether the source file's name ends in the extension, without regard to case.
+bool HasExtension(const std::string& source, const char* extension) {
+    std::string want = extension;
+    if (source.size() < want.size()) return false;
+    std::string ending = source.substr(source.size() - want.size());
+    for (char& c : ending)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return ending == want;
 }
 
 }  // namespace
@@ -110,6 +122,23 @@ bool BuildArchiveFromManifest(const std::string& manifestPath, const std::string
     bool ok = true;
     for (const ManifestItem& item : items) {
         const std::filesystem::path source = folder / item.source;
+        // Indexed PNG pictures become image items and palettes.
+        if (HasExtension(item.source, ".png") && (item.tag == "SPR" || item.tag == "PAL")) {
+            std::string why;
+            auto data = item.tag == "SPR" ? SpriteItemFromPng(source.string(), &why)
+                                          : PaletteItemFromPng(source.string(), &why);
+            if (!data || !writer.Add(item.tag, item.id, std::move(*data), item.flags, &why))
+                ok = fail(manifestPath + ":" + std::to_string(item.line) + ": " + why);
+            continue;
+        }
+        // WAV files become sound items of 8-bit mono samples at 11025 Hz.
+        if (HasExtension(item.source, ".wav") && item.tag == "SND") {
+            std::string why;
+            auto data = SoundItemFromWav(source.string(), &why);
+            if (!data || !writer.Add(item.tag, item.id, std::move(*data), item.flags, &why))
+                ok = fail(manifestPath + ":" + std::to_string(item.line) + ": " + why);
+            continue;
+        }
         std::error_code ec;
         std::ifstream file;
         if (std::filesystem::is_regular_file(source, ec)) file.open(source, std::ios::binary);

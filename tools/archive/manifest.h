@@ -2,6 +2,9 @@
 // the rest of the line (it may hold blanks) and is relative to the manifest's folder. Blank lines
 // and lines whose first non-blank character is '#' are skipped ('#' inside a line belongs to it,
 // as in the tag "SP#"). ID is decimal, 0-65535; FLAGS decimal or 0x hexadecimal, 0-65535.
+// An 'SPR' or 'PAL' item whose source ends in ".png" is converted from that indexed PNG (its
+// indexes or its palette), and an 'SND' item whose source ends in ".wav" from that WAV file (its
+// sound as 8-bit mono samples at 11025 Hz); every other source is taken byte for byte.
 #pragma once
 
 #include <cstdint>

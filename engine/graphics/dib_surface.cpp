@@ -1,0 +1,5 @@
+#include "engine/graphics/dib_surface.h"
+
+CDibSurface::~CDibSurface() {
+    CDibG::FreeBits();
+}

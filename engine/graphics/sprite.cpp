@@ -1,0 +1,254 @@
+#include "engine/graphics/sprite.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "engine/core/engine_core.h"
+#include "engine/core/loaded_item_list.h"
+#include "engine/core/res_mgr.h"
+#include "engine/graphics/palette_item.h"
+#include "engine/graphics/pixel_rows.h"
+#include "engine/graphics/sprite_item.h"
+#include "platform/afx/exceptions.h"
+#include "platform/win/dib_format.h"
+#include "platform/win/global_memory.h"
+
+IMPLEMENT_DYNAMIC(CSprite, CResItem)
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+using Buffer = std::unique_ptr<uint8_t, FreeDeleter>;
+
+void FreeLockedBlock(void* memory) {
+    if (!memory) return;
+    if (HGLOBAL block = GlobalHandle(memory)) {
+        GlobalUnlock(block);
+        GlobalFree(block);
+    }
+}
+
+// Keeps an image's pixels from being purged while another block is allocated, so that pixels a
+// caller is about to read survive the allocator's purge.
+class PurgeShield {
+public:
+    explicit PurgeShield(CSprite* image) : m_image(image), m_flag(image->IsPurgeable()) {
+        m_image->SetPurgeable(0);
+    }
+    ~PurgeShield() { m_image->SetPurgeable(m_flag); }
+
+private:
+    CSprite* m_image;
+    int m_flag;
+};
+
+}  // namespace
+
+CSprite::CSprite(int32_t resourceId) : CResItem(resourceId) {
+    SetPurgeable(1);
+}
+
+CSprite::~CSprite() {
+    if (auto position = TheLoadedItemList().Find(this)) TheLoadedItemList().RemoveAt(*position);
+    FreeBlock();
+}
+
+void* CSprite::GetData() {
+    EnsureLoaded();
+    return m_bits;
+}
+
+void CSprite::SetData(void* data) {
+    FreeBlock();
+    m_bits = static_cast<BYTE*>(data);
+}
+
+void CSprite::FreeData() {
+    FreeBits();
+}
+
+int32_t CSprite::GetTag() {
+    return MakeResTag("SPR");
+}
+
+void CSprite::FreeBlock() {
+    FreeLockedBlock(m_bits);
+    m_bits = nullptr;
+}
+
+bool CSprite::Load() {
+    if (!g_engine) return false;
+    CResMgr* archive = g_engine->GetResourceFile(int16_t(m_resourceId));
+    if (!archive) return false;
+    // A fresh lookup: the archive may have been closed and opened again since the last load.
+    ResEntry* entry = archive->FindEntry(GetTag(), m_resourceId);
+    if (!entry) return false;
+    m_entry = entry;
+    if (entry->size <= 0) return false;
+    Buffer item(static_cast<uint8_t*>(std::malloc(size_t(entry->size))));
+    if (!item) return false;
+    entry->readPosition = 0;
+    if (!archive->Read(item.get(), entry, entry->size)) return false;
+
+    SpriteItemLayout layout;
+    if (!ReadSpriteItem(item.get(), size_t(entry->size), &layout)) return false;
+    const uint8_t* rows = layout.payload;
+    Buffer inflated;
+    if (layout.compressed) {
+        inflated.reset(static_cast<uint8_t*>(std::calloc(layout.size, 1)));
+        if (!inflated || !InflateSpriteRows(layout, inflated.get())) return false;
+        item.reset();
+        rows = inflated.get();
+    }
+
+    FreeBlock();
+    SetPurgeable(1);
+    auto* block = static_cast<BYTE*>(AllocBits(GMEM_MOVEABLE | GMEM_ZEROINIT, layout.size));
+    if (!block) AfxThrowMemoryException();
+    m_bits = block;
+    TheLoadedItemList().Touch(this);
+    m_width = layout.width;
+    m_height = layout.height;
+    m_stride = layout.stride;
+    m_size = int32_t(layout.size);
+    m_transparent = 1;
+    m_loaded = 1;
+    std::memcpy(m_bits, rows, layout.size);
+    return true;
+}
+
+void* CSprite::AllocBits(UINT flags, size_t size) {
+    return TheLoadedItemList().AllocWithPurge(flags, size);
+}
+
+void CSprite::CopyBlock(BYTE* destination, int x, int y, int destinationWidth,
+                        int destinationHeight, int destinationStride, const BYTE* source, int width,
+                        int height, int sourceStride) {
+    (void)destinationWidth;
+    if (!destination || !source || x < 0 || y < 0) return;
+    width = std::min(width, destinationStride - x);
+    height = std::min(height, destinationHeight - y);
+    for (int r = 0; r < height && width > 0; ++r)
+        std::memmove(destination + size_t(y + r) * size_t(destinationStride) + size_t(x),
+                     source + size_t(r) * size_t(sourceStride), size_t(width));
+}
+
+void CSprite::CopyBlockTransparent(BYTE* destination, int x, int y, int destinationWidth,
+                                   int destinationHeight, int destinationStride, const BYTE* source,
+                                   int width, int height, int sourceStride) {
+    (void)destinationWidth;
+    if (!destination || !source || x < 0 || y < 0) return;
+    width = std::min(width, destinationStride - x);
+    height = std::min(height, destinationHeight - y);
+    for (int r = 0; r < height && width > 0; ++r) {
+        CopyOpaquePixels(destination + size_t(y + r) * size_t(destinationStride) + size_t(x),
+                         source + size_t(r) * size_t(sourceStride), width);
+    }
+}
+
+bool CSprite::EnsureLoaded() {
+    if (!m_bits && !m_loaded) Load();
+    return m_bits && m_stride != 0;
+}
+
+void CSprite::FreeBits() {
+    FreeBlock();
+    m_loaded = 0;
+}
+
+bool CSprite::Stamp(CSprite* source, int x, int y) {
+    if (!source) return false;
+    x -= source->m_hotspotX;
+    y -= source->m_hotspotY;
+    if (!source->EnsureLoaded()) return false;
+    // A purged image of an archive comes back before it is drawn into.
+    if (source != this) EnsureLoaded();
+    auto copy = [&](BYTE* to, int at, int top, int w, int h, int stride, const CSprite* from) {
+        if (from->m_transparent)
+            CopyBlockTransparent(to, at, top, w, h, stride, from->m_bits, from->m_width,
+                                 from->m_height, from->m_stride);
+        else
+            CopyBlock(to, at, top, w, h, stride, from->m_bits, from->m_width, from->m_height,
+                      from->m_stride);
+    };
+
+    if (m_bits && x >= 0 && y >= 0 && int64_t(x) + source->m_width <= m_stride &&
+        int64_t(y) + source->m_height <= m_height) {
+        if (m_width < x + source->m_width) m_width = m_stride;
+        copy(m_bits, x, y, m_width, m_height, m_stride, source);
+        return true;
+    }
+
+    // The union of this image (1 x 1 when empty) and the source's rectangle.
+    const bool empty = m_width <= 0 || m_height <= 0;
+    const int64_t mineRight = empty ? 1 : m_width, mineBottom = empty ? 1 : m_height;
+    const int64_t left = std::min<int64_t>(0, x), top = std::min<int64_t>(0, y);
+    const int64_t right = std::max<int64_t>(mineRight, int64_t(x) + source->m_width);
+    const int64_t bottom = std::max<int64_t>(mineBottom, int64_t(y) + source->m_height);
+    if (right - left > lumen::platform::kMaxBitmapSide ||
+        bottom - top > lumen::platform::kMaxBitmapSide)
+        AfxThrowMemoryException();
+    const int width = int(right - left), height = int(bottom - top);
+    const int stride = SpriteStride(width);
+    const size_t size = size_t(height) * size_t(stride);
+    if (size > lumen::platform::kMaxBitmapBytes) AfxThrowMemoryException();
+    SetPurgeable(0);
+    BYTE* block;
+    {
+        PurgeShield keepSource(source);
+        block = static_cast<BYTE*>(AllocBits(GMEM_MOVEABLE | GMEM_ZEROINIT, size));
+    }
+    if (!block) AfxThrowMemoryException();
+    if (m_bits)
+        CopyBlock(block, std::max(-x, 0), std::max(-y, 0), width, height, stride, m_bits, m_width,
+                  m_height, m_stride);
+    copy(block, std::max(x, 0), std::max(y, 0), width, height, stride, source);
+    FreeBlock();
+    m_bits = block;
+    m_width = width;
+    m_height = height;
+    m_stride = stride;
+    m_size = int32_t(size);
+    m_loaded = 1;
+    TheLoadedItemList().Touch(this);
+    if (source != this) TheLoadedItemList().Touch(source);
+    return true;
+}
+
+bool CSprite::ContainsPoint(POINT point) const {
+    const int64_t px = int64_t(point.x) + m_hotspotX, py = int64_t(point.y) + m_hotspotY;
+    return px >= 0 && px < m_width && py >= 0 && py < m_height;
+}
+
+bool CSprite::IntersectsRect(const RECT& rect) const {
+    const RECT mine{m_hotspotX, m_hotspotY, m_hotspotX + m_width, m_hotspotY + m_height};
+    RECT common;
+    return IntersectRect(&common, &mine, &rect) != FALSE;
+}
+
+bool CSprite::IsOpaqueAt(POINT point) {
+    if (!EnsureLoaded()) return false;
+    const int64_t px = int64_t(point.x) + m_hotspotX, py = int64_t(point.y) + m_hotspotY;
+    if (px < 0 || px >= m_width || py < 0 || py >= m_height) return false;
+    return m_bits[py * m_stride + px] != 0;
+}
+
+void CSprite::RemapBits(CPaletteItem* from, CPaletteItem* to) {
+    if (!m_bits || !from || !to || !to->GetPalId()->Handle()) return;
+    PALETTEENTRY entries[256] = {};
+    from->GetEntries(0, 256, entries);
+    BYTE table[256];
+    for (int i = 0; i < 256; ++i) {
+        const UINT index = GetNearestPaletteIndex(
+            to->GetPalId()->Handle(),
+            PALETTERGB(entries[i].peRed, entries[i].peGreen, entries[i].peBlue));
+        table[i] = index == CLR_INVALID ? BYTE(i) : BYTE(index);
+    }
+    const size_t bytes = size_t(m_height) * size_t(m_stride);
+    for (size_t i = 0; i < bytes; ++i)
+        m_bits[i] = table[m_bits[i]];
+}

@@ -1,0 +1,127 @@
+// What the image and picture fuzz targets share: a temporary configuration home, the headless
+// backend, plain DIB display state, and an activity module whose ten archive managers all open
+// one archive, written afresh for each input, so that items load through the engine's own path.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/activity_module.h"
+#include "engine/graphics/dib_g.h"
+#include "platform/win/config_home.h"
+#include "platform/win/windows_path.h"
+
+namespace lumen::fuzz {
+
+inline SceneTable g_fuzzScene;
+
+class FuzzModule : public CActivityModule {
+public:
+    FuzzModule() : CActivityModule("Critter", "Critter Kit", 1, &g_fuzzScene) {}
+    // The engine's own gamma, so that palettes go through the gamma path.
+    double GetGamma(int) override { return 1.8; }
+    void SetFolder(const std::string& windowsFolder) {
+        std::snprintf(m_resourcePath, sizeof m_resourcePath, "%s\\", windowsFolder.c_str());
+        m_currentScene = 1;
+    }
+};
+
+struct FuzzItem {
+    const char* tag;  // three letters
+    uint16_t id;
+    std::vector<uint8_t> data;
+};
+
+class ImageFuzzEnvironment {
+public:
+    static ImageFuzzEnvironment& Get() {
+        static ImageFuzzEnvironment* environment = new ImageFuzzEnvironment;
+        return *environment;
+    }
+
+    // Writes the items as an archive and opens it as every archive of the module.
+    bool Open(std::vector<FuzzItem> items) {
+        for (int digit = 0; digit < 10; ++digit)
+            m_module->GetResourceFile(int16_t(digit * 1000))->Close();
+        std::sort(items.begin(), items.end(), [](const FuzzItem& a, const FuzzItem& b) {
+            const int32_t ta = Tag(a.tag), tb = Tag(b.tag);
+            return ta != tb ? ta < tb : a.id < b.id;
+        });
+        std::vector<uint8_t> bytes(8, 0);
+        std::vector<uint8_t> directory;
+        for (const FuzzItem& item : items) {
+            const uint32_t offset = uint32_t(bytes.size());
+            bytes.insert(bytes.end(), item.data.begin(), item.data.end());
+            directory.insert(directory.end(), item.tag, item.tag + 3);
+            directory.push_back(0);
+            Put(directory, item.id, 2);
+            Put(directory, offset, 4);
+            Put(directory, uint32_t(item.data.size()), 4);
+            Put(directory, 0, 2);
+        }
+        const uint32_t directoryAt = uint32_t(bytes.size());
+        bytes[0] = 0x1A;
+        bytes[1] = 0x92;
+        for (int i = 0; i < 4; ++i)
+            bytes[size_t(2 + i)] = uint8_t(directoryAt >> (8 * i));
+        bytes.insert(bytes.end(), directory.begin(), directory.end());
+        {
+            std::ofstream out(m_archive, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+        const std::string path = platform::HostToWindowsPath(m_archive);
+        for (int digit = 0; digit < 10; ++digit)
+            if (!m_module->GetResourceFile(int16_t(digit * 1000))->Open(path.c_str())) return false;
+        return true;
+    }
+
+    // A file of the input's bytes, for the loaders that read files; answers its Windows path.
+    std::string WriteFile(const uint8_t* data, size_t size) {
+        std::ofstream out(m_picture, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+        return platform::HostToWindowsPath(m_picture);
+    }
+
+    CEngineCore& Engine() { return *m_module; }
+
+private:
+    ImageFuzzEnvironment() {
+        std::random_device random;
+        m_folder = (std::filesystem::temp_directory_path() /
+                    ("lumen-image-fuzz-" + std::to_string(random())))
+                       .string();
+        std::filesystem::create_directories(m_folder + "/home");
+        ::setenv("LUMEN_HOME", (m_folder + "/home").c_str(), 1);
+        ::setenv("LUMEN_BACKEND", "headless", 1);
+        platform::ReloadConfiguration();
+        m_archive = m_folder + "/Critter0.res";
+        m_picture = m_folder + "/picture";
+        CDibG::SetupDisplay(nullptr, 1, 0);
+        m_module = new FuzzModule;
+        m_module->SetFolder(platform::HostToWindowsPath(m_folder));
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(Get().m_folder, ec);
+        });
+    }
+    static int32_t Tag(const char* tag) {
+        return int32_t((uint32_t(uint8_t(tag[0])) << 16) | (uint32_t(uint8_t(tag[1])) << 8) |
+                       uint8_t(tag[2]));
+    }
+    static void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(uint8_t(value >> (8 * i)));
+    }
+
+    std::string m_folder, m_archive, m_picture;
+    FuzzModule* m_module = nullptr;  // lives as long as the process
+};
+
+}  // namespace lumen::fuzz
