@@ -1,4 +1,5 @@
 #include "engine/core/adult_settings.h"
+#include "platform/win/little_endian.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,23 +15,16 @@
 namespace {
 
 void PutInt32(uint8_t* out, size_t at, int32_t v) {
-    uint32_t u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i)
-        out[at + i] = static_cast<uint8_t>(u >> (8 * i));
+    lumen::WriteLe32(out + at, uint32_t(v));
 }
 void PutInt16(uint8_t* out, size_t at, int16_t v) {
-    uint16_t u = static_cast<uint16_t>(v);
-    out[at] = static_cast<uint8_t>(u);
-    out[at + 1] = static_cast<uint8_t>(u >> 8);
+    lumen::WriteLe16(out + at, uint16_t(v));
 }
 int32_t GetInt32(const uint8_t* in, size_t at) {
-    uint32_t u = 0;
-    for (int i = 0; i < 4; ++i)
-        u |= uint32_t(in[at + i]) << (8 * i);
-    return static_cast<int32_t>(u);
+    return int32_t(lumen::ReadLe32(in + at));
 }
 int16_t GetInt16(const uint8_t* in, size_t at) {
-    return static_cast<int16_t>(uint16_t(in[at]) | (uint16_t(in[at + 1]) << 8));
+    return int16_t(lumen::ReadLe16(in + at));
 }
 
 std::string PrefsFilePath() {

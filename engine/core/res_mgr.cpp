@@ -1,4 +1,5 @@
 #include "engine/core/res_mgr.h"
+#include "platform/win/little_endian.h"
 
 #include <cstring>
 #include <functional>
@@ -13,14 +14,6 @@
 IMPLEMENT_DYNAMIC(CResMgr, CObject)
 
 namespace {
-
-uint16_t ReadU16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t ReadU32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 // The tag's bytes are its letters in reading order; a three-letter tag has a zero fourth byte.
 int32_t TagValue(const uint8_t* p) {
@@ -102,7 +95,7 @@ bool CResMgr::Open(const char* path) {
 }
 
 bool CResMgr::ReadDirectory() {
-    if (!ReadAt(0, m_header, kHeaderSize) || ReadU16(m_header) != kMagic) return false;
+    if (!ReadAt(0, m_header, kHeaderSize) || lumen::ReadLe16(m_header) != kMagic) return false;
 
     long size = -1;
     for (;;) {
@@ -113,7 +106,7 @@ bool CResMgr::ReadDirectory() {
     // Offsets and sizes are 32-bit signed in memory: a larger file cannot be addressed.
     if (size > std::numeric_limits<int32_t>::max()) return false;
     m_fileSize = size;
-    const int64_t directoryOffset = ReadU32(m_header + 2);
+    const int64_t directoryOffset = lumen::ReadLe32(m_header + 2);
     if (directoryOffset > m_fileSize) return false;
     const int64_t count = (m_fileSize - directoryOffset) / kRecordSize;
 
@@ -129,16 +122,16 @@ bool CResMgr::ReadDirectory() {
             return false;
         for (int64_t i = 0; i < n; ++i) {
             const uint8_t* r = records + i * kRecordSize;
-            const uint32_t offset = ReadU32(r + 6);
-            const uint32_t itemSize = ReadU32(r + 10);
+            const uint32_t offset = lumen::ReadLe32(r + 6);
+            const uint32_t itemSize = lumen::ReadLe32(r + 10);
             if (int64_t(offset) + int64_t(itemSize) > m_fileSize) return false;
             ResEntry* entry = new (&m_directory[done + i]) ResEntry;
             entry->tag = TagValue(r);
-            entry->id = ReadU16(r + 4);
+            entry->id = lumen::ReadLe16(r + 4);
             entry->offset = static_cast<int32_t>(offset);
             entry->size = static_cast<int32_t>(itemSize);
             entry->readPosition = 0;
-            entry->flags = ReadU16(r + 14);
+            entry->flags = lumen::ReadLe16(r + 14);
             entry->owner = this;
         }
         done += n;

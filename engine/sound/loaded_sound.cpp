@@ -1,4 +1,5 @@
 #include "engine/sound/loaded_sound.h"
+#include "platform/win/little_endian.h"
 
 #include <zlib.h>
 
@@ -22,13 +23,6 @@ constexpr uint64_t kMaxInflateRatio = 1032;
 // samples (a run), so a block of n bytes decodes to at most 1 + 63 (n - 9) samples.
 constexpr int32_t kBlockPreamble = 9;
 constexpr int32_t kMaxSamplesPerCode = 63;
-
-uint16_t U16(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
-uint32_t U32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 // A block of fixed global memory for a buffer the load needs only for a moment.
 class TempBuffer {
@@ -109,8 +103,8 @@ bool LoadRecordedFile(SoundItemSource&, SoundBuilder&) {
 bool LoadCompressed(SoundItemSource& source, SoundBuilder& builder) {
     uint8_t header[kCompressedSoundHeader];
     if (!source.ReadAt(0, header, kCompressedSoundHeader)) return false;
-    const uint32_t samples = U32(header + kSignatureBytes);
-    const uint32_t streamLength = U32(header + kSignatureBytes + 4);
+    const uint32_t samples = lumen::ReadLe32(header + kSignatureBytes);
+    const uint32_t streamLength = lumen::ReadLe32(header + kSignatureBytes + 4);
     const uint32_t room = uint32_t(source.Size() - kCompressedSoundHeader);
     if (samples == 0 || streamLength > room) return false;
     if (uint64_t(samples) > uint64_t(streamLength) * kMaxInflateRatio) return false;
@@ -132,15 +126,15 @@ bool LoadCompressed(SoundItemSource& source, SoundBuilder& builder) {
 }
 
 bool IsBlockHeader(const uint8_t* h) {
-    const uint16_t count = U16(h);
-    return count >= 1 && count <= kMaxSoundBlocks && int32_t(U32(h + 2)) >= 1 &&
-           U16(h + 6) <= kMaxBlockSamples;
+    const uint16_t count = lumen::ReadLe16(h);
+    return count >= 1 && count <= kMaxSoundBlocks && int32_t(lumen::ReadLe32(h + 2)) >= 1 &&
+           lumen::ReadLe16(h + 6) <= kMaxBlockSamples;
 }
 
 bool LoadBlocks(SoundItemSource& source, SoundBuilder& builder) {
     uint8_t header[kSoundBlockHeader];
     if (!source.ReadAt(0, header, kSoundBlockHeader)) return false;
-    const int count = U16(header);
+    const int count = lumen::ReadLe16(header);
     struct Entry {
         int32_t offset;
         int32_t length;
@@ -154,9 +148,9 @@ bool LoadBlocks(SoundItemSource& source, SoundBuilder& builder) {
         if (!source.ReadAt(kSoundBlockHeader + i * kSoundBlockEntry, raw, kSoundBlockEntry))
             return false;
         Entry& e = entries[i];
-        e.offset = int32_t(U32(raw));
-        e.length = U16(raw + 4);
-        e.samples = U16(raw + 6);
+        e.offset = int32_t(lumen::ReadLe32(raw));
+        e.length = lumen::ReadLe16(raw + 4);
+        e.samples = lumen::ReadLe16(raw + 6);
         if (e.offset < 0 || e.offset > size - e.length) return false;
         const int32_t most =
             1 + kMaxSamplesPerCode * (e.length > kBlockPreamble ? e.length - kBlockPreamble : 0);

@@ -1,19 +1,11 @@
 #include "tools/archive/archive_listing.h"
+#include "platform/win/little_endian.h"
 
 #include <cstdio>
 
 namespace lumen::tools {
 
 namespace {
-
-uint16_t U16(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) |
-           (uint32_t(b[at + 3]) << 24);
-}
 
 std::string TagText(const uint8_t* p) {
     std::string text;
@@ -39,9 +31,9 @@ std::optional<std::vector<ListedEntry>> ListArchive(const std::vector<uint8_t>& 
         return std::nullopt;
     };
     if (bytes.size() < 8) return fail("shorter than the 8-byte header");
-    if (U16(bytes, 0) != 0x921A) return fail("not an archive (wrong magic)");
+    if (lumen::ReadLe16(bytes.data() + 0) != 0x921A) return fail("not an archive (wrong magic)");
     if (bytes.size() > 0x7FFFFFFF) return fail("larger than 2 GB");
-    const uint64_t directory = U32(bytes, 2);
+    const uint64_t directory = lumen::ReadLe32(bytes.data() + 2);
     if (directory > bytes.size()) return fail("the directory offset is beyond the end");
     std::vector<ListedEntry> entries;
     for (uint64_t at = directory; at + 16 <= bytes.size(); at += 16) {
@@ -52,10 +44,10 @@ std::optional<std::vector<ListedEntry>> ListArchive(const std::vector<uint8_t>& 
             static_cast<int32_t>(t[3] == 0 ? (uint32_t(t[0]) << 16) | (uint32_t(t[1]) << 8) | t[2]
                                            : (uint32_t(t[0]) << 24) | (uint32_t(t[1]) << 16) |
                                                  (uint32_t(t[2]) << 8) | t[3]);
-        e.id = U16(bytes, at + 4);
-        e.offset = U32(bytes, at + 6);
-        e.size = U32(bytes, at + 10);
-        e.flags = U16(bytes, at + 14);
+        e.id = lumen::ReadLe16(bytes.data() + at + 4);
+        e.offset = lumen::ReadLe32(bytes.data() + at + 6);
+        e.size = lumen::ReadLe32(bytes.data() + at + 10);
+        e.flags = lumen::ReadLe16(bytes.data() + at + 14);
         if (uint64_t(e.offset) + e.size > bytes.size())
             return fail("the item " + e.tag + " " + std::to_string(e.id) + " leaves the file");
         entries.push_back(e);

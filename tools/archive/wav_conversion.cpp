@@ -1,4 +1,5 @@
 #include "tools/archive/wav_conversion.h"
+#include "platform/win/little_endian.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,13 +17,6 @@ constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 
-uint16_t U16(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
-uint32_t U32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
 // One sample of the file as a value from -1 to 1.
 double SampleValue(const uint8_t* p, uint16_t format, uint16_t bits) {
     if (format == kFormatFloat) {
@@ -35,14 +29,14 @@ double SampleValue(const uint8_t* p, uint16_t format, uint16_t bits) {
         case 8:
             return (int(p[0]) - 128) / 128.0;
         case 16:
-            return int16_t(U16(p)) / 32768.0;
+            return int16_t(lumen::ReadLe16(p)) / 32768.0;
         case 24: {
             int32_t v = int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16));
             if (v & 0x800000) v -= 0x1000000;
             return v / 8388608.0;
         }
         default:
-            return int32_t(U32(p)) / 2147483648.0;
+            return int32_t(lumen::ReadLe32(p)) / 2147483648.0;
     }
 }
 
@@ -71,20 +65,20 @@ std::optional<std::vector<uint8_t>> SoundSamplesFromWav(const std::vector<uint8_
     size_t dataLength = 0;
     for (uint64_t at = 12; at + 8 <= size;) {
         const uint8_t* chunk = bytes + at;
-        const uint64_t length = U32(chunk + 4);
+        const uint64_t length = lumen::ReadLe32(chunk + 4);
         const uint64_t body = at + 8;
         // A chunk that claims more than the file holds (a recording cut short) keeps what there is.
         const size_t available = size_t(std::min<uint64_t>(length, size - body));
         if (std::memcmp(chunk, "fmt ", 4) == 0 && !haveFormat) {
             if (available < 16) return fail("the WAV format chunk is too short");
             const uint8_t* f = bytes + body;
-            format = U16(f);
-            channels = U16(f + 2);
-            rate = U32(f + 4);
-            bits = U16(f + 14);
+            format = lumen::ReadLe16(f);
+            channels = lumen::ReadLe16(f + 2);
+            rate = lumen::ReadLe32(f + 4);
+            bits = lumen::ReadLe16(f + 14);
             if (format == kFormatExtensible) {
                 if (available < 26) return fail("the WAV format chunk is too short");
-                format = U16(f + 24);  // the first two bytes of the sub-format's GUID
+                format = lumen::ReadLe16(f + 24);  // the first two bytes of the sub-format's GUID
             }
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0 && !data) {
