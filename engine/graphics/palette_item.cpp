@@ -84,24 +84,12 @@ int32_t CPaletteItem::GetTag() {
 }
 
 bool CPaletteItem::Load() {
-    if (!g_engine) return false;
-    CResMgr* archive = g_engine->GetResourceFile(int16_t(m_resourceId));
-    if (!archive) return false;
-    // Looked up afresh every time: a directory entry kept from an archive that has since been
-    // closed would no longer be there.
-    ResEntry* entry = archive->FindEntry(GetTag(), m_resourceId);
-    if (!entry) return false;
-    m_entry = entry;
-    if (entry->size <= 0) return false;
-    std::unique_ptr<uint8_t, FreeDeleter> item(
-        static_cast<uint8_t*>(std::malloc(size_t(entry->size))));
-    if (!item) return false;
-    entry->readPosition = 0;
-    if (!archive->Read(item.get(), entry, entry->size)) return false;
+    ItemBytes item = ReadItemBytes();
+    if (!item.data) return false;
 
     PaletteItemColours colours;
-    if (!ReadPaletteItem(item.get(), size_t(entry->size), &colours)) return false;
-    item.reset();
+    if (!ReadPaletteItem(item.data.get(), item.size, &colours)) return false;
+    item.data.reset();
     const double gamma = g_engine->GetGamma(m_resourceId);
     ColourTriple work[256];  // blue, green, red
     for (int i = 0; i < 256; ++i) {

@@ -81,27 +81,17 @@ void CSprite::FreeBlock() {
 }
 
 bool CSprite::Load() {
-    if (!g_engine) return false;
-    CResMgr* archive = g_engine->GetResourceFile(int16_t(m_resourceId));
-    if (!archive) return false;
-    // A fresh lookup: the archive may have been closed and opened again since the last load.
-    ResEntry* entry = archive->FindEntry(GetTag(), m_resourceId);
-    if (!entry) return false;
-    m_entry = entry;
-    if (entry->size <= 0) return false;
-    Buffer item(static_cast<uint8_t*>(std::malloc(size_t(entry->size))));
-    if (!item) return false;
-    entry->readPosition = 0;
-    if (!archive->Read(item.get(), entry, entry->size)) return false;
+    ItemBytes item = ReadItemBytes();
+    if (!item.data) return false;
 
     SpriteItemLayout layout;
-    if (!ReadSpriteItem(item.get(), size_t(entry->size), &layout)) return false;
+    if (!ReadSpriteItem(item.data.get(), item.size, &layout)) return false;
     const uint8_t* rows = layout.payload;
     Buffer inflated;
     if (layout.compressed) {
         inflated.reset(static_cast<uint8_t*>(std::calloc(layout.size, 1)));
         if (!inflated || !InflateSpriteRows(layout, inflated.get())) return false;
-        item.reset();
+        item.data.reset();
         rows = inflated.get();
     }
 
