@@ -20,10 +20,6 @@ constexpr int kFirstAnimated = 10;
 constexpr int kLastAnimated = 245;
 constexpr int kAnimatedCount = kLastAnimated - kFirstAnimated + 1;  // 236
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-
 // The window whose DC the fades draw through: the main frame's active view. Without one (no
 // frame yet) the screen itself.
 HWND FadeWindow() {
