@@ -20,13 +20,19 @@ CActivityModule::CActivityModule(const char* moduleKey, const char* activityTitl
     std::snprintf(m_windowTitle, sizeof m_windowTitle, "%s %s", GetProductTitle(), activityTitle);
 }
 
+CActivityModule::~CActivityModule() {
+    Shutdown();
+}
+
 bool CActivityModule::IsStartedByDoorman() const {
     return std::strstr(GetCommandLine(), "/LM") != nullptr;
 }
 
 void CActivityModule::ApplySettings() {
+    m_settings.CopyTo(m_settingsCopy);
     int16_t size = 0;
     GetModuleSettings(&size);
+    m_printMode = !m_settingsCopy.printingOn ? 0 : m_settingsCopy.colourPrinting ? 1 : 2;
 }
 
 void CActivityModule::OnShutdown() {
@@ -41,6 +47,9 @@ SceneTable* CActivityModule::GetScene(int scene) {
 }
 
 int CActivityModule::Quit() {
+    // The settings go to the file first: the next program of the suite starts from them. A program
+    // that quits before it read them (start-up gave up) leaves the file alone.
+    if (SettingsLoaded()) m_settings.Save();
     if (m_doormanWindow) {
         PostMessage(m_doormanWindow, WM_DOORMAN_PROGRAM_ENDED, 1, m_leaveSuite ? 1 : 0);
         m_quitPosted = 1;

@@ -10,6 +10,9 @@ class CActivityModule : public CEngineCore {
 public:
     CActivityModule(const char* moduleKey, const char* activityTitle, int sceneNumber,
                     SceneTable* sceneTable);
+    // The shutdown at process end, when the view's WM_DESTROY has not already done it. It runs
+    // here because the engine part's destructor no longer reaches this object's operations.
+    ~CActivityModule() override;
 
     const char* GetModuleKey() override { return m_key; }
     const char* GetProductTitle() override { return "Pippin and Tasker Nursery"; }
@@ -33,15 +36,21 @@ public:
     bool QuitPosted() const { return m_quitPosted != 0; }
     bool LeaveSuite() const { return m_leaveSuite != 0; }
     const uint8_t* ModuleSettingsBlock() const { return m_moduleSettings; }
+    // The copy of the grown-ups' settings that the options dialog edits.
+    const AdultSettings& SettingsCopy() const { return m_settingsCopy; }
+    // How pictures print: 0 automatic (printing off), 1 colour, 2 black and white.
+    int PrintMode() const { return m_printMode; }
 
 protected:
     static constexpr int kModuleSettingsSize = 44;
 
     char m_windowTitle[64] = {};
+    AdultSettings m_settingsCopy;
     uint8_t m_moduleSettings[kModuleSettingsSize] = {};
     HWND m_doormanWindow = nullptr;
     int m_quitPosted = 0;
     int m_leaveSuite = 0;
+    int m_printMode = 0;
 
 private:
     const char* m_key;

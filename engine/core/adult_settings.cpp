@@ -27,9 +27,11 @@ int16_t GetInt16(const uint8_t* in, size_t at) {
     return int16_t(lumen::ReadLe16(in + at));
 }
 
+// Empty when there is no preferences folder: every file operation then fails, and nothing is
+// read from or written to whatever folder the program happens to run in.
 std::string PrefsFilePath() {
     char folder[MAX_PATH] = {};
-    GetPrefsDirectory(folder, sizeof folder);
+    if (!GetPrefsDirectory(folder, sizeof folder)) return std::string();
     char name[MAX_PATH] = {};
     GetPrefsFileName(name, sizeof name);
     return std::string(folder) + name;

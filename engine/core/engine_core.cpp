@@ -1,18 +1,26 @@
 #include "engine/core/engine_core.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 
-#include "engine/core/adult_settings.h"
+#include "engine/core/current_user.h"
 #include "engine/core/engine_texts.h"
+#include "engine/core/idle_list.h"
 #include "engine/core/lum_exception.h"
+#include "engine/graphics/dirty_rect_list.h"
 #include "engine/graphics/image_cache.h"
 #include "engine/graphics/palette_item.h"
 #include "engine/sound/sound_api.h"
 #include "platform/afx/exceptions.h"
 #include "platform/afx/win_app.h"
+#include "platform/win/fonts.h"
 #include "platform/win/input.h"
 #include "platform/win/message_box.h"
 #include "platform/win/process.h"
+#include "platform/win/profile.h"
+#include "platform/win/registry.h"
+#include "platform/win/timing.h"
 #include "platform/win/version.h"
 
 CEngineCore* g_engine = nullptr;
@@ -28,6 +36,25 @@ bool CWinVersion::IsWin32s() const {
     return (m_version & 0x80000000u) && Major() < 4;
 }
 
+namespace {
+
+// A string value of at most size bytes (its NUL included), up to its first NUL; empty when it is
+// missing, of another type or too long.
+std::string RegistryText(HKEY key, const char* name, DWORD size) {
+    std::string data(size, '\0');
+    DWORD type = 0;
+    DWORD length = size;
+    if (RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &length) !=
+            ERROR_SUCCESS ||
+        type != REG_SZ)
+        return std::string();
+    data.resize(length);
+    data.resize(std::strlen(data.c_str()));
+    return data.size() < size ? data : std::string();
+}
+
+}  // namespace
+
 void EngineNewHandler() {
     AfxThrowMemoryException();
 }
@@ -41,7 +68,7 @@ CEngineCore::CEngineCore() {
 CEngineCore::~CEngineCore() {
     Shutdown();
     // A start-up that ended early never ran, so Shutdown left what it had made.
-    FreeDrawingState();
+    FreeEngineObjects();
     if (g_engine == this) g_engine = nullptr;
 }
 
@@ -106,17 +133,22 @@ void CEngineCore::HandleException(CException* e) {
 void CEngineCore::InitEngine() {
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     m_previousNewHandler = std::set_new_handler(EngineNewHandler);
+    m_playpenShell = FindShellStateFile(m_shellStateFile, sizeof m_shellStateFile);
     m_localIdLimit = 1000;
     m_secondaryIdBase = 0;
     m_firstFreePaletteIndex = 10;
     m_running = 0;
     m_renderLock = 1;
     m_backRequest = 0;
+    m_settings.Reset();
     m_currentScene = 0;
     m_iniMode = 0;
     m_normalCursor = nullptr;
     m_busyCursor = nullptr;
+    // A failed creation leaves the pointer null; every user checks it.
+    m_idleList = new (std::nothrow) CIdleList;
     m_imageCache = new (std::nothrow) CImageCache;
+    srand(static_cast<unsigned>(static_cast<int>(static_cast<int16_t>(timeGetTime() & 0xFFFF))));
 
     std::strncpy(m_moduleKey, GetModuleKey(), sizeof m_moduleKey - 1);
     // The program folder: the program file's path cut after its last backslash.
@@ -126,23 +158,26 @@ void CEngineCore::InitEngine() {
     std::strncpy(m_programFolder, program.c_str(), sizeof m_programFolder - 1);
 
     ReadResourceConfiguration();
+    CheckLauncherUser();
     if (!FindFirstArchive()) {
         // The user gave up or the network copy failed: Quit has posted the window's close.
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
         return;
     }
 
+    m_dirtyList = new (std::nothrow) CDirtyRectList;
+    // The preferences file lives in the current child's folder when there is one, so this comes
+    // after the Playpen and launcher checks.
+    m_settings.Load();
+    m_settingsLoaded = 1;
+
     // Sound: the device in the engine's format (8-bit mono PCM at GetSampleRate), at the volume
-    // the grown-ups chose in the preferences file; neither a missing device nor a missing volume
-    // control stops start-up.
-    {
-        AdultSettings settings;
-        settings.LoadRecord();
-        m_soundManager.Open(uint16_t(GetSampleRate()), GetMixBufferSize(), settings);
-        HasVolumeControl();
-    }
+    // the grown-ups chose; neither a missing device nor a missing volume control stops start-up.
+    m_soundManager.Open(uint16_t(GetSampleRate()), GetMixBufferSize(), m_settings);
+    HasVolumeControl();
 
     GetScreenSize(&m_screenWidth, &m_screenHeight);
+    if (m_dirtyList) m_dirtyList->SetScreenSize(m_screenWidth, m_screenHeight);
     // Palettes (item 0 of archive 0) and the screen-sized surfaces drawn with the scene palette.
     m_scenePalette = new CPaletteItem(0);
     m_scenePalette->Load();
@@ -151,9 +186,61 @@ void CEngineCore::InitEngine() {
     m_workSurface.Create(m_screenWidth, m_screenHeight, m_scenePalette->GetPalId());
     m_backgroundSurface.Create(m_screenWidth, m_screenHeight, m_scenePalette->GetPalId());
     if (m_imageCache) m_imageCache->Init(100);
+    // A missing font file only means the system's fonts are used.
+    AddFontResource(FontFilePath().c_str());
+    if (m_dirtyList) m_dirtyList->RemoveAll();
     m_lastClickX = m_lastClickY = 0;
     m_renderLock = 0;
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
+}
+
+void CEngineCore::CheckLauncherUser() {
+    m_launcherUserValid = 0;
+    // Only the arguments count, not the program's own path.
+    const char* line = GetCommandLine();
+    if (*line == '"') {
+        const char* close = std::strchr(line + 1, '"');
+        line = close ? close + 1 : line + std::strlen(line);
+    } else {
+        line += std::strcspn(line, " \t");
+    }
+    if (!std::strstr(line, "/NETLAUNCH")) return;
+
+    // The launcher is asked in the source the resource path came from: in the registry only for a
+    // network installation, in the INI files whenever the registry named no resource path.
+    bool registryPath = false;
+    bool registryNetwork = false;
+    HKEY key = nullptr;
+    const std::string product =
+        std::string("Software\\Corvane\\") + GetProductTitle() + "\\" + GetVersionString();
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, product.c_str(), 0, KEY_ALL_ACCESS, &key) ==
+        ERROR_SUCCESS) {
+        registryPath = !RegistryText(key, "Resource Path", MAX_PATH).empty();
+        std::string network = RegistryText(key, "Network Installation", 10);
+        for (char& c : network)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        registryNetwork = network == "TRUE";
+        RegCloseKey(key);
+    }
+    if (registryNetwork && RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Network Launcher",
+                                        0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+        if (!RegistryText(key, "User Name", MAX_PATH).empty() &&
+            !RegistryText(key, "Prefs Directory", MAX_PATH).empty())
+            m_launcherUserValid = 1;
+        RegCloseKey(key);
+    }
+    if (!registryPath) {
+        char name[MAX_PATH] = {};
+        char folder[MAX_PATH] = {};
+        GetPrivateProfileString("General", "User Name", "", name, sizeof name, "cvlaunch.ini");
+        GetPrivateProfileString("General", "Prefs Directory", "", folder, sizeof folder,
+                                "cvlaunch.ini");
+        if (*name && *folder) m_launcherUserValid = 1;
+    }
+}
+
+std::string CEngineCore::FontFilePath() const {
+    return std::string(m_resourcePath) + "CRVNFNT1.FON";
 }
 
 void CEngineCore::Shutdown() {
@@ -169,8 +256,21 @@ void CEngineCore::Shutdown() {
         if (m_firstSceneDownloaded) DeleteLocalResourceFile(GetFirstScene());
         DeleteLocalResourceFile(0);
     }
-    // The surfaces' pixels, the palettes and the image cache.
-    FreeDrawingState();
+    m_workSurface.FreeBits();
+    m_backgroundSurface.FreeBits();
+    m_settings.Save();
+    if (m_dirtyList) m_dirtyList->RemoveAll();
+    delete m_dirtyList;
+    m_dirtyList = nullptr;
+    delete m_scenePalette;
+    m_scenePalette = nullptr;
+    delete m_defaultPalette;
+    m_defaultPalette = nullptr;
+    RemoveFontResource(FontFilePath().c_str());
+    delete m_idleList;
+    m_idleList = nullptr;
+    delete m_imageCache;
+    m_imageCache = nullptr;
     if (m_previousNewHandler)
         std::set_new_handler(m_previousNewHandler);
     else
@@ -178,13 +278,17 @@ void CEngineCore::Shutdown() {
     m_previousNewHandler = nullptr;
 }
 
-void CEngineCore::FreeDrawingState() {
+void CEngineCore::FreeEngineObjects() {
     m_workSurface.FreeBits();
     m_backgroundSurface.FreeBits();
     delete m_scenePalette;
     m_scenePalette = nullptr;
     delete m_defaultPalette;
     m_defaultPalette = nullptr;
+    delete m_dirtyList;
+    m_dirtyList = nullptr;
+    delete m_idleList;
+    m_idleList = nullptr;
     delete m_imageCache;
     m_imageCache = nullptr;
 }

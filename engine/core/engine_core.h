@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "engine/core/adult_settings.h"
 #include "engine/core/res_mgr.h"
 #include "engine/core/scene_table.h"
 #include "engine/graphics/dib_surface.h"
@@ -136,6 +137,11 @@ public:
     bool IsPlaypenUser() const { return m_playpenShell != 0; }
     const char* ShellStateFile() const { return m_shellStateFile; }
     bool IsLauncherUser() const { return m_launcherUserValid != 0; }
+    // The grown-ups' settings, loaded at start-up and saved at shutdown and by Quit.
+    bool SettingsLoaded() const { return m_settingsLoaded != 0; }
+    AdultSettings& Settings() { return m_settings; }
+    CIdleList* IdleList() const { return m_idleList; }
+    CDirtyRectList* DirtyList() const { return m_dirtyList; }
     // Drawing state: the two screen-sized surfaces, the palettes and the image cache.
     CDibSurface& WorkSurface() { return m_workSurface; }
     CDibSurface& BackgroundSurface() { return m_backgroundSurface; }
@@ -155,8 +161,14 @@ protected:
     // user gave up or the copy failed: the module's Quit has been called and start-up ends.
     bool FindFirstArchive();
     void WriteBackResourcePath();
-    // Frees the surfaces' pixels and deletes the palettes and the image cache.
-    void FreeDrawingState();
+    // Start-up: the launcher-user flag, for a program started with "/NETLAUNCH" whose launcher
+    // has a user name and a preferences folder where the resource path's source says.
+    void CheckLauncherUser();
+    // The engine's font file in the resource path.
+    std::string FontFilePath() const;
+    // Frees whatever start-up made and shutdown has not freed: the surfaces' pixels, the
+    // palettes, the display lists and the image cache.
+    void FreeEngineObjects();
     std::string ArchivePath(const char* folder, int digit) const;
 
     // Fields, in their fixed order. Classes of later subsystems are held by pointer here until
@@ -197,6 +209,7 @@ protected:
     int m_inOptions = 0;
     int m_leaving = 0;
     int m_firstFreePaletteIndex = 10;
+    AdultSettings m_settings;
     int m_busyCounter = 0;
     CSoundManager m_soundManager;
     int m_playpenShell = 0;
@@ -222,6 +235,9 @@ protected:
     char m_networkSourceFolder[MAX_PATH] = {};
     int m_firstSceneDownloaded = 0;
     int16_t m_downloadedScene = -1;
+    // Whether start-up has read the preferences file: a program that quits before (the user gave up
+    // at the insert-CD box) must not overwrite the suite's preferences with defaults.
+    int m_settingsLoaded = 0;
 };
 
 // The engine pointer: the program's module object, set when its engine part is built.
