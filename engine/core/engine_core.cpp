@@ -11,6 +11,7 @@
 #include "engine/graphics/dirty_rect_list.h"
 #include "engine/graphics/image_cache.h"
 #include "engine/graphics/palette_item.h"
+#include "engine/graphics/static_list.h"
 #include "engine/sound/sound_api.h"
 #include "platform/afx/exceptions.h"
 #include "platform/afx/win_app.h"
@@ -148,6 +149,11 @@ void CEngineCore::InitEngine() {
     // A failed creation leaves the pointer null; every user checks it.
     m_idleList = new (std::nothrow) CIdleList;
     m_imageCache = new (std::nothrow) CImageCache;
+    m_staticList = new (std::nothrow) CStaticList;
+    if (m_staticList && !m_staticList->Init(100)) {
+        delete m_staticList;
+        m_staticList = nullptr;
+    }
     srand(static_cast<unsigned>(static_cast<int>(static_cast<int16_t>(timeGetTime() & 0xFFFF))));
 
     std::strncpy(m_moduleKey, GetModuleKey(), sizeof m_moduleKey - 1);
@@ -269,6 +275,8 @@ void CEngineCore::Shutdown() {
     RemoveFontResource(FontFilePath().c_str());
     delete m_idleList;
     m_idleList = nullptr;
+    delete m_staticList;
+    m_staticList = nullptr;
     delete m_imageCache;
     m_imageCache = nullptr;
     if (m_previousNewHandler)
@@ -289,6 +297,8 @@ void CEngineCore::FreeEngineObjects() {
     m_dirtyList = nullptr;
     delete m_idleList;
     m_idleList = nullptr;
+    delete m_staticList;
+    m_staticList = nullptr;
     delete m_imageCache;
     m_imageCache = nullptr;
 }

@@ -148,6 +148,11 @@ public:
     CPaletteItem* ScenePalette() const { return m_scenePalette; }
     CPaletteItem* DefaultPalette() const { return m_defaultPalette; }
     CImageCache* ImageCache() const { return m_imageCache; }
+    // The scene's statics (made at start-up) and the table of the scene being shown (null before).
+    CStaticList* StaticList() const { return m_staticList; }
+    SceneTable* CurrentSceneTable() const { return m_sceneTable; }
+    int ScreenWidth() const { return m_screenWidth; }
+    int ScreenHeight() const { return m_screenHeight; }
     // Written by the palette loader.
     uint8_t BlackIndex() const { return m_blackIndex; }
     void SetBlackIndex(uint8_t index) { m_blackIndex = index; }
