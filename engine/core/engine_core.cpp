@@ -37,24 +37,7 @@ bool CWinVersion::IsWin32s() const {
     return (m_version & 0x80000000u) && Major() < 4;
 }
 
-namespace {
-
-// A string value of at most size bytes (its NUL included), up to its first NUL; empty when it is
-// missing, of another type or too long.
-std::string RegistryText(HKEY key, const char* name, DWORD size) {
-    std::string data(size, '\0');
-    DWORD type = 0;
-    DWORD length = size;
-    if (RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &length) !=
-            ERROR_SUCCESS ||
-        type != REG_SZ)
-        return std::string();
-    data.resize(length);
-    data.resize(std::strlen(data.c_str()));
-    return data.size() < size ? data : std::string();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void EngineNewHandler() {
     AfxThrowMemoryException();
@@ -164,7 +147,6 @@ void CEngineCore::InitEngine() {
     std::strncpy(m_programFolder, program.c_str(), sizeof m_programFolder - 1);
 
     ReadResourceConfiguration();
-    CheckLauncherUser();
     if (!FindFirstArchive()) {
         // The user gave up or the network copy failed: Quit has posted the window's close.
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
@@ -200,51 +182,6 @@ void CEngineCore::InitEngine() {
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
 
-void CEngineCore::CheckLauncherUser() {
-    m_launcherUserValid = 0;
-    // Only the arguments count, not the program's own path.
-    const char* line = GetCommandLine();
-    if (*line == '"') {
-        const char* close = std::strchr(line + 1, '"');
-        line = close ? close + 1 : line + std::strlen(line);
-    } else {
-        line += std::strcspn(line, " \t");
-    }
-    if (!std::strstr(line, "/NETLAUNCH")) return;
-
-    // The launcher is asked in the source the resource path came from: in the registry only for a
-    // network installation, in the INI files whenever the registry named no resource path.
-    bool registryPath = false;
-    bool registryNetwork = false;
-    HKEY key = nullptr;
-    const std::string product =
-        std::string("Software\\Corvane\\") + GetProductTitle() + "\\" + GetVersionString();
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, product.c_str(), 0, KEY_ALL_ACCESS, &key) ==
-        ERROR_SUCCESS) {
-        registryPath = !RegistryText(key, "Resource Path", MAX_PATH).empty();
-        std::string network = RegistryText(key, "Network Installation", 10);
-        for (char& c : network)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        registryNetwork = network == "TRUE";
-        RegCloseKey(key);
-    }
-    if (registryNetwork && RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Network Launcher",
-                                        0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
-        if (!RegistryText(key, "User Name", MAX_PATH).empty() &&
-            !RegistryText(key, "Prefs Directory", MAX_PATH).empty())
-            m_launcherUserValid = 1;
-        RegCloseKey(key);
-    }
-    if (!registryPath) {
-        char name[MAX_PATH] = {};
-        char folder[MAX_PATH] = {};
-        GetPrivateProfileString("General", "User Name", "", name, sizeof name, "cvlaunch.ini");
-        GetPrivateProfileString("General", "Prefs Directory", "", folder, sizeof folder,
-                                "cvlaunch.ini");
-        if (*name && *folder) m_launcherUserValid = 1;
-    }
-}
-
 std::string CEngineCore::FontFilePath() const {
     return std::string(m_resourcePath) + "CRVNFNT1.FON";
 }
@@ -265,24 +202,9 @@ void CEngineCore::Shutdown() {
     m_workSurface.FreeBits();
     m_backgroundSurface.FreeBits();
     m_settings.Save();
-    if (m_dirtyList) m_dirtyList->RemoveAll();
-    delete m_dirtyList;
-    m_dirtyList = nullptr;
-    delete m_scenePalette;
-    m_scenePalette = nullptr;
-    delete m_defaultPalette;
-    m_defaultPalette = nullptr;
     RemoveFontResource(FontFilePath().c_str());
-    delete m_idleList;
-    m_idleList = nullptr;
-    delete m_staticList;
-    m_staticList = nullptr;
-    delete m_imageCache;
-    m_imageCache = nullptr;
-    if (m_previousNewHandler)
-        std::set_new_handler(m_previousNewHandler);
-    else
-        std::set_new_handler(nullptr);
+    FreeEngineObjects();
+    std::set_new_handler(m_previousNewHandler);
     m_previousNewHandler = nullptr;
 }
 

@@ -168,7 +168,7 @@ protected:
     void WriteBackResourcePath();
     // Start-up: the launcher-user flag, for a program started with "/NETLAUNCH" whose launcher
     // has a user name and a preferences folder where the resource path's source says.
-    void CheckLauncherUser();
+
     // The engine's font file in the resource path.
     std::string FontFilePath() const;
     // Frees whatever start-up made and shutdown has not freed: the surfaces' pixels, the

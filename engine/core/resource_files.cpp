@@ -15,6 +15,7 @@
 #include "platform/afx/wnd.h"
 #include "platform/win/crt_files.h"
 #include "platform/win/file_services.h"
+#include "platform/win/process.h"
 #include "platform/win/profile.h"
 #include "platform/win/registry.h"
 #include "platform/win/string_table.h"
@@ -54,6 +55,40 @@ bool QueryString(HKEY key, const char* name, char* buffer, DWORD size) {
     return CopyPath(buffer, size, data);
 }
 
+// Whether the program's arguments (not its own path) hold "/NETLAUNCH".
+bool NetLaunchRequested() {
+    const char* line = GetCommandLine();
+    if (*line == '"') {
+        const char* close = std::strchr(line + 1, '"');
+        line = close ? close + 1 : line + std::strlen(line);
+    } else {
+        line += std::strcspn(line, " \t");
+    }
+    return std::strstr(line, "/NETLAUNCH") != nullptr;
+}
+
+// The network launcher names a user when both its "User Name" and "Prefs Directory" are there.
+bool LauncherUserInRegistry() {
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Network Launcher", 0, KEY_ALL_ACCESS,
+                     &key) != ERROR_SUCCESS)
+        return false;
+    char name[MAX_PATH], folder[MAX_PATH];
+    bool found = QueryString(key, "User Name", name, sizeof name) && *name &&
+                 QueryString(key, "Prefs Directory", folder, sizeof folder) && *folder;
+    RegCloseKey(key);
+    return found;
+}
+
+bool LauncherUserInIni() {
+    char name[MAX_PATH] = {};
+    char folder[MAX_PATH] = {};
+    GetPrivateProfileString("General", "User Name", "", name, sizeof name, "cvlaunch.ini");
+    GetPrivateProfileString("General", "Prefs Directory", "", folder, sizeof folder,
+                            "cvlaunch.ini");
+    return *name && *folder;
+}
+
 std::string PerProductKey(CEngineCore& engine) {
     return std::string("Software\\Corvane\\") + engine.GetProductTitle() + "\\" +
            engine.GetVersionString();
@@ -83,6 +118,8 @@ void CEngineCore::CloseResourceFile(int digit) {
 
 void CEngineCore::ReadResourceConfiguration() {
     m_resourcePath[0] = '\0';
+    m_launcherUserValid = 0;
+    const bool netLaunch = NetLaunchRequested();
     HKEY key = nullptr;
     if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, PerProductKey(*this).c_str(), 0, KEY_ALL_ACCESS, &key) ==
         ERROR_SUCCESS) {
@@ -95,6 +132,8 @@ void CEngineCore::ReadResourceConfiguration() {
             if (std::strcmp(network, "TRUE") == 0) m_networkInstallation = 1;
         }
         RegCloseKey(key);
+        // From the registry the launcher's user is read only for a network installation.
+        if (m_networkInstallation && netLaunch && LauncherUserInRegistry()) m_launcherUserValid = 1;
     }
 
     if (!m_resourcePath[0]) {
@@ -105,6 +144,8 @@ void CEngineCore::ReadResourceConfiguration() {
         GetPrivateProfileString(GetProductTitle(), kNetworkValue, "False", network, sizeof network,
                                 kIniFile);
         if (std::strcmp(network, "True") == 0) m_networkInstallation = 1;
+        // From the INI files it is read whenever "/NETLAUNCH" is given.
+        if (netLaunch && LauncherUserInIni()) m_launcherUserValid = 1;
     }
 
     // A path with no room left for the backslash stays as it is; the archive names made from it

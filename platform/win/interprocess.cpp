@@ -563,18 +563,25 @@ void StopMessageListener() {
     if (wakeWrite >= 0) ::close(wakeWrite);
 }
 
-bool PostRemoteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    bool backlogFull = false;
-    int fd = ConnectToProcess(WindowHandleProcess(hwnd), backlogFull);
-    if (fd < 0) return false;
+namespace {
+MessagePacket PacketFor(PacketKind kind, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     MessagePacket packet;
-    packet.kind = PacketKind::Post;
+    packet.kind = kind;
     packet.serial = NextSerial();
     packet.hwnd = WindowHandleValue(hwnd);
     packet.message = message;
     packet.wParam = wParam;
     packet.lParam = lParam;
     packet.senderProcess = OwnProcess();
+    return packet;
+}
+}  // namespace
+
+bool PostRemoteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    bool backlogFull = false;
+    int fd = ConnectToProcess(WindowHandleProcess(hwnd), backlogFull);
+    if (fd < 0) return false;
+    MessagePacket packet = PacketFor(PacketKind::Post, hwnd, message, wParam, lParam);
     bool sent = SendPacket(fd, packet);
     ::close(fd);
     return sent;
@@ -605,14 +612,7 @@ LRESULT SendRemoteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
         ::poll(nullptr, 0, waitMs());
     }
 
-    MessagePacket request;
-    request.kind = PacketKind::Send;
-    request.serial = NextSerial();
-    request.hwnd = WindowHandleValue(hwnd);
-    request.message = message;
-    request.wParam = wParam;
-    request.lParam = lParam;
-    request.senderProcess = OwnProcess();
+    MessagePacket request = PacketFor(PacketKind::Send, hwnd, message, wParam, lParam);
     if (!SendPacket(fd, request)) {
         ::close(fd);
         return 0;
