@@ -124,4 +124,13 @@ private:
     FuzzModule* m_module = nullptr;  // lives as long as the process
 };
 
+// Reads every pixel of a loaded picture, so a row table or size that lies is found.
+inline void ReadEveryPixel(CDibG& surface) {
+    unsigned sum = 0;
+    for (int y = 0; y < surface.GetHeight(); ++y)
+        for (int x = 0; x < surface.GetWidth(); ++x)
+            sum += surface.GetPixelAt(x, y);
+    (void)sum;
+}
+
 }  // namespace lumen::fuzz

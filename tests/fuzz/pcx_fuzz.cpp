@@ -28,11 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         surface.LoadPcxData(copy.get(), imageBytes, withPalette ? copy.get() + imageBytes : nullptr,
                             &palette);
         if (!surface.IsValid()) __builtin_trap();
-        unsigned sum = 0;
-        for (int y = 0; y < surface.GetHeight(); ++y)
-            for (int x = 0; x < surface.GetWidth(); ++x)
-                sum += surface.GetPixelAt(x, y);
-        (void)sum;
+        lumen::fuzz::ReadEveryPixel(surface);
     } catch (CResourceException* e) {
         e->Delete();
     } catch (CMemoryException* e) {

@@ -2,6 +2,8 @@
 // onto itself, stretching and mirroring, and the raster operations.
 #include <gtest/gtest.h>
 
+#include "tests/support/gdi_helpers.h"
+
 #include <functional>
 #include <vector>
 
@@ -12,13 +14,10 @@
 
 namespace {
 
+using lumen::test::ScreenIndex;
+
 using lumen::test::RecorderClass;
 using lumen::test::WindowingTest;
-
-uint8_t ScreenIndex(int x, int y) {
-    auto& screen = lumen::backend::TheScreen();
-    return screen.Indices()[size_t(y) * size_t(screen.Pitch()) + size_t(x)];
-}
 
 // A memory DC holding a screen-compatible bitmap whose pixel (x, y) is value(x, y).
 struct MemoryPicture {

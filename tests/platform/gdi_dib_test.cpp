@@ -2,6 +2,8 @@
 // of rows, and headers that must be refused before anything is read.
 #include <gtest/gtest.h>
 
+#include "tests/support/gdi_helpers.h"
+
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -15,33 +17,15 @@
 
 namespace {
 
+using lumen::test::FreeColor;
+using lumen::test::ScreenIndex;
+
+HPALETTE IdentityPalette() {
+    return lumen::test::MakePalette(lumen::test::IdentityEntries());
+}
+
 using lumen::test::RecorderClass;
 using lumen::test::WindowingTest;
-
-uint8_t ScreenIndex(int x, int y) {
-    auto& screen = lumen::backend::TheScreen();
-    return screen.Indices()[size_t(y) * size_t(screen.Pitch()) + size_t(x)];
-}
-
-// Distinct colours for the free entries, none equal to a static colour.
-PALETTEENTRY FreeColor(int i) {
-    return PALETTEENTRY{BYTE(i), BYTE(255 - i), BYTE((i * 37) & 0xFF), PC_RESERVED};
-}
-
-// The engine's kind of palette: the static colours at both ends, flagged colours between.
-HPALETTE IdentityPalette() {
-    std::vector<BYTE> record(sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY));
-    auto* log = reinterpret_cast<LOGPALETTE*>(record.data());
-    log->palVersion = 0x300;
-    log->palNumEntries = 256;
-    PALETTEENTRY* entries = log->palPalEntry;
-    HDC screen = GetDC(nullptr);
-    GetSystemPaletteEntries(screen, 0, 256, entries);
-    ReleaseDC(nullptr, screen);
-    for (int i = 10; i < 246; ++i)
-        entries[i] = FreeColor(i);
-    return CreatePalette(log);
-}
 
 struct DibInfo {
     BITMAPINFOHEADER header;

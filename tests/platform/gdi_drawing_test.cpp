@@ -2,6 +2,8 @@
 // update rectangle of a paint, and the visible part of its window.
 #include <gtest/gtest.h>
 
+#include "tests/support/gdi_helpers.h"
+
 #include <climits>
 #include <functional>
 #include <string>
@@ -14,13 +16,10 @@
 
 namespace {
 
+using lumen::test::ScreenIndex;
+
 using lumen::test::RecorderClass;
 using lumen::test::WindowingTest;
-
-uint8_t ScreenIndex(int x, int y) {
-    auto& screen = lumen::backend::TheScreen();
-    return screen.Indices()[size_t(y) * size_t(screen.Pitch()) + size_t(x)];
-}
 
 // The screen indexes of a rectangle, as rows of '#' (index 255, white) and '.' (anything else).
 std::vector<std::string> Drawn(int left, int top, int right, int bottom) {

@@ -2,6 +2,8 @@
 // palette, identity palettes, palette animation, background realisation and nearest colours.
 #include <gtest/gtest.h>
 
+#include "tests/support/gdi_helpers.h"
+
 #include <cstring>
 #include <vector>
 
@@ -12,30 +14,12 @@
 
 namespace {
 
+using lumen::test::MakePalette;
+using lumen::test::ScreenIndex;
+using lumen::test::SystemPalette;
+
 using lumen::test::RecorderClass;
 using lumen::test::WindowingTest;
-
-uint8_t ScreenIndex(int x, int y) {
-    auto& screen = lumen::backend::TheScreen();
-    return screen.Indices()[size_t(y) * size_t(screen.Pitch()) + size_t(x)];
-}
-
-HPALETTE MakePalette(const std::vector<PALETTEENTRY>& entries) {
-    std::vector<BYTE> record(sizeof(LOGPALETTE) + entries.size() * sizeof(PALETTEENTRY));
-    auto* log = reinterpret_cast<LOGPALETTE*>(record.data());
-    log->palVersion = 0x300;
-    log->palNumEntries = static_cast<WORD>(entries.size());
-    std::memcpy(log->palPalEntry, entries.data(), entries.size() * sizeof(PALETTEENTRY));
-    return CreatePalette(log);
-}
-
-std::vector<PALETTEENTRY> SystemPalette() {
-    std::vector<PALETTEENTRY> entries(256);
-    HDC screen = GetDC(nullptr);
-    EXPECT_EQ(GetSystemPaletteEntries(screen, 0, 256, entries.data()), 256u);
-    ReleaseDC(nullptr, screen);
-    return entries;
-}
 
 bool Same(const PALETTEENTRY& a, const PALETTEENTRY& b) {
     return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue;

@@ -2,6 +2,8 @@
 // bitmaps written directly in either row order, their colour tables, and their blits to a window.
 #include <gtest/gtest.h>
 
+#include "tests/support/gdi_helpers.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -14,6 +16,9 @@
 #include "tests/support/windowing.h"
 
 namespace {
+
+using lumen::test::FreeColor;
+using lumen::test::ScreenIndex;
 
 using lumen::test::RecorderClass;
 using lumen::test::WindowingTest;
@@ -30,15 +35,6 @@ const char* const kEntryPoints[] = {
     "WinGCreateHalftoneBrush",
     "WinGCreateHalftonePalette",
 };
-
-uint8_t ScreenIndex(int x, int y) {
-    auto& screen = lumen::backend::TheScreen();
-    return screen.Indices()[size_t(y) * size_t(screen.Pitch()) + size_t(x)];
-}
-
-PALETTEENTRY FreeColor(int i) {
-    return PALETTEENTRY{BYTE(i), BYTE(255 - i), BYTE((i * 37) & 0xFF), PC_RESERVED};
-}
 
 // The WinG functions, looked up by name as the engine does.
 struct WinG {
@@ -107,12 +103,7 @@ TEST(GdiWinG, ABitmapWrittenDirectlyReachesTheWindowThroughTheIdentityPalette) {
         EXPECT_EQ(info.header.biBitCount, 8);
         info.header.biWidth = 6;  // a stride of 8
         info.header.biHeight = topDown ? -4 : 4;
-        std::vector<PALETTEENTRY> entries(256);
-        HDC screen = GetDC(nullptr);
-        GetSystemPaletteEntries(screen, 0, 256, entries.data());
-        ReleaseDC(nullptr, screen);
-        for (int i = 10; i < 246; ++i)
-            entries[size_t(i)] = FreeColor(i);
+        std::vector<PALETTEENTRY> entries = lumen::test::IdentityEntries();
         for (int i = 0; i < 256; ++i)
             info.colors[i] = RGBQUAD{entries[size_t(i)].peBlue, entries[size_t(i)].peGreen,
                                      entries[size_t(i)].peRed, 0};
@@ -133,12 +124,7 @@ TEST(GdiWinG, ABitmapWrittenDirectlyReachesTheWindowThroughTheIdentityPalette) {
                 pixels[(topDown ? y : 3 - y) * 8 + x] = static_cast<uint8_t>(30 + 10 * y + x);
         HGDIOBJ initial = SelectObject(wingDc, bitmap);
 
-        std::vector<BYTE> record(sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY));
-        auto* log = reinterpret_cast<LOGPALETTE*>(record.data());
-        log->palVersion = 0x300;
-        log->palNumEntries = 256;
-        std::memcpy(log->palPalEntry, entries.data(), 256 * sizeof(PALETTEENTRY));
-        HPALETTE palette = CreatePalette(log);
+        HPALETTE palette = lumen::test::MakePalette(entries);
         HDC dc = GetDC(hwnd);
         SelectPalette(dc, palette, FALSE);
         RealizePalette(dc);
@@ -177,18 +163,8 @@ TEST(GdiWinG, ABlitInTheMiddleOfAFadeKeepsEveryIndexSoTheFadeInShowsThePicture) 
     HWND hwnd = CreateWindowEx(0, RecorderClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 236, 1, nullptr,
                                nullptr, nullptr, nullptr);
     t.DispatchPending();
-    std::vector<PALETTEENTRY> entries(256);
-    HDC screen = GetDC(nullptr);
-    GetSystemPaletteEntries(screen, 0, 256, entries.data());
-    ReleaseDC(nullptr, screen);
-    for (int i = 10; i < 246; ++i)
-        entries[size_t(i)] = FreeColor(i);
-    std::vector<BYTE> record(sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY));
-    auto* log = reinterpret_cast<LOGPALETTE*>(record.data());
-    log->palVersion = 0x300;
-    log->palNumEntries = 256;
-    std::memcpy(log->palPalEntry, entries.data(), 256 * sizeof(PALETTEENTRY));
-    HPALETTE palette = CreatePalette(log);
+    std::vector<PALETTEENTRY> entries = lumen::test::IdentityEntries();
+    HPALETTE palette = lumen::test::MakePalette(entries);
     HDC dc = GetDC(hwnd);
     SelectPalette(dc, palette, FALSE);
     RealizePalette(dc);

@@ -2,6 +2,8 @@
 // the frame's top-left corner, around the view.
 #include <gtest/gtest.h>
 
+#include "tests/support/gdi_helpers.h"
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@
 
 namespace {
 
+using lumen::test::ScreenIndex;
+
 using lumen::test::WindowingTest;
 
 SceneTable g_tileScene;
@@ -30,11 +34,6 @@ void Pump() {
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
         DispatchMessage(&msg);
-}
-
-uint8_t ScreenIndex(int x, int y) {
-    auto& screen = lumen::backend::TheScreen();
-    return screen.Indices()[size_t(y) * size_t(screen.Pitch()) + size_t(x)];
 }
 
 // The tile's pixel (x, y) as system palette indexes: silver (7) along its top and left edges,
