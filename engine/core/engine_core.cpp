@@ -8,9 +8,13 @@
 #include "engine/core/engine_texts.h"
 #include "engine/core/idle_list.h"
 #include "engine/core/lum_exception.h"
+#include "engine/core/scanner.h"
 #include "engine/graphics/dirty_rect_list.h"
 #include "engine/graphics/image_cache.h"
+#include "engine/graphics/lum_anim_list.h"
+#include "engine/graphics/lum_static.h"
 #include "engine/graphics/palette_item.h"
+#include "engine/graphics/spot_list.h"
 #include "engine/graphics/static_list.h"
 #include "engine/sound/sound_api.h"
 #include "platform/afx/exceptions.h"
@@ -36,8 +40,6 @@ bool CWinVersion::IsWindowsNT() const {
 bool CWinVersion::IsWin32s() const {
     return (m_version & 0x80000000u) && Major() < 4;
 }
-
-namespace {}  // namespace
 
 void EngineNewHandler() {
     AfxThrowMemoryException();
@@ -132,6 +134,10 @@ void CEngineCore::InitEngine() {
     // A failed creation leaves the pointer null; every user checks it.
     m_idleList = new (std::nothrow) CIdleList;
     m_imageCache = new (std::nothrow) CImageCache;
+    m_animList = new (std::nothrow) CLumAnimList;
+    m_spotList = new (std::nothrow) CSpotList;
+    m_scanner = new (std::nothrow) CScanner;
+    m_backgroundStatic = new (std::nothrow) CLumStatic;
     m_staticList = new (std::nothrow) CStaticList;
     if (m_staticList && !m_staticList->Init(100)) {
         delete m_staticList;
@@ -178,6 +184,7 @@ void CEngineCore::InitEngine() {
     AddFontResource(FontFilePath().c_str());
     if (m_dirtyList) m_dirtyList->RemoveAll();
     m_lastClickX = m_lastClickY = 0;
+    if (m_scanner) m_scanner->SetHighlight(m_imageCache ? m_imageCache->Get(1, 1) : nullptr, 0, 0);
     m_renderLock = 0;
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
@@ -188,8 +195,10 @@ std::string CEngineCore::FontFilePath() const {
 
 void CEngineCore::Shutdown() {
     if (!m_running) return;
+    if (!m_inOptions) LeaveScene(false);
     m_running = 0;
     m_renderLock = 1;
+    if (m_scanner) m_scanner->SetActive(false);
     OnShutdown();
     m_soundManager.UnloadAll();
     if (m_imageCache) m_imageCache->Destroy();
@@ -221,38 +230,15 @@ void CEngineCore::FreeEngineObjects() {
     m_idleList = nullptr;
     delete m_staticList;
     m_staticList = nullptr;
+    delete m_animList;
+    m_animList = nullptr;
+    delete m_spotList;
+    m_spotList = nullptr;
+    delete m_scanner;
+    m_scanner = nullptr;
+    delete m_backgroundStatic;
+    m_backgroundStatic = nullptr;
+    FreeDissolveSurface();
     delete m_imageCache;
     m_imageCache = nullptr;
 }
-
-void CEngineCore::StartEngine() {
-    m_running = 1;
-    ApplySettings();
-    OnStart();
-}
-
-void CEngineCore::Tick() {
-    // Nothing runs before the engine has started (early timer ticks are harmless).
-    if (!m_running) return;
-}
-
-int16_t CEngineCore::HandleKey(UINT) {
-    return 0;
-}
-
-void CEngineCore::HandleClick(POINT point) {
-    if (m_busyCounter > 0) return;
-    m_lastClickX = point.x;
-    m_lastClickY = point.y;
-}
-
-void CEngineCore::FrameClick(POINT) {
-    // Only the switch scanner reacts to a click outside the view; it comes with scanning.
-}
-
-void CEngineCore::RenderDirtyRects(CDC*, CDirtyRectList*, int, int) {
-    // The first paint starts the engine.
-    if (!m_running && !m_renderLock) StartEngine();
-}
-
-void CEngineCore::AddDirtyRect(const RECT*) {}

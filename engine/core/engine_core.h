@@ -12,6 +12,7 @@
 #include "engine/core/res_mgr.h"
 #include "engine/core/scene_table.h"
 #include "engine/graphics/dib_surface.h"
+#include "engine/graphics/toggle_button.h"
 #include "engine/sound/sound_manager.h"
 #include "platform/win/geometry.h"
 #include "platform/win/system_metrics.h"
@@ -29,6 +30,7 @@ class CSpotList;
 class CIdleList;
 class CDirtyRectList;
 class CScanner;
+class CLumStatic;
 
 // The value of GetVersion, read when the engine is built, with the suite's version tests.
 class CWinVersion {
@@ -102,6 +104,48 @@ public:
     void RenderDirtyRects(CDC* dc, CDirtyRectList* list, int flags, int transition);
     // Marks a rectangle of the screen for the next render; null marks the whole screen.
     void AddDirtyRect(const RECT* rect);
+    // Takes a rectangle out of every dirty rectangle; null empties the dirty list.
+    void RemoveDirtyRect(const RECT* rect);
+    // Every animation object takes its due steps, then the screen is updated.
+    void AnimateFrame();
+    // Puts the dirty rectangles on the screen (nothing while rendering is locked).
+    void UpdateScreen(int unused = 0);
+    // Brings the work surface up to date without drawing on the screen, even while locked.
+    void ComposeScreen();
+
+    // Scenes.
+    void GoToScene(int scene, bool notify);
+    void LeaveScene(bool ask);
+    int GoBack();
+    void SetSecondaryScene(int16_t base);
+    bool SetScenePalette(int16_t paletteId, bool recreate);
+    void SetBackgroundImage(int16_t imageId);
+    // The absolute id of an engine resource id: local ids (below 1000) belong to the current
+    // scene, or to the secondary scene from the local-id limit to 989; an absolute id's archive
+    // is opened when needed. Negative local ids stay negative.
+    int16_t ResolveResourceId(int16_t id);
+    void SetLocalIdLimit(int16_t limit) { m_localIdLimit = limit; }
+    int16_t SecondaryIdBase() const { return int16_t(m_secondaryIdBase); }
+    void SetTextColours(int16_t foreCode, int16_t backCode, int16_t third);
+    COLORREF TextForeColour() const { return m_textFore; }
+    COLORREF TextBackColour() const { return m_textBack; }
+    int16_t TextThirdValue() const { return m_textThird; }
+    static COLORREF ColourCodeToRGB(int16_t code);
+    // The first scene-palette entry of first..last nearest to the colour, -1 when none is
+    // closer than the largest possible distance.
+    int NearestPaletteIndex(COLORREF colour, int first, int last) const;
+    int ColourCodeToIndex(int16_t code, int first, int last) const {
+        return NearestPaletteIndex(ColourCodeToRGB(code), first, last);
+    }
+    void GetLastClick(int16_t* x, int16_t* y) const;
+    void SetLastClick(POINT point) {
+        m_lastClickX = point.x;
+        m_lastClickY = point.y;
+    }
+    // Frees the surface kept for dissolving transitions.
+    void FreeDissolveSurface();
+    // The window the engine draws in: the main frame's active view, null before there is one.
+    static HWND MainViewWindow();
 
     // Resource archives. Opens module key + digit + ".res" in the resource path into archive
     // manager digit; with prompt, a failure asks (text 40010) to try again, and Cancel ends the
@@ -118,6 +162,29 @@ public:
     bool IsRunning() const { return m_running != 0; }
     POINT LastClick() const { return POINT{m_lastClickX, m_lastClickY}; }
     int BusyCount() const { return m_busyCounter; }
+    void SetBusyCount(int count) { m_busyCounter = count; }
+    void SetBackRequest() { m_backRequest = 1; }
+    bool BackRequested() const { return m_backRequest != 0; }
+    bool IsLeaving() const { return m_leaving != 0; }
+    bool IsEntering() const { return m_entering != 0; }
+    bool InOptions() const { return m_inOptions != 0; }
+    int PreviousScene() const { return m_previousScene; }
+    POINT SceneOrigin() const { return POINT{m_sceneOriginX, m_sceneOriginY}; }
+    int FirstFreePaletteIndex() const { return m_firstFreePaletteIndex; }
+    // Clicks outside a non-empty clip rectangle only beep.
+    void SetClipRect(const RECT& rect) { m_clipRect = rect; }
+    void SetSpotDrawing(bool on) { m_spotDrawing = on ? 1 : 0; }
+    bool SpotDrawing() const { return m_spotDrawing != 0; }
+    void SetPrinting(bool on) { m_printing = on ? 1 : 0; }
+    void EnableOptionsChord(bool on) { m_optionsChordEnabled = on ? 1 : 0; }
+    void EnableCtrlQ(bool on) { m_ctrlQEnabled = on ? 1 : 0; }
+    void SetScanToggleLock(bool on) { m_scanToggleLock = on ? 1 : 0; }
+    // The bottom buttons: 0 Back, 1 the second button, 2 print.
+    CToggleButton& Button(int index) { return m_buttons[index]; }
+    CLumAnimList* AnimList() const { return m_animList; }
+    CSpotList* SpotList() const { return m_spotList; }
+    CScanner* Scanner() const { return m_scanner; }
+    int16_t PaletteId() const { return m_paletteId; }
     HCURSOR NormalCursor() const { return m_normalCursor; }
     HCURSOR BusyCursor() const { return m_busyCursor; }
     bool RenderLocked() const { return m_renderLock != 0; }
@@ -175,6 +242,12 @@ protected:
     // palettes, the display lists and the image cache.
     void FreeEngineObjects();
     std::string ArchivePath(const char* folder, int digit) const;
+    // Scene entry: the origin from the scene's 'PNT' items; the bottom buttons; the intro wait.
+    void ReadSceneOrigin(int scene);
+    void SetUpBottomButtons(int scene);
+    void WaitForIntro();
+    // The renderer's composition of every layer into the work surface for the dirty rectangles.
+    void ComposeLayers();
 
     // Fields, in their fixed order. Classes of later subsystems are held by pointer here until
     // those subsystems make them members.
@@ -189,6 +262,8 @@ protected:
     CDibSurface m_workSurface;
     CDibSurface m_backgroundSurface;
     int16_t m_backgroundImageId = 0;
+    // The picture of the scene's background, drawn into the background surface.
+    CLumStatic* m_backgroundStatic = nullptr;
     CPaletteItem* m_defaultPalette = nullptr;
     CPaletteItem* m_scenePalette = nullptr;
     uint8_t m_blackIndex = 0;
@@ -236,6 +311,10 @@ protected:
     int m_dissolveSteps = 10;
     int m_dissolveStepTime = 30;
     int m_networkInstallation = 0;
+    CToggleButton m_buttons[3];
+    // The default colours of new text boxes and the value stored beside them.
+    COLORREF m_textFore = 0, m_textBack = 0;
+    int16_t m_textThird = 0;
     int m_launcherUserValid = 0;
     char m_networkSourceFolder[MAX_PATH] = {};
     int m_firstSceneDownloaded = 0;

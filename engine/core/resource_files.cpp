@@ -173,9 +173,12 @@ bool CEngineCore::FindFirstArchive() {
     int drive = -1;
     bool onCd = false;
 
+    // A copy beside the program is opened first, but the search still settles the resource
+    // path, from which every scene's archive is opened later.
     CopyPath(m_resourcePath, sizeof m_resourcePath, m_programFolder);
-    bool found = OpenResourceFile(0, false);
+    OpenResourceFile(0, false);
     CopyPath(m_resourcePath, sizeof m_resourcePath, saved);
+    bool found = false;
 
     while (!found) {
         if ((found = OpenResourceFile(0, false))) break;

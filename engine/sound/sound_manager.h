@@ -52,6 +52,8 @@ public:
     void StopAll();
     // Stops every channel and frees every sound.
     void UnloadAll();
+    // Deletes the backups of recorded sounds kept for the scene (none are made without recording).
+    void DiscardBackups() {}
     // The free-on-stop flag of the sound loaded with exactly this id.
     void SetKeepLoaded(int16_t id, int flag);
     // Pumps, then whether the channel (1..8; -1 any) plays. False while not open.

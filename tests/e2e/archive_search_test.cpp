@@ -81,6 +81,7 @@ TEST(ArchiveSearchRun, OkAfterTheCdWentInFindsTheArchiveAndGoesOn) {
     // The disc goes in whole: written aside, then put in place in one step.
     const std::string header("\x1A\x92\x08\0\0\0\0\0", 8);
     home.Write("staging/Critter0.res", header);
+    home.Write("staging/Critter2.res", header);
     fs::rename(home.File("staging"), disc);
 
     // Start-up went on: the window was shown and, the program running alone, switched the display.

@@ -319,9 +319,10 @@ TEST_F(NetworkInstallation, ScenesAreCopiedIntoTheProgramFolderOneAtATimeAndDele
     ASSERT_EQ(module.quits, 0);
     EXPECT_TRUE(module.NetworkInstallation());
     EXPECT_EQ(module.NetworkSourceFolder(), std::string("N:\\Critter\\"));
-    EXPECT_TRUE(Local(0));  // copied, then found in the program folder
+    EXPECT_TRUE(Local(0));  // copied beside the program
     EXPECT_TRUE(module.GetResourceFile(0)->IsOpen());
-    EXPECT_EQ(module.ResourcePath(), std::string("N:\\"));
+    // The search settles on the network folder, from which the scenes' archives are opened.
+    EXPECT_EQ(module.ResourcePath(), std::string("N:\\Critter\\"));
     EXPECT_EQ(RegistryResourcePath(), "N:\\");
 
     // The first scene's archive stays for the run; its copy is made once and never announced.

@@ -40,6 +40,7 @@ protected:
     StartUp() {
         lumen::platform::SetProcessForTest(t.Home().File("prog/Critter"), {});
         WriteEmptyArchive(t.Home().File("prog/Critter0.res"));
+        WriteEmptyArchive(t.Home().File("prog/Critter2.res"));
         t.Home().Write("prog/CRVNFNT1.FON", "font");
     }
     std::string Font() {
@@ -295,7 +296,9 @@ TEST(StartUpLauncher, NetlaunchTakesTheLaunchersUserFromTheResourcePathsSource) 
         lumen::platform::SetProcessForTest(t.Home().File("prog/Critter"), c.arguments);
         t.Home().Write("drives", "N: " + t.Home().File("drive_N") + " remote\n");
         WriteEmptyArchive(t.Home().File("drive_N/Critter/Critter0.res"));
+        WriteEmptyArchive(t.Home().File("drive_N/Critter/Critter2.res"));
         WriteEmptyArchive(t.Home().File("prog/Critter0.res"));
+        WriteEmptyArchive(t.Home().File("prog/Critter2.res"));
         t.Home().Write("registry.reg", RegistryFile(c.registry));
         if (!c.cvlaunch.empty()) t.Home().Write("windows/cvlaunch.ini", c.cvlaunch);
         {

@@ -50,7 +50,8 @@ int Mod32(int v) {
 TEST(FrameTile, AWideScreenShowsTheTileAroundTheViewAlignedToTheFrame) {
     WindowingTest t;
     // Beside an empty archive 0, and with "/R" so the display stays 1024 x 768.
-    t.Home().Write("nursery/Critter0.res", std::string("\x1A\x92\x08\0\0\0\0\0", 8));
+    for (const char* name : {"nursery/Critter0.res", "nursery/Critter2.res"})
+        t.Home().Write(name, std::string("\x1A\x92\x08\0\0\0\0\0", 8));
     lumen::platform::SetProcessForTest(t.Home().File("nursery/Critter"), {"/R"});
     TileModule module;
     CLmfApp app;

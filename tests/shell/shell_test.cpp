@@ -64,7 +64,8 @@ HWND MakeDoormanWindow() {
 // The program in the test's home, beside an archive 0 with no items: start-up looks there first
 // and, without one anywhere, asks for the CD again and again.
 void PlaceProgram(WindowingTest& t, const std::vector<std::string>& arguments) {
-    t.Home().Write("nursery/Critter0.res", std::string("\x1A\x92\x08\0\0\0\0\0", 8));
+    for (const char* name : {"nursery/Critter0.res", "nursery/Critter2.res"})
+        t.Home().Write(name, std::string("\x1A\x92\x08\0\0\0\0\0", 8));
     lumen::platform::SetProcessForTest(t.Home().File("nursery/Critter"), arguments);
 }
 

@@ -347,9 +347,10 @@ TEST_F(SoundTest, StartUpOpensTheDeviceAndShutdownUnloadsEverySound) {
     const std::string folder = m_windowing.Home().File("prog");
     std::filesystem::create_directories(folder);
     platform::SetProcessForTest(folder + "/Critter", {});
-    tools::ArchiveWriter archive;
-    archive.Add("SND", 1, RawItem(TestSound(500, 16)));
-    WriteArchive(folder + "/Critter0.res", archive);
+    WriteArchive(folder + "/Critter0.res", tools::ArchiveWriter());
+    tools::ArchiveWriter scene;
+    scene.Add("SND", 2005, RawItem(TestSound(500, 16)));
+    WriteArchive(folder + "/Critter2.res", scene);
     // The preferences file lies beside the program.
     AdultSettings settings;
     settings.customVolume = 1;
@@ -365,7 +366,7 @@ TEST_F(SoundTest, StartUpOpensTheDeviceAndShutdownUnloadsEverySound) {
     waveOutGetVolume(nullptr, &volume);
     EXPECT_EQ(volume, 0x66666666u);
     module.StartEngine();
-    EXPECT_GE(PlaySound(1), 1);
+    EXPECT_GE(PlaySound(5), 1);
     EXPECT_EQ(module.SoundManager().LoadedCount(), 1u);
     module.Shutdown();
     EXPECT_EQ(module.SoundManager().LoadedCount(), 0u);

@@ -1,0 +1,176 @@
+// The engine tick, the key and click handlers and the engine start on the first paint.
+#include "engine/core/engine_api.h"
+#include "engine/core/engine_core.h"
+#include "engine/core/idle_list.h"
+#include "engine/core/scanner.h"
+#include "engine/graphics/lum_anim_list.h"
+#include "engine/graphics/palette_item.h"
+#include "engine/graphics/spot_list.h"
+#include "engine/graphics/static_list.h"
+#include "platform/afx/win_app.h"
+#include "platform/win/blits.h"
+#include "platform/win/device_context.h"
+#include "platform/win/input.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/messages.h"
+
+namespace {
+
+// The scan interval's bounds and step, in milliseconds.
+constexpr int kScanIntervalMax = 390;
+constexpr int kScanIntervalMin = 30;
+constexpr int kScanIntervalStep = 15;
+
+bool KeyDown(int vk) {
+    return (GetAsyncKeyState(vk) & 0x8000) != 0;
+}
+
+// Ctrl with Alt or Shift: the grown-ups' chords.
+bool ChordHeld() {
+    return KeyDown(VK_CONTROL) && (KeyDown(VK_MENU) || KeyDown(VK_SHIFT));
+}
+
+// Takes one waiting message of the kind and hands it on as the program's loop would.
+void PumpOne(UINT kind) {
+    MSG msg;
+    if (!PeekMessage(&msg, nullptr, kind, kind, PM_REMOVE)) return;
+    CWinApp* app = AfxGetApp();
+    if (app && app->PreTranslateMessage(&msg)) return;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+}
+
+}  // namespace
+
+void CEngineCore::StartEngine() {
+    ApplySettings();
+    m_running = 1;
+    OnStart();
+    GoToScene(GetFirstScene(), true);
+}
+
+void CEngineCore::Tick() {
+    // Nothing runs before the engine has started (early timer ticks are harmless).
+    if (!m_running) return;
+    for (UINT kind : {UINT(WM_CLOSE), UINT(WM_SETFOCUS), UINT(WM_KILLFOCUS), UINT(WM_ACTIVATEAPP)})
+        PumpOne(kind);
+    // The window may have closed while its messages were handed on.
+    if (!m_running) return;
+    if (m_sceneTable && !m_leaving && !m_backRequest && !m_entering && !m_inOptions) {
+        const uint32_t now = GetTicks();
+        if (!m_tickGuard && int(now) > m_lastTick) {
+            m_lastTick = int(now);
+            m_tickGuard = 1;
+            if (m_sceneTable->onTick) m_sceneTable->onTick();
+            m_tickGuard = 0;
+        }
+        if (m_scanner && m_scanner->IsActive()) m_scanner->Step();
+        if (m_idleList) m_idleList->Run();
+    }
+    if (m_backRequest) {
+        m_backRequest = 0;
+        GoBack();
+    } else {
+        m_soundManager.Pump();
+        AnimateFrame();
+    }
+}
+
+void CEngineCore::AnimateFrame() {
+    if (m_animList) m_animList->StepAll();
+    UpdateScreen();
+}
+
+int16_t CEngineCore::HandleKey(UINT vk) {
+    if (m_busyCounter != 0) return 0;
+    if (vk == 'G' && m_optionsChordEnabled && ChordHeld()) {
+        if (m_scenePalette) m_scenePalette->FadeToBlack(20, 0);
+        if (HWND view = MainViewWindow()) {
+            HDC dc = GetDC(view);
+            PatBlt(dc, 0, 0, m_screenWidth, m_screenHeight, BLACKNESS);
+            ReleaseDC(view, dc);
+        }
+        if (m_scenePalette) m_scenePalette->FadeIn(0, 0, -1, 0);
+        const int scene = m_currentScene, previous = m_previousScene;
+        LeaveScene(false);
+        m_currentScene = 0;
+        m_previousScene = scene;
+        m_inOptions = 1;
+        const int16_t choice = RunAdultOptions();
+        m_inOptions = 0;
+        m_currentScene = scene;
+        m_previousScene = previous;
+        switch (choice) {
+            case 0:
+                GoToScene(GetFirstScene(), true);
+                break;
+            case 1:
+                GoToScene(scene, true);
+                break;
+            case 2:
+                m_inOptions = 1;
+                return int16_t(Quit());
+            default:
+                return choice;
+        }
+        m_previousScene = previous;
+        return choice;
+    }
+    if (vk == 'Q' && m_ctrlQEnabled && KeyDown(VK_CONTROL)) return int16_t(Quit());
+    if (vk == 'X' && KeyDown(VK_CONTROL)) return int16_t(Quit());
+    if (vk == 'S' && m_settings.switchInput && !m_scanToggleLock && ChordHeld() && m_scanner) {
+        m_scanner->SetActive(!m_scanner->IsActive());
+        if (m_sceneTable && m_sceneTable->onScanModeChange)
+            m_sceneTable->onScanModeChange(m_scanner->IsActive() ? 2 : 3);
+        return 0;
+    }
+    if (m_scanner && m_scanner->IsActive()) {
+        const int interval = m_scanner->Interval();
+        if (vk == VK_SUBTRACT && interval < kScanIntervalMax)
+            m_scanner->SetInterval(interval + kScanIntervalStep);
+        else if (vk == VK_ADD && interval > kScanIntervalMin)
+            m_scanner->SetInterval(interval - kScanIntervalStep);
+        else if (vk == VK_SPACE || (vk >= VK_F1 && vk <= VK_F10))
+            m_scanner->Activate();
+    }
+    if (m_sceneTable && m_sceneTable->onKey) return m_sceneTable->onKey(vk);
+    return 0;
+}
+
+void CEngineCore::HandleClick(POINT point) {
+    if (m_busyCounter != 0) return;
+    if (!IsRectEmpty(&m_clipRect) && !PtInRect(&m_clipRect, point)) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    m_lastClickX = point.x;
+    m_lastClickY = point.y;
+    if (m_scanner && m_scanner->IsActive()) {
+        m_scanner->Activate();
+        return;
+    }
+    if (m_buttons[0].HitTest(point)) {
+        m_buttons[0].Toggle();
+        UpdateScreen();
+        GoBack();
+        return;
+    }
+    if (m_buttons[2].HitTest(point)) {
+        m_buttons[2].Toggle();
+        UpdateScreen();
+        if (m_sceneTable && m_sceneTable->onPrintButton) m_sceneTable->onPrintButton();
+        m_buttons[2].Toggle();
+        return;
+    }
+    // Texts come first on the click road in the programs that show them; this engine has none.
+    if (m_animList && m_animList->HitTest(point, false)) return;
+    if (m_staticList && m_staticList->HitTest(point, false)) return;
+    if (m_spotList && m_spotList->HitTest(point)) return;
+    if (m_animList && m_animList->HitTest(point, true)) return;
+    if (m_staticList) m_staticList->HitTest(point, true);
+}
+
+void CEngineCore::FrameClick(POINT) {
+    // Outside the view only the switch scanner listens, and not while the engine is busy.
+    if (m_busyCounter == 0 && m_scanner && m_scanner->IsActive()) m_scanner->Activate();
+}
