@@ -1,6 +1,7 @@
 // Entering, leaving and going back between scenes; resource ids; the scene palette, origin and
 // background; the engine's colour codes.
 #include <cstring>
+#include <string>
 
 #include "engine/core/engine_api.h"
 #include "engine/core/engine_core.h"
@@ -17,6 +18,7 @@
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/view.h"
 #include "platform/afx/win_app.h"
+#include "platform/backend/trace.h"
 #include "platform/win/device_context.h"
 #include "platform/win/input.h"
 #include "platform/win/message_queue.h"
@@ -244,6 +246,7 @@ void CEngineCore::GoToScene(int scene, bool notify) {
         m_previousScene = m_currentScene;
         m_currentScene = scene;
     }
+    lumen::backend::Trace("scene " + std::to_string(scene));
     m_busyCounter = 0;
     SetAnimDelay(2);
     m_spotDrawing = 0;

@@ -290,7 +290,11 @@ SHORT GetAsyncKeyState(int vk) {
     InputState& s = State();
     std::lock_guard lock(s.mutex);
     if (vk < 0 || vk >= 256) return 0;
-    SHORT result = static_cast<SHORT>((s.down[vk] ? 0x8000 : 0) | (s.pressedSinceAsk[vk] ? 1 : 0));
+    // A key also counts as down while the input message being handled was made with it down:
+    // scripted input delivers a chord (Ctrl down, G, Ctrl up) at one instant, and a person's
+    // fingers are still on the keys when the program handles the letter.
+    const bool down = s.down[vk] || s.syncDown[vk];
+    SHORT result = static_cast<SHORT>((down ? 0x8000 : 0) | (s.pressedSinceAsk[vk] ? 1 : 0));
     s.pressedSinceAsk[vk] = false;
     return result;
 }

@@ -1,0 +1,64 @@
+// A test program on the engine: one scene with one static, whose callbacks write "note" lines to
+// the trace so that end-to-end tests can follow clicks and keys through the engine.
+#include <string>
+
+#include "engine/core/activity_module.h"
+#include "engine/core/engine_api.h"
+#include "engine/core/idle_list.h"
+#include "engine/graphics/static_list.h"
+#include "platform/backend/trace.h"
+#include "shell/lmf_app.h"
+
+namespace {
+
+SceneTable g_scene;
+
+void Note(const std::string& what) {
+    lumen::backend::Trace("note " + what);
+}
+
+class CProbeModule : public CActivityModule {
+public:
+    CProbeModule() : CActivityModule("Probe", "Scene Probe", 2, &g_scene) {}
+    void OnStart() override {
+        // The Back button quits from the first scene only when the grown-ups allow it.
+        m_settings.exitAllowed = 1;
+    }
+};
+
+CProbeModule theModule;
+CLmfApp theApp;
+
+void EndBusyLater() {
+    Note("idle");
+    EndBusy();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    g_scene.onEnter = [] {
+        const POINT origin = g_engine->SceneOrigin();
+        g_engine->StaticList()->AddStatic(&g_engine->BackgroundSurface(),
+                                          POINT{origin.x + 100, origin.y + 100}, 2005, 0, true);
+        Note("enter");
+    };
+    g_scene.onStaticClick = [](CLumStatic*, int16_t item) -> int16_t {
+        Note("static " + std::to_string(item));
+        return 1;
+    };
+    g_scene.onKey = [](UINT vk) -> int16_t {
+        Note("key " + std::to_string(vk));
+        if (vk == 'B') {
+            // Busy for half a second: clicks meanwhile are lost.
+            BeginBusy();
+            g_engine->IdleList()->Add(EndBusyLater, 31);
+        } else if (vk == 'C') {
+            g_engine->SetClipRect(RECT{0, 0, 320, 240});
+        } else if (vk == 'D') {
+            g_engine->SetClipRect(RECT{0, 0, 0, 0});
+        }
+        return 0;
+    };
+    return AfxWinMain(argc, argv);
+}

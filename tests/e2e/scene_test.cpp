@@ -1,0 +1,156 @@
+// A program on the engine as a real process on the headless backend: it enters its first scene
+// from generated archives, shows the background and a static, hands clicks and keys to the scene,
+// loses clicks while busy, beeps outside its clip rectangle and quits through Back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/backend/png_writer.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_home.h"
+#include "tools/archive/archive_writer.h"
+#include "tools/archive/image_items.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lumen::test::ProgramFolder;
+using lumen::test::ProgramRunner;
+using lumen::test::TempFolder;
+using lumen::test::TempHome;
+using lumen::tools::ArchiveWriter;
+using lumen::tools::IndexedPicture;
+using lumen::tools::Rgb;
+
+constexpr int kWidth = 640, kHeight = 480;
+// Where the scene's picture sits when the scene gives no origin: centred as 512 x 342.
+constexpr int kOriginX = 64, kOriginY = 69;
+
+Rgb Colour(int i) {
+    return Rgb{uint8_t(i), uint8_t(255 - i), uint8_t((i * 37 + 11) & 0xFF)};
+}
+
+uint8_t Background(int x, int y) {
+    return uint8_t(10 + (x / 8 + y / 8) % 200);
+}
+
+std::vector<uint8_t> Sprite(int width, int height, uint8_t (*value)(int, int)) {
+    IndexedPicture p;
+    p.width = width;
+    p.height = height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            p.pixels.push_back(value(x, y));
+    return *lumen::tools::MakeSpriteItem(p, lumen::tools::SpriteForm::Compressed);
+}
+
+std::vector<uint8_t> Palette() {
+    std::vector<Rgb> colours;
+    for (int i = 0; i < 256; ++i)
+        colours.push_back(Colour(i));
+    return *lumen::tools::MakePaletteItem(colours);
+}
+
+// The probe program copied into a folder with its two archives.
+std::string InstallProbe(const TempFolder& folder) {
+    const std::string program = folder.File("Probe");
+    fs::copy_file(ProgramFolder() + "/Probe", program);
+    ArchiveWriter archive0;
+    archive0.Add("PAL", 0, Palette());
+    archive0.Add("SPR", 100, Sprite(24, 24, [](int, int) { return uint8_t(230); }));
+    archive0.Add("SPR", 101, Sprite(24, 24, [](int, int) { return uint8_t(231); }));
+    EXPECT_TRUE(archive0.WriteFile(folder.File("Probe0.res")));
+    ArchiveWriter scene;
+    scene.Add("PAL", 2000, Palette());
+    scene.Add("SPR", 2000, Sprite(kWidth, kHeight, Background));
+    scene.Add("SPR", 2005, Sprite(16, 16, [](int, int) { return uint8_t(240); }));
+    EXPECT_TRUE(scene.WriteFile(folder.File("Probe2.res")));
+    return program;
+}
+
+TEST(SceneRun, AProgramEntersItsSceneAndHandsClicksAndKeysToIt) {
+    TempHome home;
+    TempFolder programs;
+    const std::string program = InstallProbe(programs);
+    const int sx = kOriginX + 100 + 4, sy = kOriginY + 100 + 4;  // inside the static
+    const std::string click = " " + std::to_string(sx) + " " + std::to_string(sy) + "\n";
+    home.Write("script",
+               "wait 1000\n"
+               "screenshot " +
+                   home.File("shot.png") +
+                   "\n"
+                   "click" +
+                   click +
+                   "key A\n"
+                   "key B\n"
+                   "click" +
+                   click +  // busy: lost
+                   "wait 1000\n"
+                   "click" +
+                   click +
+                   "key C\n"
+                   "click 600 400\n"  // outside the clip rectangle: a beep
+                   "key D\n"
+                   "click 10 445\n");  // Back on the first scene: the program ends
+    ProgramRunner runner(home.Path());
+    const int id = runner.Start(program, {}, {{"LUMEN_SCRIPT", home.File("script")}});
+    ASSERT_EQ(runner.Wait(id), 0);
+
+    std::vector<std::string> seen;
+    for (const std::string& e : runner.EventsOf("Probe"))
+        if (e.rfind("scene", 0) == 0 || e.rfind("note", 0) == 0 || e.rfind("beep", 0) == 0 ||
+            e.rfind("exit", 0) == 0)
+            seen.push_back(e);
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"scene 2", "note enter", "note static 5", "note key 65",
+                                        "note key 66", "note idle", "note static 5", "note key 67",
+                                        "beep 0", "note key 68", "exit 0"}));
+
+    lumen::backend::PngImage shot;
+    std::string error;
+    ASSERT_TRUE(lumen::backend::ReadPng(home.File("shot.png"), &shot, &error)) << error;
+    // The program's window is centred on the 1024 x 768 desktop.
+    const int left = (shot.width - kWidth) / 2, top = (shot.height - kHeight) / 2;
+    auto colourAt = [&](int x, int y) {
+        const size_t i = size_t(top + y) * size_t(shot.width) + size_t(left + x);
+        if (shot.indexed) {
+            const auto& c = shot.palette[shot.pixels[i]];
+            return Rgb{c.red, c.green, c.blue};
+        }
+        return Rgb{shot.pixels[3 * i], shot.pixels[3 * i + 1], shot.pixels[3 * i + 2]};
+    };
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{333, 222}, std::pair{639, 300}})
+        EXPECT_EQ(colourAt(x, y), Colour(Background(x, y))) << x << "," << y;
+    EXPECT_EQ(colourAt(sx, sy), Colour(240));
+    EXPECT_EQ(colourAt(10, kHeight - 35), Colour(230));  // the Back button of the first scene
+}
+
+// The grown-ups' chord leaves the scene for the options and, the child staying, enters it again;
+// Ctrl+Q then quits. A letter without its chord reaches the scene.
+TEST(SceneRun, TheOptionsChordReentersTheSceneAndCtrlQQuits) {
+    TempHome home;
+    TempFolder programs;
+    const std::string program = InstallProbe(programs);
+    // Scene entry (fades and all) is over well within the first second; keys during it are lost.
+    home.Write("script",
+               "wait 1500\n"
+               "key G\n"
+               "key G +ctrl +shift\n"
+               "wait 1500\n"
+               "key Q +ctrl\n");
+    ProgramRunner runner(home.Path());
+    const int id = runner.Start(program, {}, {{"LUMEN_SCRIPT", home.File("script")}});
+    ASSERT_EQ(runner.Wait(id), 0);
+    std::vector<std::string> seen;
+    for (const std::string& e : runner.EventsOf("Probe"))
+        if (e.rfind("scene", 0) == 0 || e.rfind("note", 0) == 0 || e.rfind("exit", 0) == 0)
+            seen.push_back(e);
+    // Ctrl (17) and Shift (16) are keys of their own for the scene.
+    EXPECT_EQ(seen, (std::vector<std::string>{"scene 2", "note enter", "note key 71", "note key 17",
+                                              "note key 16", "scene 2", "note enter", "note key 17",
+                                              "exit 0"}));
+}
+
+}  // namespace

@@ -1,0 +1,461 @@
+// Scenes on a started engine over generated archives: entering (palette, origin, background,
+// bottom buttons, callbacks, intro sounds and their wait), leaving and going back, resource ids,
+// the tick, the click and key handlers and the render driver, checked on the headless screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine_api.h"
+#include "engine/core/idle_list.h"
+#include "engine/core/loaded_item_list.h"
+#include "engine/core/scanner.h"
+#include "engine/graphics/dirty_rect_list.h"
+#include "engine/graphics/static_list.h"
+#include "engine/sound/sound_api.h"
+#include "platform/win/blits.h"
+#include "platform/win/device_context.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/process.h"
+#include "tests/engine/drawing_fixture.h"
+#include "tools/archive/scene_items.h"
+#include "tools/archive/sound_items.h"
+
+namespace {
+
+using lumen::test::Picture;
+using lumen::test::SpriteItem;
+using lumen::tools::ArchiveWriter;
+
+constexpr int kWidth = 640, kHeight = 480;
+
+uint8_t Background(int x, int y) {
+    return uint8_t(10 + (x / 8 + y / 8) % 200);
+}
+// Each bottom-button picture is one colour of its own.
+uint8_t ButtonColour(int id) {
+    return uint8_t(220 + (id - 100));
+}
+constexpr uint8_t kStaticColour = 240;
+
+// What the scene callbacks saw.
+struct Calls {
+    int enter = 0, introDone = 0, exit = 0, ticks = 0, printButton = 0;
+    std::vector<int> scanChanges;
+    std::vector<UINT> keys;
+    std::vector<int> staticClicks;
+    int16_t queryLeave = 0;
+    bool postClickOnTick = false;
+};
+Calls g_calls;
+SceneTable g_tables[10];
+
+void FillTable(SceneTable& table) {
+    table = SceneTable();
+    table.onEnter = [] { ++g_calls.enter; };
+    table.onIntroDone = [] { ++g_calls.introDone; };
+    table.onExit = [] { ++g_calls.exit; };
+    table.onTick = [] {
+        ++g_calls.ticks;
+        if (g_calls.postClickOnTick) {
+            g_calls.postClickOnTick = false;
+            PostMessage(nullptr, WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+        }
+    };
+    table.onKey = [](UINT vk) -> int16_t {
+        g_calls.keys.push_back(vk);
+        return 0;
+    };
+    table.onStaticClick = [](CLumStatic*, int16_t item) -> int16_t {
+        g_calls.staticClicks.push_back(item);
+        return 1;
+    };
+    table.onPrintButton = [] { ++g_calls.printButton; };
+    table.onScanModeChange = [](int16_t code) { g_calls.scanChanges.push_back(code); };
+    table.onQueryLeave = []() -> int16_t { return g_calls.queryLeave; };
+}
+
+class SceneModule : public lumen::test::DrawingModule {
+public:
+    SceneTable* GetScene(int scene) override {
+        return scene >= 2 && scene <= 4 ? &g_tables[scene] : nullptr;
+    }
+    void SetPreviousScene(int scene) { m_previousScene = scene; }
+    // The activities queue no intro on their first scene; other programs repeat it.
+    int16_t GetIntroRepeat() override { return introRepeat; }
+    int16_t introRepeat = 0;
+};
+
+std::vector<uint8_t> Tone(size_t samples) {
+    std::vector<uint8_t> s(samples);
+    for (size_t i = 0; i < samples; ++i)
+        s[i] = uint8_t(i % 2 ? 160 : 96);
+    return lumen::tools::MakeSoundItem(s, lumen::tools::SoundForm::Raw).value();
+}
+
+// Archive 0: the palette, the scan highlight and the bottom buttons (16 x 16, hotspot 0, 0).
+ArchiveWriter Archive0() {
+    ArchiveWriter w;
+    w.Add("PAL", 0, lumen::test::PaletteItem(lumen::test::TestColours()));
+    w.Add("SPR", 1, SpriteItem(Picture(4, 4, [](int, int) { return uint8_t(200); })));
+    for (int id = 100; id <= 107; ++id)
+        w.Add("SPR", uint16_t(id),
+              SpriteItem(Picture(16, 16, [id](int, int) { return ButtonColour(id); })));
+    return w;
+}
+
+// A scene archive: its palette, a patterned background and a 16 x 16 picture at item 5.
+ArchiveWriter SceneArchive(
+    int scene, const std::vector<lumen::tools::Rgb>& colours = lumen::test::TestColours()) {
+    ArchiveWriter w;
+    const uint16_t base = uint16_t(scene * 1000);
+    w.Add("PAL", base, lumen::test::PaletteItem(colours));
+    w.Add("SPR", base, SpriteItem(Picture(kWidth, kHeight, Background)));
+    w.Add("SPR", uint16_t(base + 5), SpriteItem(Picture(16, 16, [](int x, int) {
+              return x < 12 ? kStaticColour : uint8_t(0);
+          })));
+    return w;
+}
+
+class SceneTest : public ::testing::Test {
+protected:
+    explicit SceneTest(std::vector<std::string> arguments = {}) {
+        TheLoadedItemList().RemoveAll();
+        g_calls = Calls();
+        for (SceneTable& table : g_tables)
+            FillTable(table);
+        std::filesystem::create_directories(Home().File("prog"));
+        lumen::platform::SetProcessForTest(Home().File("prog/Critter"), arguments);
+        Write(0, Archive0());
+        for (int scene : {2, 3})
+            Write(scene, SceneArchive(scene));
+    }
+    ~SceneTest() override { module.Shutdown(); }
+
+    lumen::test::TempHome& Home() { return windowing.Home(); }
+    void Write(int digit, const ArchiveWriter& writer) {
+        lumen::test::WriteArchive(Home().File("prog/Critter" + std::to_string(digit) + ".res"),
+                                  writer);
+    }
+    // Start-up, then the first paint's start with exit allowed on the first scene.
+    void Start(bool sceneSound = false) {
+        module.InitEngine();
+        module.Settings().exitAllowed = 1;
+        module.Settings().sceneSoundOn = sceneSound ? 1 : 0;
+        // Written out, as the first scene reads its module block from the file.
+        module.Settings().Save();
+        module.StartEngine();
+    }
+    std::vector<std::string> Events(const std::string& kind) {
+        std::vector<std::string> out;
+        for (const std::string& e : windowing.TraceEvents())
+            if (e.rfind(kind, 0) == 0) out.push_back(e);
+        return out;
+    }
+    // Paints the whole screen with the static colour index 0 (black).
+    static void Blacken() {
+        HDC dc = GetDC(nullptr);
+        PatBlt(dc, 0, 0, kWidth, kHeight, BLACKNESS);
+        ReleaseDC(nullptr, dc);
+    }
+    static int NonBlackPixels() {
+        int count = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                count += lumen::test::ScreenIndex(x, y) != 0;
+        return count;
+    }
+
+    lumen::test::WindowingTest windowing;
+    lumen::test::DisplayScope display{lumen::test::DisplayPath::PlainDib};
+    SceneModule module;
+};
+
+TEST_F(SceneTest, EnteringTheFirstSceneDrawsBackgroundAndButtonsAndCallsTheScene) {
+    Start();
+    EXPECT_EQ(module.CurrentScene(), 2);
+    EXPECT_EQ(Events("scene"), std::vector<std::string>{"scene 2"});
+    EXPECT_EQ(g_calls.enter, 1);
+    EXPECT_EQ(g_calls.introDone, 1);
+    EXPECT_EQ(g_calls.scanChanges, std::vector<int>{1});
+    EXPECT_EQ(module.BusyCount(), 0);
+    EXPECT_FALSE(module.RenderLocked());
+    for (POINT p : {POINT{0, 0}, POINT{321, 17}, POINT{639, 400}})
+        EXPECT_EQ(lumen::test::ScreenIndex(p.x, p.y), Background(p.x, p.y)) << p.x << "," << p.y;
+    // The Back button of the first scene stands at (6, height - 39); the others are not set up.
+    EXPECT_EQ(lumen::test::ScreenIndex(6, kHeight - 39), ButtonColour(100));
+    EXPECT_EQ(lumen::test::ScreenIndex(kWidth - 38, kHeight - 39), Background(kWidth - 38, 441));
+    EXPECT_TRUE(module.GetResourceFile(2000)->IsOpen());
+}
+
+// The scene origin: the 'PNT' item of the scene's base id, else the centred size of the second
+// one, else a centred 512 x 342 picture.
+TEST_F(SceneTest, TheOriginComesFromThePointItemsOrCentresTheScenePicture) {
+    struct Case {
+        std::vector<std::pair<uint16_t, std::pair<int16_t, int16_t>>> items;
+        POINT origin;
+    };
+    const Case cases[] = {
+        {{{3000, {30, -4}}, {3001, {100, 100}}}, {30, -4}},
+        {{{3001, {600, 401}}}, {20, 39}},
+        {{}, {64, 69}},
+    };
+    Start();
+    for (const Case& c : cases) {
+        ArchiveWriter w = SceneArchive(3);
+        for (const auto& [id, value] : c.items)
+            w.Add("PNT", id, lumen::tools::MakePointItem(value.first, value.second));
+        Write(3, w);
+        module.LeaveScene(false);
+        module.GoToScene(3, true);
+        EXPECT_EQ(module.SceneOrigin().x, c.origin.x);
+        EXPECT_EQ(module.SceneOrigin().y, c.origin.y);
+    }
+}
+
+TEST_F(SceneTest, LocalIdsResolveAgainstTheCurrentOrTheSecondaryScene) {
+    Write(4, ArchiveWriter());
+    Start();
+    struct Case {
+        int16_t limit, base, id, resolved;
+    };
+    const Case cases[] = {
+        {1000, 0, 5, 2005},     {1000, 0, -5, -2005},   {1000, 0, 3007, 3007},
+        {500, 4000, 600, 4600}, {500, 4000, 499, 2499}, {500, 4000, 990, 2990},
+        {500, 0, 600, 600},
+    };
+    for (const Case& c : cases) {
+        module.SetSecondaryScene(c.base);
+        module.SetLocalIdLimit(c.limit);
+        EXPECT_EQ(module.ResolveResourceId(c.id), c.resolved)
+            << c.limit << " " << c.base << " " << c.id;
+    }
+    // An absolute id opens its archive; the secondary scene's archive is open while it is set.
+    EXPECT_TRUE(module.GetResourceFile(3000)->IsOpen());
+    module.SetSecondaryScene(4000);
+    EXPECT_TRUE(module.GetResourceFile(4000)->IsOpen());
+    module.SetSecondaryScene(0);
+    EXPECT_FALSE(module.GetResourceFile(4000)->IsOpen());
+}
+
+TEST_F(SceneTest, GoingBackQuitsOnTheFirstSceneAndEntersThePreviousOneElsewhere) {
+    Start();
+    module.LeaveScene(true);
+    module.GoToScene(3, true);
+    EXPECT_EQ(module.CurrentScene(), 3);
+    EXPECT_EQ(module.PreviousScene(), 2);
+    // Scene 3 has the Back button of every other scene.
+    EXPECT_EQ(lumen::test::ScreenIndex(6, kHeight - 39), ButtonColour(102));
+    g_calls.scanChanges.clear();
+    EXPECT_EQ(module.GoBack(), 0);
+    EXPECT_EQ(module.CurrentScene(), 2);
+    EXPECT_EQ(g_calls.exit, 2);
+    EXPECT_EQ(g_calls.scanChanges, std::vector<int>{1});
+    EXPECT_FALSE(module.GetResourceFile(3000)->IsOpen());
+    EXPECT_EQ(module.quits, 0);
+    module.GoBack();
+    EXPECT_EQ(module.quits, 1);
+    // Re-entering the scene recorded as the previous one reports code 4.
+    module.SetPreviousScene(2);
+    g_calls.scanChanges.clear();
+    module.LeaveScene(false);
+    module.GoToScene(2, true);
+    EXPECT_EQ(g_calls.scanChanges, std::vector<int>{4});
+}
+
+TEST_F(SceneTest, NearestPaletteIndexWantsAStrictlyCloserEntry) {
+    Start();
+    EXPECT_EQ(module.NearestPaletteIndex(RGB(57, 198, 64), 0, 255), 57);
+    Write(3, SceneArchive(3, std::vector<lumen::tools::Rgb>(256, lumen::tools::Rgb{0, 0, 0})));
+    module.LeaveScene(false);
+    module.GoToScene(3, true);
+    EXPECT_EQ(module.NearestPaletteIndex(RGB(255, 255, 255), 10, 245), -1);
+    EXPECT_EQ(module.ColourCodeToIndex(0, 10, 245), 10);
+}
+
+// The scene-change sound 991 and the intro sound 990: neither under the doorman; 990 only with
+// the grown-ups' sound switch.
+struct IntroCase {
+    bool doorman, sceneSound;
+    std::vector<std::string> sounds;
+};
+class SceneIntro : public SceneTest, public ::testing::WithParamInterface<IntroCase> {
+protected:
+    SceneIntro()
+        : SceneTest(GetParam().doorman ? std::vector<std::string>{"/LM"}
+                                       : std::vector<std::string>{}) {}
+};
+TEST_P(SceneIntro, SoundsBeforeThePicture) {
+    ArchiveWriter w = SceneArchive(2);
+    w.Add("SND", 2990, Tone(200));
+    w.Add("SND", 2991, Tone(200));
+    Write(2, w);
+    module.introRepeat = 2;
+    Start(GetParam().sceneSound);
+    // The channel of the scene-change sound is whichever is free.
+    std::vector<std::string> sounds;
+    for (const std::string& e : Events("sound"))
+        sounds.push_back(e.substr(0, 10));
+    EXPECT_EQ(sounds, GetParam().sounds);
+    EXPECT_FALSE(IsSoundPlaying(-1));  // the intro wait lasted until they ended
+    EXPECT_EQ(g_calls.introDone, 1);
+}
+INSTANTIATE_TEST_SUITE_P(
+    , SceneIntro,
+    ::testing::Values(IntroCase{false, true, {"sound 2991", "sound 2990", "sound 2990"}},
+                      IntroCase{false, false, {"sound 2991"}}, IntroCase{true, true, {}}));
+
+TEST_F(SceneTest, AClickDuringTheIntroStopsItAndIsDropped) {
+    ArchiveWriter w = SceneArchive(2);
+    w.Add("SND", 2990, Tone(11025 * 3));
+    Write(2, w);
+    g_calls.postClickOnTick = true;
+    module.introRepeat = 1;
+    const uint32_t before = GetTicks();
+    Start(true);
+    EXPECT_LT(GetTicks() - before, 120u);  // well before the three seconds of the sound
+    EXPECT_EQ(Events("sound 2990").size(), 1u);
+    EXPECT_FALSE(IsSoundPlaying(-1));
+    EXPECT_EQ(g_calls.introDone, 1);
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));
+}
+
+TEST_F(SceneTest, TheSceneTickRunsOncePerSixtiethAndABackRequestIsServedAtTheNextTick) {
+    Start();
+    const int ticks = g_calls.ticks;
+    windowing.Advance(20);
+    module.Tick();
+    module.Tick();
+    EXPECT_EQ(g_calls.ticks, ticks + 1);
+    windowing.Advance(20);
+    module.Tick();
+    EXPECT_EQ(g_calls.ticks, ticks + 2);
+
+    module.LeaveScene(false);
+    module.GoToScene(3, true);
+    RequestBack();
+    EXPECT_EQ(module.CurrentScene(), 3);
+    windowing.Advance(20);
+    const int before = g_calls.ticks;
+    module.Tick();
+    EXPECT_EQ(module.CurrentScene(), 2);
+    EXPECT_EQ(g_calls.ticks, before);  // the request keeps the scene tick from running
+    EXPECT_FALSE(module.BackRequested());
+}
+
+TEST_F(SceneTest, ClicksTakeTheirRoad) {
+    Start();
+    module.Button(2).Init(POINT{kWidth - 38, kHeight - 39}, 0, 106, 107, 1);
+    const int slot =
+        module.StaticList()->AddStatic(&module.BackgroundSurface(), POINT{200, 200}, 2005, 0, true);
+    ASSERT_GE(slot, 0);
+
+    // Busy: ignored, and not even remembered as the last click.
+    module.SetBusyCount(1);
+    module.HandleClick(POINT{201, 201});
+    module.SetBusyCount(0);
+    EXPECT_TRUE(g_calls.staticClicks.empty());
+    EXPECT_EQ(module.LastClick().x, 0);
+
+    module.HandleClick(POINT{201, 201});
+    EXPECT_EQ(g_calls.staticClicks, std::vector<int>{5});
+    EXPECT_EQ(module.LastClick().x, 201);
+    // Below the picture, the tolerant pass finds its first opaque ring point.
+    module.HandleClick(POINT{203, 218});
+    EXPECT_EQ(g_calls.staticClicks.size(), 2u);
+
+    module.HandleClick(POINT{kWidth - 30, kHeight - 30});
+    EXPECT_EQ(g_calls.printButton, 1);
+    EXPECT_EQ(module.Button(2).State(), 0);
+
+    // Outside the clip rectangle: a beep, not even the Back button.
+    module.SetClipRect(RECT{100, 100, 300, 300});
+    module.HandleClick(POINT{8, kHeight - 35});
+    EXPECT_EQ(Events("beep").size(), 1u);
+    EXPECT_EQ(module.quits, 0);
+    module.SetClipRect(RECT{0, 0, 0, 0});
+    module.HandleClick(POINT{8, kHeight - 35});
+    EXPECT_EQ(module.quits, 1);
+}
+
+TEST_F(SceneTest, KeysReachTheSceneAndTheScanKeysChangeTheInterval) {
+    Start();
+    module.HandleKey('A');
+    module.SetBusyCount(1);
+    module.HandleKey('B');
+    module.SetBusyCount(0);
+    EXPECT_EQ(g_calls.keys, std::vector<UINT>{'A'});
+
+    CScanner* scanner = module.Scanner();
+    ASSERT_NE(scanner, nullptr);
+    scanner->SetActive(true);
+    struct Case {
+        int before;
+        UINT key;
+        int after;
+    };
+    for (const Case& c : {Case{390, VK_SUBTRACT, 390}, Case{375, VK_SUBTRACT, 390},
+                          Case{30, VK_ADD, 30}, Case{45, VK_ADD, 30}}) {
+        scanner->SetInterval(c.before);
+        module.HandleKey(c.key);
+        EXPECT_EQ(scanner->Interval(), c.after) << c.before;
+    }
+    scanner->SetActive(false);
+}
+
+TEST_F(SceneTest, OnlyTheDirtyRectanglesReachTheScreen) {
+    Start();
+    Blacken();
+    RECT a{10, 10, 20, 30}, b{600, 470, 700, 500};
+    module.AddDirtyRect(&a);
+    module.AddDirtyRect(&b);
+    module.UpdateScreen();
+    EXPECT_EQ(NonBlackPixels(), 10 * 20 + 40 * 10);
+    EXPECT_TRUE(module.DirtyList()->IsEmpty());
+    // Nothing dirty, nothing drawn.
+    Blacken();
+    module.Tick();
+    EXPECT_EQ(NonBlackPixels(), 0);
+}
+
+TEST_F(SceneTest, APaintRedrawsTheWholeScreenAndComposingDrawsNothing) {
+    Start();
+    Blacken();
+    HDC hdc = GetDC(nullptr);
+    CDC dc;
+    dc.Attach(hdc);
+    module.RenderDirtyRects(&dc, nullptr, 0, 0);
+    EXPECT_EQ(NonBlackPixels(), kWidth * kHeight);
+
+    // Code 5, and any code while printing, bring only the work surface up to date.
+    Blacken();
+    for (bool printing : {false, true}) {
+        module.WorkSurface().FillIndex(0);
+        module.SetPrinting(printing);
+        module.AddDirtyRect(nullptr);
+        module.RenderDirtyRects(&dc, module.DirtyList(), 0, printing ? 0 : 5);
+        EXPECT_EQ(NonBlackPixels(), 0);
+        EXPECT_EQ(module.WorkSurface().GetPixelAt(300, 300), Background(300, 300));
+    }
+    module.SetPrinting(false);
+    dc.Detach();
+    ReleaseDC(nullptr, hdc);
+}
+
+TEST_F(SceneTest, TheOptionsChordIsIgnoredWhileBusyAndQuitKeysQuit) {
+    Start();
+    module.SetBusyCount(1);
+    EXPECT_EQ(module.HandleKey('X'), 0);
+    EXPECT_EQ(module.quits, 0);
+    module.SetBusyCount(0);
+    module.EnableCtrlQ(true);
+    // Without Ctrl the letters are plain keys for the scene.
+    module.HandleKey('Q');
+    EXPECT_EQ(module.quits, 0);
+    EXPECT_EQ(g_calls.keys, std::vector<UINT>{'Q'});
+}
+
+}  // namespace
