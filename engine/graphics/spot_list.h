@@ -1,4 +1,5 @@
-// The hot spots of a scene, in the order of the scene's spot-list item.
+// The hot spots of a scene, in the order of the scene's 'SP#' item: an unused 16-bit value, then
+// the unsigned 16-bit resource ids of the spots, as many as the item holds.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +18,19 @@ public:
     CSpotList(const CSpotList&) = delete;
     CSpotList& operator=(const CSpotList&) = delete;
 
-    // Loads the spots the scene lists; false when it lists none.
+    // Replaces the list by the spots the 'SP#' item of the id lists, with their defaults; a spot
+    // whose item cannot be read is left out. False when there is no readable 'SP#' item.
     bool Load(int32_t sceneBaseId);
     void RemoveAll();
-    // True at the first spot that handled the click.
+    // Offers the click to each spot from the first: true at the first that handled it. A spot
+    // that acted may have changed the scene, so the walk ends there.
     bool HitTest(POINT point);
+    // Outlines every outlined spot whose rectangle meets the dirty rectangles.
     void DrawOutlines(CDibG* surface, CDirtyRectList* dirty);
+    // The first spot of the resource id, or null.
+    CSpot* FindById(int32_t id) const;
+
+    const std::list<CSpot*>& Spots() const { return m_spots; }
 
 private:
     std::list<CSpot*> m_spots;
