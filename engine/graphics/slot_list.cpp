@@ -61,6 +61,11 @@ void* CSlotList::GetAt(int slot) const {
     return Valid(slot) ? m_nodes[size_t(slot)].object : nullptr;
 }
 
+void CSlotList::SetAt(int slot, void* object) {
+    if (!Valid(slot) || !m_nodes[size_t(slot)].object || !object) return;
+    m_nodes[size_t(slot)].object = object;
+}
+
 int CSlotList::NextBelow(int slot) const {
     if (!Valid(slot) || !m_nodes[size_t(slot)].object) return -1;
     return m_nodes[size_t(slot)].below;

@@ -16,6 +16,9 @@ public:
     // Unlinks the slot and frees it; a free or unknown slot is left alone.
     void FreeSlot(int slot);
     void* GetAt(int slot) const;
+    // Puts another object into a used slot, keeping its place; a free or unknown slot, or a null
+    // object, is left alone.
+    void SetAt(int slot, void* object);
     int TopIndex() const { return m_top; }
     int BottomIndex() const { return m_bottom; }
     // The neighbouring slot that way, or -1 when the slot is free or has none.
