@@ -224,6 +224,12 @@ public:
     uint8_t BlackIndex() const { return m_blackIndex; }
     void SetBlackIndex(uint8_t index) { m_blackIndex = index; }
 
+    // What the flat engine calls read besides the above.
+    int16_t LocalIdLimit() const { return int16_t(m_localIdLimit); }
+    int16_t BackgroundImageId() const { return m_backgroundImageId; }
+    bool OptionsChordEnabled() const { return m_optionsChordEnabled != 0; }
+    bool CtrlQEnabled() const { return m_ctrlQEnabled != 0; }
+
 protected:
     // Start-up: the resource path and network installation from the registry, else the INI file,
     // with a trailing backslash.
