@@ -104,9 +104,9 @@ TEST(SceneRun, AProgramEntersItsSceneAndHandsClicksAndKeysToIt) {
             e.rfind("exit", 0) == 0)
             seen.push_back(e);
     EXPECT_EQ(seen,
-              (std::vector<std::string>{"scene 2", "note enter", "note static 5", "note key 65",
-                                        "note key 66", "note idle", "note static 5", "note key 67",
-                                        "beep 0", "note key 68", "exit 0"}));
+              (std::vector<std::string>{"scene 2", "note enter", "note prefs 4 0", "note static 5",
+                                        "note key 65", "note key 66", "note idle", "note static 5",
+                                        "note key 67", "beep 0", "note key 68", "exit 0"}));
 
     lumen::backend::PngImage shot;
     std::string error;
@@ -148,9 +148,46 @@ TEST(SceneRun, TheOptionsChordReentersTheSceneAndCtrlQQuits) {
         if (e.rfind("scene", 0) == 0 || e.rfind("note", 0) == 0 || e.rfind("exit", 0) == 0)
             seen.push_back(e);
     // Ctrl (17) and Shift (16) are keys of their own for the scene.
-    EXPECT_EQ(seen, (std::vector<std::string>{"scene 2", "note enter", "note key 71", "note key 17",
-                                              "note key 16", "scene 2", "note enter", "note key 17",
-                                              "exit 0"}));
+    // Re-entering reads the module block again; no file exists yet, so the record keeps its
+    // defaults (scan rate 4) and the block stays as it was in memory.
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"scene 2", "note enter", "note prefs 4 0", "note key 71",
+                                        "note key 17", "note key 16", "scene 2", "note enter",
+                                        "note prefs 4 1", "note key 17", "exit 0"}));
+}
+
+// The preferences file carries the grown-ups' settings and the module block from one run to the
+// next; a file cut short or full of junk reads as the defaults and is replaced whole at the end.
+TEST(SceneRun, PreferencesPassFromOneRunToTheNext) {
+    TempHome home;
+    TempFolder programs;
+    const std::string program = InstallProbe(programs);
+    const std::string prefs = programs.File("Nursry.PRF");
+    struct Run {
+        std::string before;  // written first when not empty
+        std::string note;
+    };
+    const Run runs[] = {
+        {"", "note prefs 4 0"},  // no file: the default scan rate is 4
+        {"", "note prefs 5 1"},
+        {"", "note prefs 6 2"},
+        {std::string(100, '\x5A'), "note prefs 4 0"},  // cut short: the defaults
+        {"", "note prefs 5 1"},
+    };
+    home.Write("script", "wait 1500\nquit\n");
+    for (const Run& run : runs) {
+        if (!run.before.empty()) programs.Write("Nursry.PRF", run.before);
+        ProgramRunner runner(home.Path());
+        const int id = runner.Start(program, {}, {{"LUMEN_SCRIPT", home.File("script")}});
+        ASSERT_EQ(runner.Wait(id), 0);
+        // The runs share the home's trace: this run's note is the last one.
+        std::string note;
+        for (const std::string& e : runner.EventsOf("Probe"))
+            if (e.rfind("note prefs", 0) == 0) note = e;
+        EXPECT_EQ(note, run.note);
+        // The whole record and the module block, written in one piece.
+        EXPECT_EQ(fs::file_size(prefs), 284u + 44u);
+    }
 }
 
 }  // namespace

@@ -24,6 +24,13 @@ public:
         // The Back button quits from the first scene only when the grown-ups allow it.
         m_settings.exitAllowed = 1;
     }
+    // What this run read from the preferences file; the next run finds both one higher.
+    void NotePreferences() {
+        Note("prefs " + std::to_string(m_settings.scanRate) + " " +
+             std::to_string(m_moduleSettings[0]));
+        ++m_settings.scanRate;
+        ++m_moduleSettings[0];
+    }
 };
 
 CProbeModule theModule;
@@ -42,6 +49,7 @@ int main(int argc, char** argv) {
         g_engine->StaticList()->AddStatic(&g_engine->BackgroundSurface(),
                                           POINT{origin.x + 100, origin.y + 100}, 2005, 0, true);
         Note("enter");
+        theModule.NotePreferences();
     };
     g_scene.onStaticClick = [](CLumStatic*, int16_t item) -> int16_t {
         Note("static " + std::to_string(item));
