@@ -172,6 +172,19 @@ BOOL CWnd::Attach(HWND hWndNew) {
     return TRUE;
 }
 
+BOOL CWnd::SubclassWindow(HWND hWnd) {
+    if (!::IsWindow(hWnd) || !Attach(hWnd)) return FALSE;
+    m_pfnSuper = reinterpret_cast<WNDPROC>(::GetWindowLongPtr(hWnd, GWL_WNDPROC));
+    ::SetWindowLongPtr(hWnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc));
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
+    if (!pParent) return FALSE;
+    HWND control = ::GetDlgItem(pParent->m_hWnd, int(nID));
+    return control ? SubclassWindow(control) : FALSE;
+}
+
 HWND CWnd::Detach() {
     HWND hWnd = m_hWnd;
     if (hWnd) {

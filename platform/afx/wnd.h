@@ -42,6 +42,10 @@ public:
     // the window already has one); Detach undoes it and answers the handle.
     BOOL Attach(HWND hWndNew);
     HWND Detach();
+    // Takes over an existing window (a dialog's control): the object's handlers see its messages
+    // first, its own class procedure does the default processing. FALSE when it cannot attach.
+    BOOL SubclassWindow(HWND hWnd);
+    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
 
     // Creation. Create makes a child window (nID its control id, pContext its creation
     // parameter); CreateEx any window. Both call PreCreateWindow first; when it refuses, or the

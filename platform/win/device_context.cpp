@@ -167,6 +167,11 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
         d->bitmap = bitmap;
         return old;
     }
+    if (FindGdi<GdiFont>(object)) {
+        HGDIOBJ old = d->font ? d->font : GetStockObject(SYSTEM_FONT);
+        d->font = static_cast<HFONT>(object);
+        return old;
+    }
     if (FindGdi<GdiPalette>(object)) return SelectPalette(dc, static_cast<HPALETTE>(object), FALSE);
     if (FindGdi<GdiRegion>(object)) {
         int kind = SelectClipRgn(dc, static_cast<HRGN>(object));

@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/win/text_drawing.h"
+
 namespace lumen::platform {
 namespace {
 
@@ -39,12 +41,13 @@ std::optional<DialogTemplate> FindDialogTemplate(UINT id) {
     return it->second;
 }
 
+LONG DialogFontHeight(const DialogTemplate& dialog) {
+    if (dialog.pointSize == 0) return 16;
+    return -((LONG(dialog.pointSize) * 96 + 36) / 72);
+}
+
 SIZE DialogBaseUnits(const DialogTemplate& dialog) {
-    if (dialog.pointSize == 0) return SIZE{8, 16};
-    // Rounded to the nearest pixel; never below one.
-    LONG cx = (6 * LONG(dialog.pointSize) + 4) / 8;
-    LONG cy = (13 * LONG(dialog.pointSize) + 4) / 8;
-    return SIZE{cx > 0 ? cx : 1, cy > 0 ? cy : 1};
+    return FontBaseUnits(DialogFontHeight(dialog), dialog.pointSize ? FW_NORMAL : FW_BOLD);
 }
 
 RECT DialogUnitsToPixels(const DialogTemplate& dialog, int x, int y, int cx, int cy) {

@@ -96,9 +96,13 @@ void RegisterDialogTemplate(UINT id, DialogTemplate dialog);
 // The template of resource id, if the program declared one.
 std::optional<DialogTemplate> FindDialogTemplate(UINT id);
 
-// Pixels per 4 horizontal and per 8 vertical dialog units for the template's font: its average
-// character width and height. Until fonts are measured these are the platform's figures for
-// 8-point "MS Sans Serif" (6 x 13), scaled by point size; the system font's (8 x 16) without one.
+// The height of the template's font as CreateFont takes it: its point size at 96 dots per inch
+// as a character height (negative), or the system font's cell height (16) without a font.
+LONG DialogFontHeight(const DialogTemplate& dialog);
+
+// Pixels per 4 horizontal and per 8 vertical dialog units for the template's font: the average
+// width of its letters and its height, as the face measures them (text_drawing.h); the system
+// font's (bold) without a font.
 SIZE DialogBaseUnits(const DialogTemplate& dialog);
 
 // A rectangle in dialog units to pixels with the template's base units, each edge rounded as the

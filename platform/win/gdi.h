@@ -10,3 +10,4 @@
 #include "platform/win/gdi_objects.h"
 #include "platform/win/palettes.h"
 #include "platform/win/shapes.h"
+#include "platform/win/text_drawing.h"

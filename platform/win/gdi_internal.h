@@ -62,6 +62,14 @@ struct GdiRegion {
     RECT rect;
 };
 
+// A logical font as CreateFont made it; text_drawing.cpp turns it into a sized face.
+struct GdiFont {
+    LONG height = 0;  // LOGFONT's lfHeight: < 0 character height, > 0 cell height
+    LONG weight = 0;
+    bool italic = false, underline = false;
+    char faceName[32] = {};
+};
+
 enum class DcKind {
     Common,       // GetDC, GetWindowDC, BeginPaint: released with ReleaseDC / EndPaint
     Display,      // CreateDC("DISPLAY")
@@ -81,9 +89,13 @@ struct GdiDc {
     std::optional<RECT> clip;   // the clip region, in the DC's coordinates
     std::optional<RECT> paint;  // BeginPaint's update rectangle
     POINT position;
+    HFONT font = nullptr;  // null: the system font
+    COLORREF textColor = 0x000000;
+    COLORREF bkColor = 0xFFFFFF;
+    int bkMode = 2;  // OPAQUE
 };
 
-using GdiObject = std::variant<GdiBrush, GdiPen, GdiBitmap, GdiPalette, GdiRegion, GdiDc>;
+using GdiObject = std::variant<GdiBrush, GdiPen, GdiBitmap, GdiPalette, GdiRegion, GdiDc, GdiFont>;
 
 struct GdiStore {
     std::recursive_mutex mutex;

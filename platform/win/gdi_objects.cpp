@@ -169,6 +169,13 @@ HGDIOBJ GetStockObject(int index) {
         case NULL_PEN:
             made = GdiPen{0, true};
             break;
+        case SYSTEM_FONT:
+            made = GdiFont{16, 700, false, false, "System"};
+            break;
+        case ANSI_VAR_FONT:
+        case DEFAULT_GUI_FONT:
+            made = GdiFont{-11, 400, false, false, "MS Sans Serif"};
+            break;
         default:
             return nullptr;
     }

@@ -23,6 +23,7 @@ using LPCVOID = const void*;
 using LPBYTE = BYTE*;
 using LPDWORD = DWORD*;
 using LPLONG = LONG*;
+using LPINT = int*;
 using PLONG = LONG*;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
@@ -30,6 +31,7 @@ using LRESULT = intptr_t;
 using UINT_PTR = uintptr_t;
 using LONG_PTR = intptr_t;
 using DWORD_PTR = uintptr_t;
+using ULONG_PTR = uintptr_t;
 
 // Handles are opaque pointers to incomplete types, so that one kind cannot be passed as another.
 #define LUMEN_DECLARE_HANDLE(name) \

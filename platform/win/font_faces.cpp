@@ -1,0 +1,207 @@
+#include "platform/win/font_faces.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace lumen::platform {
+namespace {
+
+// The dialog font's character height in pixels (8 points at 96 dots per inch), for a logical
+// font that asks for no size.
+constexpr int kDefaultEm = 11;
+// Limits a logical font's size so that a wild height never asks FreeType for a huge bitmap.
+constexpr int kMaxEm = 512;
+
+const std::vector<std::string> kRegularPaths = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/TTF/DejaVuSans.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+};
+const std::vector<std::string> kBoldPaths = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
+};
+
+// Windows-1252's characters 0x80..0x9F in Unicode (0 where the code page has none).
+constexpr uint16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+unsigned Unicode(unsigned char c) {
+    return (c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : c;
+}
+
+}  // namespace
+
+struct FaceCache {
+    FT_Library library = nullptr;
+    std::vector<std::string> regular = kRegularPaths, bold = kBoldPaths;
+    std::map<std::tuple<int, bool, bool, bool>, std::unique_ptr<SizedFace>> sized;
+
+    ~FaceCache() = delete;  // lives for the program: faces may be in use by any thread's GDI
+
+    void Forget() {
+        for (auto& [key, face] : sized)
+            if (face->m_face) FT_Done_Face(static_cast<FT_Face>(face->m_face));
+        sized.clear();
+    }
+
+    FT_Face Open(bool wantBold, bool& embolden) {
+        if (!library && FT_Init_FreeType(&library) != 0) {
+            library = nullptr;
+            return nullptr;
+        }
+        embolden = false;
+        if (wantBold)
+            for (const std::string& path : bold) {
+                FT_Face face = nullptr;
+                if (FT_New_Face(library, path.c_str(), 0, &face) == 0) return face;
+            }
+        for (const std::string& path : regular) {
+            FT_Face face = nullptr;
+            if (FT_New_Face(library, path.c_str(), 0, &face) == 0) {
+                embolden = wantBold;
+                return face;
+            }
+        }
+        return nullptr;
+    }
+
+    const SizedFace& Get(const GdiFont& font) {
+        int height = std::clamp<int>(font.height, -kMaxEm, kMaxEm);
+        if (height == 0) height = -kDefaultEm;
+        bool wantBold = font.weight >= 600;
+        auto key = std::make_tuple(height, wantBold, font.italic, font.underline);
+        if (auto it = sized.find(key); it != sized.end()) return *it->second;
+
+        auto made = std::unique_ptr<SizedFace>(new SizedFace);
+        SizedFace& s = *made;
+        s.m_underline = font.underline;
+        s.m_glyphs.resize(256);
+        s.m_rendered.assign(256, false);
+        FT_Face face = Open(wantBold, s.m_embolden);
+        if (face) {
+            // The platform sizes TrueType text by the face's Windows ascent and descent: a cell
+            // height is their sum, a character height the em.
+            int upem = face->units_per_EM > 0 ? face->units_per_EM : 2048;
+            long up = face->ascender, down = -face->descender;
+            if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+                os2 && os2->usWinAscent + os2->usWinDescent > 0) {
+                up = os2->usWinAscent;
+                down = os2->usWinDescent;
+            }
+            if (up + down <= 0) {
+                up = upem;
+                down = 0;
+            }
+            int em = height < 0
+                         ? -height
+                         : std::max(1, int(std::lround(double(height) * upem / double(up + down))));
+            if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(em)) != 0) {
+                FT_Done_Face(face);
+                face = nullptr;
+            } else {
+                s.m_face = face;
+                s.m_em = em;
+                if (font.italic) {
+                    FT_Matrix shear{0x10000, 0x3333, 0, 0x10000};
+                    FT_Set_Transform(face, &shear, nullptr);
+                }
+                FaceMetrics& m = s.m_metrics;
+                m.drawable = true;
+                m.ascent = int(std::ceil(double(up) * em / upem));
+                m.descent = int(std::ceil(double(down) * em / upem));
+                m.height = m.ascent + m.descent;
+                m.internalLeading = std::max(0, m.height - em);
+                m.maxWidth = int(std::ceil(double(face->max_advance_width) * em / upem));
+                m.averageWidth = s.Advance('x');
+            }
+        }
+        if (!face) {
+            // No face on the host: the figures of an 8-point dialog font, scaled.
+            int em = height < 0 ? -height : std::max(1, height * 11 / 13);
+            FaceMetrics& m = s.m_metrics;
+            m.height = std::max(1, (em * 13 + 5) / 11);
+            m.ascent = std::max(1, (m.height * 10 + 6) / 13);
+            m.descent = m.height - m.ascent;
+            m.internalLeading = std::max(0, m.height - em);
+            m.averageWidth = std::max(1, (em * 6 + 5) / 11);
+            m.maxWidth = m.averageWidth * 2;
+            s.m_em = em;
+        }
+        return *sized.emplace(key, std::move(made)).first->second;
+    }
+};
+
+namespace {
+FaceCache& Cache() {
+    static FaceCache* cache = new FaceCache;
+    return *cache;
+}
+}  // namespace
+
+const SizedFace& SizedFace::For(const GdiFont& font) {
+    return Cache().Get(font);
+}
+
+int SizedFace::Advance(unsigned char c) const {
+    if (!m_face) return m_metrics.averageWidth;
+    return Glyph(c).advance;
+}
+
+const GlyphImage& SizedFace::Glyph(unsigned char c) const {
+    GlyphImage& g = m_glyphs[c];
+    if (m_rendered[c]) return g;
+    m_rendered[c] = true;
+    if (!m_face) {
+        g.advance = m_metrics.averageWidth;
+        return g;
+    }
+    auto face = static_cast<FT_Face>(m_face);
+    unsigned code = Unicode(c);
+    FT_UInt index = code ? FT_Get_Char_Index(face, code) : 0;
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return g;
+    FT_GlyphSlot slot = face->glyph;
+    if (m_embolden && slot->format == FT_GLYPH_FORMAT_OUTLINE)
+        FT_Outline_Embolden(&slot->outline, FT_Pos(std::max(1, m_em / 12)) * 64);
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return g;
+    g.advance = int((slot->advance.x + 32) >> 6) + (m_embolden ? std::max(1, m_em / 12) : 0);
+    const FT_Bitmap& b = slot->bitmap;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = int(b.width);
+    g.rows = int(b.rows);
+    g.mask.assign(size_t(g.width) * size_t(g.rows), 0);
+    for (int y = 0; y < g.rows; ++y) {
+        const unsigned char* row = b.buffer + ptrdiff_t(y) * b.pitch;
+        for (int x = 0; x < g.width; ++x)
+            if (b.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] >> (7 - (x & 7))) & 1
+                                                   : row[x] >= 128)
+                g.mask[size_t(y) * size_t(g.width) + size_t(x)] = 1;
+    }
+    return g;
+}
+
+void SetDialogFacePaths(std::vector<std::string> regular, std::vector<std::string> bold) {
+    auto lock = LockGdi();
+    FaceCache& c = Cache();
+    c.Forget();
+    c.regular = std::move(regular);
+    c.bold = std::move(bold);
+}
+
+void ResetDialogFacePaths() {
+    SetDialogFacePaths(kRegularPaths, kBoldPaths);
+}
+
+}  // namespace lumen::platform

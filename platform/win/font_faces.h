@@ -1,0 +1,64 @@
+// The faces text is drawn with: one TrueType face (with its bold member) from a fixed list of
+// host paths, opened through FreeType, sized per logical font, and its glyphs rendered as
+// one-bit masks (the screen is a palette device, so text is never blended). Without a face on
+// the host, text measures with fixed metrics and draws nothing. Internal to platform/win; used
+// with the GDI lock held.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win/gdi_internal.h"
+
+namespace lumen::platform {
+
+struct FaceMetrics {
+    int height = 0;  // ascent + descent
+    int ascent = 0;
+    int descent = 0;
+    int internalLeading = 0;  // height less the character height
+    int averageWidth = 0;     // of the letter x
+    int maxWidth = 0;
+    bool drawable = false;  // a host face is there
+};
+
+// One character as the face renders it: a mask of width x rows, one byte per pixel (0 or 1),
+// placed `left` pixels right of the pen and `top` pixels above the baseline.
+struct GlyphImage {
+    int advance = 0;
+    int left = 0, top = 0;
+    int width = 0, rows = 0;
+    std::vector<uint8_t> mask;
+};
+
+// A logical font at the size it asks for (a character height of `-height`, or a cell of
+// `height`; 0 is the dialog font's size).
+class SizedFace {
+public:
+    static const SizedFace& For(const GdiFont& font);
+
+    const FaceMetrics& Metrics() const { return m_metrics; }
+    // Windows-1252 character codes.
+    int Advance(unsigned char c) const;
+    const GlyphImage& Glyph(unsigned char c) const;
+    bool Underlined() const { return m_underline; }
+
+private:
+    friend struct FaceCache;
+    SizedFace() = default;
+    FaceMetrics m_metrics;
+    bool m_underline = false;
+    mutable std::vector<GlyphImage> m_glyphs;  // 256, rendered on first use
+    mutable std::vector<bool> m_rendered;
+    void* m_face = nullptr;  // FT_Face
+    int m_em = 0;
+    bool m_embolden = false;
+};
+
+// The host files tried for the regular and the bold face, in order. Tests point them elsewhere;
+// changing them forgets every sized face.
+void SetDialogFacePaths(std::vector<std::string> regular, std::vector<std::string> bold);
+void ResetDialogFacePaths();
+
+}  // namespace lumen::platform
