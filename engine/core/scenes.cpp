@@ -24,6 +24,7 @@
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/process.h"
+#include "platform/win/timing.h"
 
 namespace {
 
@@ -275,8 +276,9 @@ void CEngineCore::GoToScene(int scene, bool notify) {
     };
     if (!StartedByDoorman()) {
         PlaySound(kSceneChangeSound);
-        while (IsSoundPlaying(-1)) {
-        }
+        // No ticks run in this wait; it looks at the clock, so that time passes while the sound
+        // plays out (on a virtual clock the looks themselves move it on).
+        while (IsSoundPlaying(-1)) timeGetTime();
         if (!win32s && m_settings.sceneSoundOn) queueIntro();
     }
 

@@ -87,8 +87,9 @@ TEST(DoormanEndToEnd, RunsTheRealCritterKitBetweenTwoStartsOfTheLobby) {
     ASSERT_TRUE(std::filesystem::exists(ProgramFolder() + "/Critter"))
         << "the Critter program is built beside the doorman";
     SuiteRun run(lobby, {critter});
-    // Time enough for the closed lobby's end notice to be handled before the child leaves.
-    run.Home().Write("critter.script", "wait 500\nkey X +ctrl\n");
+    // Time enough for the scene's entry (keys pressed while it runs are dropped) and for the closed
+    // lobby's end notice to be handled before the child leaves.
+    run.Home().Write("critter.script", "wait 1000\nkey X +ctrl\n");
     int doorman = run.StartDoorman({{"LUMEN_SCRIPT_Critter", run.Home().File("critter.script")}});
     ASSERT_NE(doorman, 0);
     EXPECT_EQ(run.Runner().Wait(doorman, 30000), std::optional<int>(1));

@@ -188,7 +188,8 @@ TEST(ProgramShell, WithoutTheDoormansSwitchItKeepsNoDoormanWindow) {
     ProgramRunner runner(home.Path());
     int doorman = runner.Start(Program("fake_doorman"), {"20"});
     ASSERT_TRUE(WaitForEvent(runner, "fake_doorman", "ready"));
-    std::string script = WriteScript(home, "script", "wait 100\nkey X +ctrl\n");
+    // The key comes after the scene's entry, which drops keys pressed while it runs.
+    std::string script = WriteScript(home, "script", "wait 2000\nkey X +ctrl\n");
     int critter = runner.Start(Program("Critter"), {}, {{"LUMEN_SCRIPT", script}});
     EXPECT_EQ(runner.Wait(critter), 0);
     std::vector<std::string> events = runner.EventsOf("Critter");

@@ -1,0 +1,464 @@
+// The sample installation's archives as the build made them, read back with the engine's own
+// readers: every item the Critter Kit scene and game ask for is there with the right type, every
+// picture and sound decodes, and the hot spots and places fit the screen and each other.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/res_mgr.h"
+#include "engine/graphics/sprite_item.h"
+#include "engine/sound/loaded_sound.h"
+#include "platform/win/windows_path.h"
+#include "tests/support/temp_home.h"
+
+namespace {
+
+using lumen::test::TempHome;
+
+constexpr int kScreenWidth = 640, kScreenHeight = 480;
+constexpr int kScene = 2000;  // Critter Kit's scene archive holds its short ids at 2000 + id
+
+std::string SampleFile(const std::string& name) {
+    return std::string(LUMEN_SAMPLE_FOLDER) + "/" + name;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // rows padded to the stride
+    bool Visible() const {
+        for (uint8_t p : pixels)
+            if (p != 0) return true;
+        return false;
+    }
+};
+
+int16_t Short(const std::vector<uint8_t>& bytes, size_t at) {
+    return int16_t(uint16_t(bytes[at] | (bytes[at + 1] << 8)));
+}
+
+// One archive opened through the engine's archive manager.
+class Archive {
+public:
+    explicit Archive(const std::string& name) : m_name(name) {
+        const std::string host = SampleFile(name);
+        if (std::filesystem::exists(host))
+            m_open = m_archive.Open(lumen::platform::HostToWindowsPath(host).c_str());
+    }
+    bool IsOpen() const { return m_open; }
+    bool Has(const char* tag, int id) const { return Entry(tag, id) != nullptr; }
+    ResEntry* Entry(const char* tag, int id) const {
+        return m_archive.FindEntry(MakeResTag(tag), id);
+    }
+    std::vector<uint8_t> Bytes(const char* tag, int id) {
+        ResEntry* entry = Entry(tag, id);
+        if (!entry || entry->size <= 0) return {};
+        std::vector<uint8_t> bytes(size_t(entry->size));
+        entry->readPosition = 0;
+        if (!m_archive.Read(bytes.data(), entry, entry->size)) return {};
+        return bytes;
+    }
+    // The picture as the engine's image reader takes it; nothing when it does not.
+    std::optional<Picture> Image(int id) {
+        const std::vector<uint8_t> item = Bytes("SPR", id);
+        SpriteItemLayout layout;
+        if (item.empty() || !ReadSpriteItem(item.data(), item.size(), &layout)) return {};
+        Picture picture;
+        picture.width = layout.width;
+        picture.height = layout.height;
+        picture.pixels.resize(layout.size);
+        if (layout.compressed) {
+            if (!InflateSpriteRows(layout, picture.pixels.data())) return {};
+        } else {
+            std::memcpy(picture.pixels.data(), layout.payload, layout.size);
+        }
+        return picture;
+    }
+    // The sound's sample count as the engine decodes it; 0 when it does not.
+    uint32_t SoundSamples(int id) {
+        ResEntry* entry = Entry("SND", id);
+        if (!entry) return 0;
+        ArchiveSoundSource source(&m_archive, entry);
+        LoadedSound* sound = DecodeSoundItem(source, int16_t(id));
+        const uint32_t size = sound ? sound->size : 0;
+        FreeLoadedSound(sound);
+        return size;
+    }
+    bool IsRecordedSound(int id) {
+        ResEntry* entry = Entry("SND", id);
+        if (!entry) return false;
+        ArchiveSoundSource source(&m_archive, entry);
+        return SoundItemFormOf(source) == SoundItemForm::RecordedFile;
+    }
+    const std::string& Name() const { return m_name; }
+
+private:
+    std::string m_name;
+    CResMgr m_archive;
+    bool m_open = false;
+};
+
+std::vector<int> Range(int first, int last) {
+    std::vector<int> ids;
+    for (int id = first; id <= last; ++id)
+        ids.push_back(id);
+    return ids;
+}
+
+std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
+    std::vector<int> ids;
+    for (const auto& part : parts)
+        ids.insert(ids.end(), part.begin(), part.end());
+    return ids;
+}
+
+class SampleContentTest : public ::testing::Test {
+protected:
+    TempHome home;
+};
+
+// Archive 0 of every program: palette 0 with the system colours in place, the scan highlight
+// and the bottom buttons, small enough to sit at the screen's bottom edge (y = 441, the print
+// button at x = 602), each on-picture different from its off-picture.
+TEST_F(SampleContentTest, EveryArchiveZeroHoldsTheEngineItems) {
+    for (const char* program :
+         {"Critter", "Tales", "PalTile", "Nibble", "Glyph", "Chime", "WeeMid", "Tally", "Lobby"}) {
+        SCOPED_TRACE(program);
+        Archive archive(std::string(program) + "0.res");
+        ASSERT_TRUE(archive.IsOpen());
+        const std::vector<uint8_t> palette = archive.Bytes("PAL", 0);
+        ASSERT_EQ(palette.size(), 2u + 256 * 3);
+        ASSERT_EQ(Short(palette, 0), 256);
+        struct Entry {
+            int index;
+            uint8_t red, green, blue;
+        };
+        for (const Entry& e :
+             {Entry{0, 0, 0, 0}, Entry{7, 192, 192, 192}, Entry{9, 166, 202, 240},
+              Entry{246, 255, 251, 240}, Entry{248, 128, 128, 128}, Entry{255, 255, 255, 255}}) {
+            const size_t at = 2 + size_t(e.index) * 3;
+            EXPECT_EQ(palette[at], e.red) << e.index;
+            EXPECT_EQ(palette[at + 1], e.green) << e.index;
+            EXPECT_EQ(palette[at + 2], e.blue) << e.index;
+        }
+        auto highlight = archive.Image(1);
+        ASSERT_TRUE(highlight);
+        EXPECT_TRUE(highlight->Visible());
+        for (int off = 100; off <= 106; off += 2) {
+            auto up = archive.Image(off), down = archive.Image(off + 1);
+            ASSERT_TRUE(up && down) << off;
+            EXPECT_LE(up->width, 38) << off;
+            EXPECT_LE(up->height, 39) << off;
+            EXPECT_EQ(up->width, down->width) << off;
+            EXPECT_EQ(up->height, down->height) << off;
+            EXPECT_TRUE(up->Visible()) << off;
+            EXPECT_NE(up->pixels, down->pixels) << off;
+        }
+    }
+}
+
+// Every id the scene and the game name, by type.
+TEST_F(SampleContentTest, CritterArchivesHoldEveryItemTheSceneAsksFor) {
+    std::vector<int> countPhrases;
+    for (int slot = 0; slot < 6; ++slot)
+        for (int number = 0; number <= 10; ++number)
+            countPhrases.push_back(140 + 20 * slot + number);
+    struct Expected {
+        const char* archive;
+        const char* tag;
+        int base;
+        std::vector<int> ids;
+        const char* what;
+    };
+    const std::vector<Expected> expected = {
+        {"Critter0.res", "SND", 0, {903, 904}, "the game's start and end"},
+        {"Critter2.res", "PAL", kScene, {0}, "scene palette"},
+        {"Critter2.res", "PNT", kScene, {0}, "scene origin"},
+        {"Critter2.res", "SP#", kScene, {0}, "hot-spot list"},
+        {"Critter2.res", "SPT", kScene, Join({Range(1, 17), {21}}), "hot spots"},
+        {"Critter2.res", "AN_", kScene, {1, 2}, "preload lists"},
+        {"Critter2.res", "SPR", kScene,
+         Join({{0, 301, 302},
+               Range(550, 555),
+               Range(17, 46),
+               Range(47, 54),
+               Range(55, 84),
+               Range(96, 105),
+               Range(176, 185),
+               Range(307, 316)}),
+         "background, body, faces and parts"},
+        {"Critter2.res", "SPR", kScene,
+         Join({Range(85, 95),
+               {121, 120, 115, 116},
+               Range(106, 111),
+               Range(126, 131),
+               Range(790, 793),
+               {795, 796, 798, 799, 500, 501},
+               Range(800, 805)}),
+         "buttons, highlights and the recording dialog's faces"},
+        {"Critter2.res", "SPR", kScene,
+         Join({{502, 508, 509},
+               Range(510, 516),
+               Range(520, 524),
+               Range(207, 216),
+               Range(227, 236),
+               Range(200, 205),
+               Range(220, 225)}),
+         "the game's card"},
+        {"Critter2.res", "SPR", kScene,
+         Join({Range(720, 722), Range(780, 784), Range(740, 742), {759, 760, 763}}),
+         "celebrations"},
+        {"Critter2.res", "SND", kScene,
+         Join({Range(100, 105),
+               {300, 301, 302, 575, 580, 581, 582, 990},
+               Range(400, 410),
+               Range(420, 425),
+               countPhrases}),
+         "explore sounds"},
+        {"Critter2.res", "SND", kScene,
+         Join({Range(500, 502),
+               Range(511, 520),
+               Range(531, 536),
+               Range(541, 546),
+               Range(549, 554),
+               Range(559, 564),
+               Range(583, 588),
+               Range(590, 592),
+               {600, 610, 620, 572, 574, 576, 578, 579, 570, 650, 680}}),
+         "game sounds"},
+    };
+    std::map<std::string, std::unique_ptr<Archive>> archives;
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(std::string(e.archive) + " " + e.what);
+        auto& archive = archives[e.archive];
+        if (!archive) archive = std::make_unique<Archive>(e.archive);
+        ASSERT_TRUE(archive->IsOpen());
+        for (int id : e.ids) {
+            const int full = e.base + id;
+            ASSERT_TRUE(archive->Has(e.tag, full)) << e.tag << " " << id;
+            if (std::strcmp(e.tag, "SPR") == 0) {
+                auto picture = archive->Image(full);
+                ASSERT_TRUE(picture) << id;
+                EXPECT_TRUE(picture->Visible()) << id;
+            } else if (std::strcmp(e.tag, "SND") == 0) {
+                EXPECT_GT(archive->SoundSamples(full), 0u) << id;
+            }
+        }
+    }
+    // The child's own face sounds name files in the user's folder.
+    Archive scene("Critter2.res");
+    for (int id = 106; id <= 111; ++id)
+        EXPECT_TRUE(scene.IsRecordedSound(kScene + id)) << id;
+    // The background covers the screen; the preload lists name only items that exist.
+    auto background = scene.Image(kScene);
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->width, kScreenWidth);
+    EXPECT_EQ(background->height, kScreenHeight);
+    for (int list : {1, 2}) {
+        const std::vector<uint8_t> item = scene.Bytes("AN_", kScene + list);
+        ASSERT_GE(item.size(), 8u);
+        const int count = Short(item, 0);
+        ASSERT_EQ(item.size(), 8u + size_t(count) * 14) << list;
+        for (int r = 0; r < count; ++r) {
+            const int image = Short(item, 8 + size_t(r) * 14);
+            const int sound = Short(item, 8 + size_t(r) * 14 + 10);
+            if (image) {
+                EXPECT_TRUE(scene.Has("SPR", kScene + image)) << image;
+            }
+            if (sound) {
+                EXPECT_TRUE(scene.Has("SND", kScene + sound)) << sound;
+            }
+        }
+    }
+}
+
+struct Rect {
+    int left, top, right, bottom;  // right and bottom exclusive
+    bool Contains(const Rect& r) const {
+        return r.left >= left && r.top >= top && r.right <= right && r.bottom <= bottom;
+    }
+};
+
+// The hot spots on the screen, the button pictures inside the highlights the scene moves onto
+// them, and every part at every place (and the body and face) inside the critter's area, where
+// dragging and printing work.
+TEST_F(SampleContentTest, CritterLayoutFitsTheScreenAndItsHighlights) {
+    Archive scene("Critter2.res");
+    ASSERT_TRUE(scene.IsOpen());
+    const std::vector<uint8_t> origin = scene.Bytes("PNT", kScene);
+    ASSERT_EQ(origin.size(), 4u);
+    const int ox = Short(origin, 0), oy = Short(origin, 2);
+
+    const std::vector<uint8_t> list = scene.Bytes("SP#", kScene);
+    std::vector<int> listed;
+    for (size_t at = 2; at + 1 < list.size(); at += 2)
+        listed.push_back(uint16_t(Short(list, at)));
+    EXPECT_EQ(listed, Join({Range(kScene + 1, kScene + 17), {kScene + 21}}));
+
+    std::map<int, Rect> spots;
+    for (int id : listed) {
+        const std::vector<uint8_t> item = scene.Bytes("SPT", id);
+        ASSERT_GE(item.size(), 8u) << id;
+        const Rect r{Short(item, 0), Short(item, 2), Short(item, 4), Short(item, 6)};
+        EXPECT_TRUE((Rect{0, 0, kScreenWidth, kScreenHeight}.Contains(
+            {r.left + ox, r.top + oy, r.right + ox, r.bottom + oy})))
+            << id;
+        spots[id % 1000] = r;
+    }
+    auto size = [&](int image) {
+        auto picture = scene.Image(kScene + image);
+        return picture ? std::pair{picture->width, picture->height} : std::pair{0, 0};
+    };
+    // A spot's picture is centred in it, as the spot shows it.
+    auto centred = [&](const Rect& spot, int image) {
+        const auto [w, h] = size(image);
+        const int x = (spot.right - spot.left) / 2 + spot.left - w / 2;
+        const int y = (spot.bottom - spot.top) / 2 + spot.top - h / 2;
+        return Rect{x, y, x + w, y + h};
+    };
+    auto placed = [&](int image, int x, int y) {
+        const auto [w, h] = size(image);
+        return Rect{x, y, x + w, y + h};
+    };
+    for (int n = 1; n <= 11; ++n) {
+        const Rect highlight = placed(115, 39 * n + 33, -52);
+        for (int image : {84 + n, 121})
+            EXPECT_TRUE(highlight.Contains(centred(spots[n], image))) << n << " " << image;
+    }
+    for (int m = 12; m <= 17; ++m) {
+        const Rect highlight = placed(116, -43, 43 * m - 457);
+        for (int image : {94 + m, 114 + m, 120})
+            EXPECT_TRUE(highlight.Contains(centred(spots[m], image))) << m << " " << image;
+    }
+
+    // The scene's own buttons at the places it shows them stay on the screen.
+    struct Button {
+        int image, x, y;
+    };
+    for (const Button& b :
+         {Button{790, -55, 367}, Button{791, -55, 367}, Button{798, 29, 367}, Button{799, 29, 367},
+          Button{795, 85, 367}, Button{796, 85, 367}, Button{792, 517, 367}, Button{793, 517, 367},
+          Button{500, -42, -55}, Button{501, -42, -55}}) {
+        const Rect r = placed(b.image, b.x + ox, b.y + oy);
+        EXPECT_TRUE((Rect{0, 0, kScreenWidth, kScreenHeight}.Contains(r))) << b.image;
+    }
+
+    const Rect critter = spots[21];
+    struct Slot {
+        int places[10][2];
+        std::vector<int> images;  // every picture the slot shows at place i: image + i
+        bool perPlace;
+    };
+    const Slot slots[] = {
+        {{{377, 216},
+          {382, 188},
+          {392, 167},
+          {409, 153},
+          {433, 141},
+          {489, 140},
+          {503, 152},
+          {510, 166},
+          {518, 188},
+          {520, 216}},
+         {17, 27, 37},
+         true},
+        {{{429, 194},
+          {441, 185},
+          {456, 180},
+          {441, 203},
+          {453, 194},
+          {473, 194},
+          {485, 203},
+          {470, 180},
+          {485, 185},
+          {497, 194}},
+         Range(47, 54),
+         false},
+        {{{407, 222},
+          {405, 207},
+          {410, 192},
+          {416, 178},
+          {434, 175},
+          {490, 175},
+          {505, 178},
+          {512, 192},
+          {519, 207},
+          {517, 222}},
+         {307},
+         true},
+        {{{223, 337},
+          {212, 328},
+          {196, 313},
+          {193, 302},
+          {191, 277},
+          {198, 252},
+          {219, 234},
+          {240, 227},
+          {260, 229},
+          {271, 242}},
+         {55, 65, 75},
+         true},
+        {{{261, 339},
+          {284, 339},
+          {307, 339},
+          {330, 339},
+          {353, 339},
+          {376, 339},
+          {398, 339},
+          {421, 339},
+          {444, 339},
+          {467, 339}},
+         {96, 176},
+         true},
+        {{{415, 312},
+          {295, 282},
+          {455, 267},
+          {245, 262},
+          {460, 307},
+          {395, 282},
+          {255, 292},
+          {325, 292},
+          {285, 312},
+          {355, 312}},
+         {302},
+         false},
+    };
+    for (size_t s = 0; s < std::size(slots); ++s) {
+        for (int place = 0; place < 10; ++place) {
+            for (int image : slots[s].images) {
+                const int id = slots[s].perPlace ? image + place : image;
+                EXPECT_TRUE(critter.Contains(
+                    placed(id, slots[s].places[place][0], slots[s].places[place][1])))
+                    << "slot " << s << " place " << place << " image " << id;
+            }
+        }
+    }
+    EXPECT_TRUE(critter.Contains(placed(301, 225, 252)));
+    for (int face = 550; face <= 555; ++face)
+        EXPECT_TRUE(critter.Contains(placed(face, 418, 138))) << face;
+}
+
+// The scan highlight (image 1 of archive 0) is placed by its centre: the scene's hotspot list
+// gives it.
+TEST_F(SampleContentTest, CritterCentresTheScanHighlight) {
+    Archive zero("Critter0.res"), scene("Critter2.res");
+    ASSERT_TRUE(zero.IsOpen() && scene.IsOpen());
+    auto highlight = zero.Image(1);
+    ASSERT_TRUE(highlight);
+    const std::vector<uint8_t> hotspots = scene.Bytes("HT#", kScene);
+    bool found = false;
+    for (size_t at = 0; at + 6 <= hotspots.size(); at += 6) {
+        if (Short(hotspots, at) % 1000 != 1) continue;
+        found = true;
+        EXPECT_EQ(Short(hotspots, at + 2), highlight->width / 2);
+        EXPECT_EQ(Short(hotspots, at + 4), highlight->height / 2);
+    }
+    EXPECT_TRUE(found);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// The items the engine itself takes from every program's archive 0: palette 0, image 1 (the
+// switch-scanning highlight) and the bottom buttons 100-107 (off and on pictures of Back on the
+// first scene, Back, the second button and print).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tools/archive/archive_writer.h"
+#include "tools/sample/canvas.h"
+#include "tools/sample/sample_palette.h"
+
+namespace lumen::tools::sample {
+
+// The highlight ring; its hotspot is its centre.
+Canvas HighlightPicture();
+
+// A button face of the size with its icon drawn by draw (given the canvas and the offset to add
+// while pressed, 0 or 2): raised off, visibly pushed in when pressed.
+template <typename DrawIcon>
+Canvas ButtonPicture(int width, int height, uint8_t face, bool pressed, DrawIcon draw);
+
+// Adds palette 0, image 1 and images 100-107; false with the reason in *error.
+bool AddCommonItems(ArchiveWriter& archive, std::string* error);
+
+// Adds one picture as a compressed 'SPR' item.
+bool AddPicture(ArchiveWriter& archive, uint16_t id, const Canvas& picture, std::string* error);
+
+template <typename DrawIcon>
+Canvas ButtonPicture(int width, int height, uint8_t face, bool pressed, DrawIcon draw) {
+    Canvas canvas(width, height);
+    // Raised: the face at the top-left over a dark shadow; pushed in: the face two pixels lower
+    // and to the right where the shadow was, darker, with its icon moved along.
+    const int shift = pressed ? 2 : 0;
+    if (!pressed) canvas.RoundRect(2, 2, width - 2, height - 2, 6, Ink, Ink);
+    canvas.RoundRect(shift, shift, width - 2, height - 2, 6, pressed ? Darker(face) : face, Ink);
+    if (!pressed) canvas.FillRect(5, 2, width - 12, 1, Paper);
+    draw(canvas, shift);
+    return canvas;
+}
+
+}  // namespace lumen::tools::sample

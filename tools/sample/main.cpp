@@ -1,0 +1,39 @@
+// sample_content: makes the sample installation's archives in code.
+//   sample_content common ARCHIVE0            archive 0 with the engine's common items
+//   sample_content critter ARCHIVE0 SCENE     Critter Kit's archive 0 and scene archive
+// Spoken sounds come from espeak-ng when it is installed, unless --tones is given.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/sample/critter_content.h"
+#include "tools/sample/sample_sounds.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: sample_content common ARCHIVE0\n"
+                 "       sample_content critter [--tones] ARCHIVE0 SCENE-ARCHIVE\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace lumen::tools::sample;
+    std::string error;
+    if (argc == 3 && std::strcmp(argv[1], "common") == 0) {
+        if (WriteCommonArchive0(argv[2], &error)) return 0;
+    } else if (argc >= 4 && std::strcmp(argv[1], "critter") == 0) {
+        const bool tones = std::strcmp(argv[2], "--tones") == 0;
+        if (argc != (tones ? 5 : 4)) return Usage();
+        const char* zero = argv[tones ? 3 : 2];
+        const char* scene = argv[tones ? 4 : 3];
+        if (WriteCritterArchives(zero, scene, !tones && SpeechAvailable(), &error)) return 0;
+    } else {
+        return Usage();
+    }
+    std::fprintf(stderr, "sample_content: %s\n", error.c_str());
+    return 1;
+}
