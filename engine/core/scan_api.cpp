@@ -31,3 +31,10 @@ int16_t AddScanTargetSpot(int16_t slot, int16_t spotId, int16_t dx, int16_t dy, 
     const int32_t id = g_engine->ResolveResourceId(spotId);
     return int16_t(scanner->AddTarget(new CScanTargetSpot(id, dx, dy, hide, enabled), slot));
 }
+
+int16_t AddScanTargetAnim(int16_t slot, CLumAnim* anim, int16_t dx, int16_t dy, int16_t hide,
+                          int16_t enabled) {
+    CScanner* scanner = Scanner();
+    if (!scanner || !anim) return -1;
+    return int16_t(scanner->AddTarget(new CScanTargetAnim(anim, dx, dy, hide, enabled), slot));
+}

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine_core.h"
 #include "engine/core/scene_table.h"
+#include "engine/graphics/lum_anim.h"
 #include "engine/graphics/lum_static.h"
 #include "engine/graphics/spot.h"
 #include "engine/graphics/spot_list.h"
@@ -75,4 +76,27 @@ POINT CScanTargetSpot::GetPoint() {
 void CScanTargetSpot::Activate() {
     // The spot's action may leave the scene, deleting the spot and this target's table.
     if (CSpot* spot = SpotOf(m_spotId)) spot->Act();
+}
+
+IMPLEMENT_DYNAMIC(CScanTargetAnim, CScanTarget)
+
+int CScanTargetAnim::IsEnabled() {
+    return m_enabled && m_anim && m_anim->GetImage() ? 1 : 0;
+}
+
+POINT CScanTargetAnim::GetPoint() {
+    if (!m_anim) return POINT{0, 0};
+    const POINT at = m_anim->GetPosition();
+    const CSprite* image = m_anim->GetImage();
+    if (!image) return at;
+    return POINT{at.x + image->Width() / 2 - image->HotspotX() + m_offsetX,
+                 at.y + image->Height() / 2 - image->HotspotY() + m_offsetY};
+}
+
+void CScanTargetAnim::Activate() {
+    SceneTable* table = g_engine ? g_engine->CurrentSceneTable() : nullptr;
+    if (!m_anim || !table || !table->onAnimClick) return;
+    const CSprite* image = m_anim->GetImage();
+    const int16_t number = image ? int16_t(int16_t(m_anim->GetImageId()) % 1000) : int16_t(2);
+    table->onAnimClick(m_anim, number);
 }

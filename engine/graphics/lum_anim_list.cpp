@@ -1,17 +1,85 @@
 #include "engine/graphics/lum_anim_list.h"
 
+#include <algorithm>
+
+#include "engine/core/engine_core.h"
+#include "engine/core/idle_list.h"
+#include "engine/core/scene_table.h"
+#include "engine/graphics/dirty_rect_list.h"
+#include "engine/graphics/lum_anim.h"
+#include "engine/graphics/ring_search.h"
+#include "engine/graphics/sprite.h"
+
 CLumAnimList::~CLumAnimList() {
     RemoveAll();
+    for (CLumAnim* anim : m_removed)
+        delete anim;
+    m_removed.clear();
+}
+
+CLumAnim* CLumAnimList::NewAnim(int32_t imageId, POINT point) {
+    auto* anim = new CLumAnim;
+    anim->Reset(point, imageId);
+    m_anims.push_back(anim);
+    return anim;
+}
+
+int CLumAnimList::RemoveAnim(CLumAnim* anim) {
+    auto it = std::find(m_anims.begin(), m_anims.end(), anim);
+    if (it == m_anims.end()) return 0;
+    m_anims.erase(it);
+    anim->ClearProgram();
+    anim->Detach();
+    if (m_walks > 0)
+        m_removed.push_back(anim);
+    else
+        delete anim;
+    return 1;
 }
 
 void CLumAnimList::RemoveAll() {
-    m_anims.clear();
+    while (!m_anims.empty())
+        RemoveAnim(m_anims.front());
 }
 
-void CLumAnimList::StepAll() {}
+void CLumAnimList::EndWalk() {
+    if (--m_walks > 0) return;
+    for (CLumAnim* anim : m_removed)
+        delete anim;
+    m_removed.clear();
+}
+
+bool CLumAnimList::Contains(const CLumAnim* anim) const {
+    return anim && std::find(m_anims.begin(), m_anims.end(), anim) != m_anims.end();
+}
+
+void CLumAnimList::StepAll() {
+    const uint32_t now = GetTicks();
+    ++m_walks;
+    const std::vector<CLumAnim*> walk(m_anims.begin(), m_anims.end());
+    for (CLumAnim* anim : walk)
+        if (Listed(anim)) anim->Step(now);
+    EndWalk();
+}
 
 int16_t CLumAnimList::GetState() const {
-    return 1;
+    if (m_anims.empty()) return 1;
+    bool waiting = false, endless = false;
+    for (const CLumAnim* anim : m_anims) {
+        switch (anim->GetState()) {
+            case 0:
+                return 0;
+            case -2:
+                waiting = true;
+                break;
+            case -1:
+                endless = true;
+                break;
+            default:
+                break;
+        }
+    }
+    return waiting ? -2 : endless ? -1 : 1;
 }
 
 int16_t CLumAnimList::RunToEnd() {
@@ -21,8 +89,70 @@ int16_t CLumAnimList::RunToEnd() {
     return state;
 }
 
-void CLumAnimList::Draw(CDibG*, CDirtyRectList*) {}
+void CLumAnimList::Signal(int32_t n) {
+    for (CLumAnim* anim : m_anims)
+        anim->ReleaseSignal(n);
+}
 
-int CLumAnimList::HitTest(POINT, bool) {
-    return 0;
+void CLumAnimList::Draw(CDibG* surface, CDirtyRectList* dirty) {
+    if (!surface || !dirty) return;
+    for (CLumAnim* anim : m_anims) {
+        if (!anim->GetImage()) continue;
+        const RECT rect = anim->PictureRect();
+        if (!dirty->Intersects(&rect)) continue;
+        const RECT clip = dirty->GetIntersection(&rect);
+        if (!IsRectEmpty(&clip)) anim->DrawClipped(surface, clip);
+    }
+}
+
+bool CLumAnimList::ClickHandled(CLumAnim* anim, POINT point) {
+    if (!anim->IsClickable() || !anim->HitTest(point, true)) return false;
+    SceneTable* table = g_engine ? g_engine->CurrentSceneTable() : nullptr;
+    if (!table || !table->onAnimClick) return false;
+    const int16_t item = int16_t(int16_t(anim->GetImage()->ResourceId()) % 1000);
+    return table->onAnimClick(anim, item) != 0;
+}
+
+int CLumAnimList::HitTest(POINT point, bool tolerance) {
+    ++m_walks;
+    const std::vector<CLumAnim*> walk(m_anims.rbegin(), m_anims.rend());
+    int handled = 0;
+    for (CLumAnim* anim : walk) {
+        if (!Listed(anim)) continue;
+        if (ClickHandled(anim, point)) {
+            handled = 1;
+            break;
+        }
+        POINT near{};
+        if (tolerance &&
+            FindFirstRingPoint(
+                point, [anim](POINT p) { return anim->HitTest(p, false); }, &near) &&
+            ClickHandled(anim, near)) {
+            handled = 1;
+            break;
+        }
+    }
+    EndWalk();
+    return handled;
+}
+
+void CLumAnimList::PlaceBefore(CLumAnim* a, CLumAnim* b) {
+    if (a == b || !Contains(a) || !Contains(b)) return;
+    m_anims.remove(a);
+    m_anims.insert(std::find(m_anims.begin(), m_anims.end(), b), a);
+    a->Invalidate();
+}
+
+void CLumAnimList::MoveToFront(CLumAnim* anim) {
+    if (!Contains(anim)) return;
+    m_anims.remove(anim);
+    m_anims.push_back(anim);
+    anim->Invalidate();
+}
+
+void CLumAnimList::MoveToBack(CLumAnim* anim) {
+    if (!Contains(anim)) return;
+    m_anims.remove(anim);
+    m_anims.push_front(anim);
+    anim->Invalidate();
 }

@@ -1,9 +1,14 @@
 // The animation objects of a scene, drawn from head to tail over the statics; the tail is the
 // topmost for clicks. The engine steps every object on each tick.
+//
+// Activity callbacks run inside steps and hit tests and may remove objects meanwhile: an object
+// removed then leaves the list at once but is deleted only when the outermost step or hit test
+// ends, so the walk in progress never meets freed memory.
 #pragma once
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 #include "platform/win/geometry.h"
 
@@ -18,7 +23,12 @@ public:
     CLumAnimList(const CLumAnimList&) = delete;
     CLumAnimList& operator=(const CLumAnimList&) = delete;
 
-    // Deletes every object, head first (leaving a scene).
+    // A new object at point (screen coordinates) showing the absolute image id, at the tail.
+    CLumAnim* NewAnim(int32_t imageId, POINT point);
+    // Unlinks the object, clears its program, detaches it (its area marked dirty) and deletes it.
+    // 1 when it was listed; 0, and nothing is touched, when it is not.
+    int RemoveAnim(CLumAnim* anim);
+    // Removes every object, head first (leaving a scene).
     void RemoveAll();
     // Every object takes the steps due at the current tick count, head to tail.
     void StepAll();
@@ -27,10 +37,33 @@ public:
     int16_t GetState() const;
     // Steps the whole list, without rendering, until its state is no longer 0; answers that state.
     int16_t RunToEnd();
+    // Every object waiting for signal n goes on.
+    void Signal(int32_t n);
+    // Draws, head to tail, the part of each picture that the dirty list covers.
     void Draw(CDibG* surface, CDirtyRectList* dirty);
-    // 1 when an object under the point handled the click through the scene's callback.
+    // 1 when an object under the point handled the click through the scene's callback, tried from
+    // the tail; with tolerance, an object near the point is tried at the first point around it
+    // that lies in its picture.
     int HitTest(POINT point, bool tolerance);
 
+    bool Contains(const CLumAnim* anim) const;
+    // Moves a just before b (drawn before, so behind it); nothing unless both are listed and
+    // differ.
+    void PlaceBefore(CLumAnim* a, CLumAnim* b);
+    // To the tail (drawn last, in front of all) or the head (behind all).
+    void MoveToFront(CLumAnim* anim);
+    void MoveToBack(CLumAnim* anim);
+    const std::list<CLumAnim*>& Anims() const { return m_anims; }
+
 private:
+    // Deletes the objects removed during a walk, once no walk is in progress.
+    void EndWalk();
+    // Whether the object is still listed (it may have been removed by a callback).
+    bool Listed(const CLumAnim* anim) const { return Contains(anim); }
+    // The exact click test at one point.
+    static bool ClickHandled(CLumAnim* anim, POINT point);
+
     std::list<CLumAnim*> m_anims;
+    std::vector<CLumAnim*> m_removed;
+    int m_walks = 0;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/scene_table.h"
 #include "engine/graphics/dirty_rect_list.h"
 #include "engine/graphics/lum_static.h"
+#include "engine/graphics/ring_search.h"
 #include "engine/graphics/sprite.h"
 
 namespace {
@@ -26,22 +27,10 @@ bool ClickHandled(CLumStatic* item, POINT point) {
     return table->onStaticClick(item, item16) != 0;
 }
 
-// The first point of the rings of radius 1 to 8 around point that lies inside the static's
-// picture: rows top to bottom; the top and bottom rows whole, the rows between at both ends.
+// The first ring point around point that lies inside the static's picture.
 bool FirstRingPoint(const CLumStatic* item, POINT point, POINT* found) {
-    for (int r = 1; r <= 8; ++r) {
-        for (int dy = -r; dy <= r; ++dy) {
-            const bool full = dy == -r || dy == r;
-            for (int dx = -r; dx <= r; dx += full ? 1 : 2 * r) {
-                const POINT p{point.x + dx, point.y + dy};
-                if (item->ContainsPoint(p)) {
-                    *found = p;
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
+    return FindFirstRingPoint(
+        point, [item](POINT p) { return item->ContainsPoint(p); }, found);
 }
 
 }  // namespace

@@ -9,21 +9,27 @@
 #include <vector>
 
 #include "engine/core/adult_settings.h"
+#include "engine/core/anim_api.h"
 #include "engine/core/loaded_item_list.h"
 #include "engine/core/scan_api.h"
 #include "engine/core/scan_target.h"
 #include "engine/core/scanner.h"
+#include "engine/core/spot_api.h"
 #include "engine/graphics/dib_surface.h"
 #include "engine/graphics/dirty_rect_list.h"
 #include "engine/graphics/image_cache.h"
+#include "engine/graphics/lum_anim.h"
+#include "engine/graphics/lum_anim_list.h"
 #include "engine/graphics/lum_static.h"
 #include "engine/graphics/palette_item.h"
+#include "engine/graphics/spot_list.h"
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/static_list.h"
 #include "platform/win/input.h"
 #include "platform/win/process.h"
 #include "platform/win/virtual_keys.h"
 #include "tests/engine/drawing_fixture.h"
+#include "tools/archive/scene_items.h"
 
 namespace {
 
@@ -82,7 +88,7 @@ public:
 // A started engine showing a patterned background, whose archive 0 holds the highlight (image
 // 1) and the statics' pictures; scanning is on at rate 4 with automatic progression.
 struct ScannerTest {
-    ScannerTest() {
+    explicit ScannerTest(const std::function<void(ArchiveWriter&)>& moreItems = {}) {
         g_clicks.clear();
         g_onClick = nullptr;
         TheLoadedItemList().RemoveAll();
@@ -97,6 +103,7 @@ struct ScannerTest {
             writer.Add(
                 "SPR", uint16_t(10 + i),
                 SpriteItem(Picture(kSquare, kSquare, [i](int, int) { return uint8_t(220 + i); })));
+        if (moreItems) moreItems(writer);
         lumen::test::WriteArchive(t.Windowing().Home().File("prog/Critter0.res"), writer);
         module.InitEngine();
         module.ImageCache()->Get(1, 1)->SetHotspot(kFrameHotX, kFrameHotY);
@@ -581,6 +588,53 @@ TEST(Scanner, KeypadKeysChangeThePaceWithinItsBounds) {
             s.module.HandleKey(c.key);
         EXPECT_EQ(s.Scanner().Interval(), c.to) << c.what;
     }
+}
+
+// Anims and hot spots as targets: highlighted at their picture's or rectangle's centre plus the
+// offset, activated through the scene's anim callback or the spot's own action.
+int16_t g_spotCalls = 0;
+CLumAnim* g_clickedAnim = nullptr;
+TEST(Scanner, AnimAndSpotTargetsPointAtTheirCentresAndActAsAClick) {
+    ScannerTest s([](ArchiveWriter& w) {
+        w.Add("SP#", 0, lumen::tools::MakeSpotListItem({7}));
+        w.Add("SPT", 7, lumen::tools::MakeSpotItem(300, 200, 340, 260));
+    });
+    ASSERT_TRUE(s.module.SpotList()->Load(0));
+    g_spotCalls = 0;
+    g_clickedAnim = nullptr;
+    SetSpotCallback(7, [](int16_t item) -> int16_t { return g_spotCalls = item; });
+    s.table.onAnimClick = [](CLumAnim* anim, int16_t) -> int16_t {
+        g_clickedAnim = anim;
+        return 1;
+    };
+    CLumAnim* anim = AddAnimAt(400, 300, 11);
+    s.module.AnimList()->StepAll();
+    ASSERT_NE(anim->GetImage(), nullptr);
+    anim->GetImage()->SetHotspot(4, 6);
+    ClearScanTargets();
+    const int animSlot = AddScanTargetAnim(-1, anim, 2, 3, 0, 1);
+    const int spotSlot = AddScanTargetSpot(-1, 7, -1, 1, 0, 1);
+    ASSERT_GE(animSlot, 0);
+    ASSERT_GE(spotSlot, 0);
+    CScanTarget* animTarget = s.Scanner().GetTarget(animSlot);
+    CScanTarget* spotTarget = s.Scanner().GetTarget(spotSlot);
+    EXPECT_EQ(Str(animTarget->GetPoint()),
+              Str(POINT{400 + kSquare / 2 - 4 + 2, 300 + kSquare / 2 - 6 + 3}));
+    EXPECT_EQ(Str(spotTarget->GetPoint()), Str(POINT{320 - 1, 230 + 1}));
+    animTarget->Activate();
+    EXPECT_EQ(g_clickedAnim, anim);
+    spotTarget->Activate();
+    EXPECT_EQ(g_spotCalls, 7);
+    // A spot switched off, and an anim without a picture, are passed over.
+    SetSpotValue(7, 0);
+    EXPECT_EQ(spotTarget->IsEnabled(), 0);
+    AnimSetImage(anim, 2);
+    s.module.AnimList()->StepAll();
+    EXPECT_EQ(animTarget->IsEnabled(), 0);
+    EXPECT_EQ(Str(animTarget->GetPoint()), Str(POINT{400, 300}));
+    // Removing the anim takes its target with it.
+    RemoveAnim(anim);
+    EXPECT_EQ(s.Scanner().GetTarget(animSlot), nullptr);
 }
 
 }  // namespace
