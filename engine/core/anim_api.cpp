@@ -6,6 +6,7 @@
 
 #include "engine/core/engine_api.h"
 #include "engine/core/engine_core.h"
+#include "engine/graphics/drag_controller.h"
 #include "engine/graphics/image_cache.h"
 #include "engine/graphics/lum_anim.h"
 #include "engine/graphics/lum_anim_list.h"
@@ -189,4 +190,12 @@ void PreloadItemList(int16_t id) {
             PreloadSound(sound);
         }
     }
+}
+
+int16_t DragAnim(CLumAnim* anim, int16_t spotA, int16_t spotB, int16_t bound,
+                 int16_t (*callback)(int16_t x, int16_t y)) {
+    CDragController* drag = g_engine ? g_engine->DragController() : nullptr;
+    if (!drag || !anim) return 0;
+    return drag->BeginDragAnim(anim, g_engine->ResolveResourceId(spotA),
+                               g_engine->ResolveResourceId(spotB), bound, callback);
 }

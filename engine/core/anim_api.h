@@ -49,3 +49,9 @@ void AnimToBack(CLumAnim* anim);
 int16_t WaitAnimDone(CLumAnim* anim);
 // Loads every picture and sound that the 'AN_' item of the id names; nothing when it is missing.
 void PreloadItemList(int16_t id);
+
+// Drags the anim with the mouse inside the zone of spot a (and of spot b unless its item number is
+// 0), the mouse allowed bound pixels beyond them (32767: no limit); the callback sees each move.
+// Started from a click callback while the button is down; answers the drop's result.
+int16_t DragAnim(CLumAnim* anim, int16_t spotA, int16_t spotB, int16_t bound,
+                 int16_t (*callback)(int16_t x, int16_t y));

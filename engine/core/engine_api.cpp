@@ -7,6 +7,7 @@
 #include "engine/core/engine_core.h"
 #include "engine/core/idle_list.h"
 #include "engine/graphics/dirty_rect_list.h"
+#include "engine/graphics/drag_controller.h"
 #include "engine/graphics/lum_anim_list.h"
 #include "engine/graphics/spot_list.h"
 #include "engine/graphics/static_list.h"
@@ -128,8 +129,9 @@ void WaitTicks(uint32_t n) {
 
 void UpdateScreenWith(int16_t transition) {
     if (!g_engine || g_engine->IsLeaving()) return;
-    // Inside the scene's start callback the programs are still being built.
-    if (!g_engine->IsEntering())
+    // Inside the scene's start callback the programs are still being built; during a drag the
+    // dragged anim is out of the list and the move callback decides what runs.
+    if (!g_engine->IsEntering() && !g_dragKind)
         if (CLumAnimList* anims = g_engine->AnimList()) anims->RunToEnd();
     CDirtyRectList* dirty = g_engine->DirtyList();
     if (!dirty || dirty->IsEmpty()) return;

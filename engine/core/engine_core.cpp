@@ -10,6 +10,7 @@
 #include "engine/core/lum_exception.h"
 #include "engine/core/scanner.h"
 #include "engine/graphics/dirty_rect_list.h"
+#include "engine/graphics/drag_controller.h"
 #include "engine/graphics/image_cache.h"
 #include "engine/graphics/lum_anim_list.h"
 #include "engine/graphics/lum_static.h"
@@ -137,6 +138,7 @@ void CEngineCore::InitEngine() {
     m_animList = new (std::nothrow) CLumAnimList;
     m_spotList = new (std::nothrow) CSpotList;
     m_scanner = new (std::nothrow) CScanner;
+    m_dragController = new (std::nothrow) CDragController;
     m_backgroundStatic = new (std::nothrow) CLumStatic;
     m_staticList = new (std::nothrow) CStaticList;
     if (m_staticList && !m_staticList->Init(100)) {
@@ -236,6 +238,8 @@ void CEngineCore::FreeEngineObjects() {
     m_spotList = nullptr;
     delete m_scanner;
     m_scanner = nullptr;
+    delete m_dragController;
+    m_dragController = nullptr;
     delete m_backgroundStatic;
     m_backgroundStatic = nullptr;
     FreeDissolveSurface();

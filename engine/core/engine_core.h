@@ -31,6 +31,7 @@ class CIdleList;
 class CDirtyRectList;
 class CScanner;
 class CLumStatic;
+class CDragController;
 
 // The value of GetVersion, read when the engine is built, with the suite's version tests.
 class CWinVersion {
@@ -184,6 +185,7 @@ public:
     CLumAnimList* AnimList() const { return m_animList; }
     CSpotList* SpotList() const { return m_spotList; }
     CScanner* Scanner() const { return m_scanner; }
+    CDragController* DragController() const { return m_dragController; }
     int16_t PaletteId() const { return m_paletteId; }
     HCURSOR NormalCursor() const { return m_normalCursor; }
     HCURSOR BusyCursor() const { return m_busyCursor; }
@@ -318,6 +320,7 @@ protected:
     int m_dissolveStepTime = 30;
     int m_networkInstallation = 0;
     CToggleButton m_buttons[3];
+    CDragController* m_dragController = nullptr;
     // The default colours of new text boxes and the value stored beside them.
     COLORREF m_textFore = 0, m_textBack = 0;
     int16_t m_textThird = 0;

@@ -3,6 +3,7 @@
 #include "engine/core/engine_core.h"
 #include "engine/core/scanner.h"
 #include "engine/graphics/dirty_rect_list.h"
+#include "engine/graphics/drag_controller.h"
 #include "engine/graphics/lum_anim_list.h"
 #include "engine/graphics/pal_id.h"
 #include "engine/graphics/palette_item.h"
@@ -72,7 +73,8 @@ void CEngineCore::ComposeLayers() {
     // Text boxes are drawn here in the programs that show texts.
     for (CToggleButton& button : m_buttons)
         button.Draw(&m_workSurface, dirty);
-    // The dragged picture is drawn here while a drag runs.
+    if (m_dragController && m_dragController->IsActive())
+        m_dragController->Draw(&m_workSurface, dirty);
     if (m_scanner && m_scanner->IsActive()) m_scanner->DrawHighlight(&m_workSurface, dirty);
 }
 

@@ -28,13 +28,35 @@ int CLumAnimList::RemoveAnim(CLumAnim* anim) {
     auto it = std::find(m_anims.begin(), m_anims.end(), anim);
     if (it == m_anims.end()) return 0;
     m_anims.erase(it);
+    Discard(anim);
+    return 1;
+}
+
+void CLumAnimList::Discard(CLumAnim* anim) {
+    if (!anim || Contains(anim)) return;
     anim->ClearProgram();
     anim->Detach();
     if (m_walks > 0)
         m_removed.push_back(anim);
     else
         delete anim;
-    return 1;
+}
+
+CLumAnim* CLumAnimList::Unlink(CLumAnim* anim) {
+    auto it = std::find(m_anims.begin(), m_anims.end(), anim);
+    if (it == m_anims.end()) return nullptr;
+    CLumAnim* predecessor = it == m_anims.begin() ? nullptr : *std::prev(it);
+    m_anims.erase(it);
+    return predecessor;
+}
+
+void CLumAnimList::InsertAfter(CLumAnim* anim, CLumAnim* predecessor) {
+    if (!anim || Contains(anim)) return;
+    auto it = std::find(m_anims.begin(), m_anims.end(), predecessor);
+    if (predecessor && it != m_anims.end())
+        m_anims.insert(std::next(it), anim);
+    else
+        m_anims.push_back(anim);
 }
 
 void CLumAnimList::RemoveAll() {

@@ -55,6 +55,14 @@ public:
     void MoveToBack(CLumAnim* anim);
     const std::list<CLumAnim*>& Anims() const { return m_anims; }
 
+    // A drag takes its object out of the list and puts it back. Unlink answers the object that
+    // came before it (null at the head, or when it is not listed); InsertAfter puts it after that
+    // one while it is still listed, else at the tail.
+    CLumAnim* Unlink(CLumAnim* anim);
+    void InsertAfter(CLumAnim* anim, CLumAnim* predecessor);
+    // Deletes an object that is not listed (a dropped one), as RemoveAnim deletes a listed one.
+    void Discard(CLumAnim* anim);
+
 private:
     // Deletes the objects removed during a walk, once no walk is in progress.
     void EndWalk();
