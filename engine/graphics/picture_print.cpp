@@ -1,0 +1,3 @@
+#include "engine/graphics/picture_print.h"
+
+void PrintSpotArea(int16_t) {}
