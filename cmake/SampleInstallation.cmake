@@ -12,6 +12,9 @@ foreach(module ${modules})
     math(EXPR index "${index} + 1")
 endforeach()
 string(APPEND registry "\"NumModules\"=dword:0000000${index}\n")
+# The per-product key with the folder of the archives, as the installer writes it.
+string(APPEND registry "\n[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Pippin and Tasker Nursery\\3.0]\n")
+string(APPEND registry "\"Resource Path\"=\"${sample_windows}\\\\\"\n")
 # Written once: the programs keep their own values in it too (the resource path they found).
 if(NOT EXISTS "${sample_dir}/home/registry.reg")
     file(WRITE "${sample_dir}/home/registry.reg" "${registry}")

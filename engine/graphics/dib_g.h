@@ -201,6 +201,8 @@ public:
     static bool UsesWinG() { return s_useWinG != 0; }
     static int RowOrientation() { return s_rowOrientation; }
     static UINT DibUsage() { return s_dibUsage; }
+    // Printing sends colour tables for a moment, since printers have no palette.
+    static void SetDibUsage(UINT usage) { s_dibUsage = usage; }
     static bool IsPaletteDisplay() { return s_paletteDisplay != 0; }
     static HDC SharedWinGDC() { return s_wingDC; }
     static CDibG* SelectedSurface() { return s_selectedSurface; }

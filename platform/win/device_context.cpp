@@ -8,6 +8,7 @@
 #include "platform/win/gdi_internal.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/palettes.h"
+#include "platform/win/printing.h"
 #include "platform/win/window.h"
 #include "platform/win/window_internal.h"
 #include "platform/win/wing.h"
@@ -121,8 +122,9 @@ HDC CreateCompatibleDC(HDC dc) {
     return AddDc(memory);
 }
 
-HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR, const void*) {
-    return CreateScreenDc(driver, device, DcKind::Display);
+HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode) {
+    if (HDC screen = CreateScreenDc(driver, device, DcKind::Display)) return screen;
+    return CreatePrinterDc(driver, device, port, devMode);
 }
 
 HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR, const void*) {
@@ -130,6 +132,7 @@ HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR, const void*) {
 }
 
 BOOL DeleteDC(HDC dc) {
+    ReleasePrinterDc(dc);  // a printer's page and open document go first
     auto lock = LockGdi();
     GdiDc* d = FindGdi<GdiDc>(dc);
     if (!d || d->kind == DcKind::Common) return FALSE;
@@ -181,7 +184,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 }
 
 int GetDeviceCaps(HDC dc, int index) {
-    (void)dc;
+    if (std::optional<int> printer = PrinterDeviceCaps(dc, index)) return *printer;
     lumen::backend::Screen& screen = lumen::backend::TheScreen();
     bool palette = screen.IsPaletteDevice();
     switch (index) {

@@ -28,8 +28,9 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 // A memory DC (compatible with the screen whatever DC is given), holding a 1 x 1 monochrome
 // bitmap until another is selected.
 HDC CreateCompatibleDC(HDC dc);
-// Only the display exists here: "DISPLAY" as driver or device gives a DC of the whole screen
-// (CreateIC one that answers questions but does not draw); anything else null.
+// "DISPLAY" as driver or device gives a DC of the whole screen (CreateIC one that answers
+// questions but does not draw); CreateDC of a printer gives its DC (platform/win/printing.h);
+// anything else null.
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode);
 HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode);
 BOOL DeleteDC(HDC dc);  // the DCs of the three calls above; their bitmap is deselected
@@ -64,5 +65,5 @@ constexpr int RC_DIBTODEV = 0x0200;
 constexpr int RC_STRETCHBLT = 0x0800;
 constexpr int RC_STRETCHDIB = 0x2000;
 
-// The screen's, for every DC (a null DC too).
+// A printer's for its DC; the screen's for every other DC (a null DC too).
 int GetDeviceCaps(HDC dc, int index);

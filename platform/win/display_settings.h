@@ -58,6 +58,12 @@ struct DEVMODE {
     DWORD dmPelsHeight = 0;
     DWORD dmDisplayFlags = 0;
     DWORD dmDisplayFrequency = 0;
+    DWORD dmICMMethod = 0;
+    DWORD dmICMIntent = 0;
+    DWORD dmMediaType = 0;
+    DWORD dmDitherType = 0;
+    DWORD dmReserved1 = 0;
+    DWORD dmReserved2 = 0;
 };
 
 // Null mode (or width and height 0): back to the desktop's mode. A size other than the desktop's

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/win/gdi_objects.h"
+#include "platform/win/last_error.h"
+#include "platform/win/printing.h"
 #include "platform/win/window.h"
 #include "platform/win/window_internal.h"
 
@@ -115,7 +117,11 @@ bool Canvas::Open(HDC dc) {
     m_dc = FindGdi<GdiDc>(dc);
     if (!m_dc) return false;
     m_area.clear();
-    if (m_dc->kind == DcKind::Memory) {
+    if (m_dc->kind == DcKind::Printer && PrinterDrawingRefused()) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    if (m_dc->kind == DcKind::Memory || m_dc->kind == DcKind::Printer) {
         m_bitmap = FindGdi<GdiBitmap>(m_dc->bitmap);
         if (!m_bitmap) m_bitmap = FindGdi<GdiBitmap>(DefaultBitmap());
         m_screen = nullptr;

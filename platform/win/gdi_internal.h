@@ -75,6 +75,7 @@ enum class DcKind {
     Display,      // CreateDC("DISPLAY")
     Information,  // CreateIC: no drawing
     Memory,       // CreateCompatibleDC
+    Printer,      // CreateDC of a printer: draws on its page raster (the bitmap)
 };
 
 struct GdiDc {
