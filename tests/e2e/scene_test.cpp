@@ -12,6 +12,7 @@
 #include "tests/support/temp_home.h"
 #include "tools/archive/archive_writer.h"
 #include "tools/archive/image_items.h"
+#include "tools/archive/sound_items.h"
 
 namespace {
 
@@ -66,8 +67,22 @@ std::string InstallProbe(const TempFolder& folder) {
     scene.Add("PAL", 2000, Palette());
     scene.Add("SPR", 2000, Sprite(kWidth, kHeight, Background));
     scene.Add("SPR", 2005, Sprite(16, 16, [](int, int) { return uint8_t(240); }));
+    std::vector<uint8_t> tone(2000);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = uint8_t(i % 2 ? 160 : 96);
+    scene.Add("SND", 2006, *lumen::tools::MakeSoundItem(tone, lumen::tools::SoundForm::Raw));
     EXPECT_TRUE(scene.WriteFile(folder.File("Probe2.res")));
     return program;
+}
+
+// The colour at a point of a screenshot (the program's 640 x 480 window fills the switched screen).
+Rgb ShotColour(const lumen::backend::PngImage& shot, int x, int y) {
+    const size_t i = size_t(y) * size_t(shot.width) + size_t(x);
+    if (shot.indexed) {
+        const auto& c = shot.palette[shot.pixels[i]];
+        return Rgb{c.red, c.green, c.blue};
+    }
+    return Rgb{shot.pixels[3 * i], shot.pixels[3 * i + 1], shot.pixels[3 * i + 2]};
 }
 
 TEST(SceneRun, AProgramEntersItsSceneAndHandsClicksAndKeysToIt) {
@@ -111,20 +126,40 @@ TEST(SceneRun, AProgramEntersItsSceneAndHandsClicksAndKeysToIt) {
     lumen::backend::PngImage shot;
     std::string error;
     ASSERT_TRUE(lumen::backend::ReadPng(home.File("shot.png"), &shot, &error)) << error;
-    // The program's window is centred on the 1024 x 768 desktop.
-    const int left = (shot.width - kWidth) / 2, top = (shot.height - kHeight) / 2;
-    auto colourAt = [&](int x, int y) {
-        const size_t i = size_t(top + y) * size_t(shot.width) + size_t(left + x);
-        if (shot.indexed) {
-            const auto& c = shot.palette[shot.pixels[i]];
-            return Rgb{c.red, c.green, c.blue};
-        }
-        return Rgb{shot.pixels[3 * i], shot.pixels[3 * i + 1], shot.pixels[3 * i + 2]};
-    };
     for (auto [x, y] : {std::pair{0, 0}, std::pair{333, 222}, std::pair{639, 300}})
-        EXPECT_EQ(colourAt(x, y), Colour(Background(x, y))) << x << "," << y;
-    EXPECT_EQ(colourAt(sx, sy), Colour(240));
-    EXPECT_EQ(colourAt(10, kHeight - 35), Colour(230));  // the Back button of the first scene
+        EXPECT_EQ(ShotColour(shot, x, y), Colour(Background(x, y))) << x << "," << y;
+    EXPECT_EQ(ShotColour(shot, sx, sy), Colour(240));
+    EXPECT_EQ(ShotColour(shot, 10, kHeight - 35),
+              Colour(230));  // the Back button of the first scene
+}
+
+// An animation script moves a picture, signals a second anim that plays a sound, and calls the
+// scene back.
+TEST(SceneRun, AnAnimationMovesAPictureSignalsASoundAndCallsTheSceneBack) {
+    TempHome home;
+    TempFolder programs;
+    const std::string program = InstallProbe(programs);
+    home.Write("script", "wait 1500\nkey M\nwait 200\nscreenshot " + home.File("a.png") +
+                             "\nwait 1500\nscreenshot " + home.File("b.png") + "\nquit\n");
+    ProgramRunner runner(home.Path());
+    const int id = runner.Start(program, {}, {{"LUMEN_SCRIPT", home.File("script")}});
+    ASSERT_EQ(runner.Wait(id), 0);
+    std::vector<std::string> seen;
+    for (const std::string& e : runner.EventsOf("Probe"))
+        if (e.rfind("note anim", 0) == 0 || e.rfind("sound", 0) == 0) seen.push_back(e);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "note anim 42");
+    EXPECT_EQ(seen[1].rfind("sound 2006 ", 0), 0u) << seen[1];
+
+    lumen::backend::PngImage a, b;
+    std::string error;
+    ASSERT_TRUE(lumen::backend::ReadPng(home.File("a.png"), &a, &error)) << error;
+    ASSERT_TRUE(lumen::backend::ReadPng(home.File("b.png"), &b, &error)) << error;
+    const int x = kOriginX + 20 + 8, y = kOriginY + 20 + 8;  // inside the picture
+    EXPECT_EQ(ShotColour(a, x, y), Colour(240));
+    EXPECT_EQ(ShotColour(a, x + 200, y), Colour(Background(x + 200, y)));
+    EXPECT_EQ(ShotColour(b, x, y), Colour(Background(x, y)));
+    EXPECT_EQ(ShotColour(b, x + 200, y), Colour(240));
 }
 
 // The grown-ups' chord leaves the scene for the options and, the child staying, enters it again;

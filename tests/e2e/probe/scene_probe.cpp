@@ -3,8 +3,10 @@
 #include <string>
 
 #include "engine/core/activity_module.h"
+#include "engine/core/anim_api.h"
 #include "engine/core/engine_api.h"
 #include "engine/core/idle_list.h"
+#include "engine/graphics/anim_instr.h"
 #include "engine/graphics/static_list.h"
 #include "platform/backend/trace.h"
 #include "shell/lmf_app.h"
@@ -55,6 +57,9 @@ int main(int argc, char** argv) {
         Note("static " + std::to_string(item));
         return 1;
     };
+    g_scene.onAnimCallback = [](CLumAnim*, int16_t value) {
+        Note("anim " + std::to_string(value));
+    };
     g_scene.onKey = [](UINT vk) -> int16_t {
         Note("key " + std::to_string(vk));
         if (vk == 'B') {
@@ -65,6 +70,20 @@ int main(int argc, char** argv) {
             g_engine->SetClipRect(RECT{0, 0, 320, 240});
         } else if (vk == 'D') {
             g_engine->SetClipRect(RECT{0, 0, 0, 0});
+        } else if (vk == 'M') {
+            // A picture that waits half a second, moves 200 pixels right, waits again, then
+            // signals a second anim, which plays sound 6, and calls the scene back.
+            CLumAnim* mover = AddAnimAt(20, 20, 2005);
+            AnimAddInstr(mover, OpDelay, 30);
+            AnimAddInstr(mover, OpMoveBy, AnimPackHalves(200, 0));
+            AnimAddInstr(mover, OpDelay, 30);
+            AnimAddInstr(mover, OpRaiseSignal, 7);
+            AnimAddInstr(mover, OpNotify, 42);
+            AnimAddInstr(mover, OpEnd, 0);
+            CLumAnim* singer = AddAnimAt(0, 0, 2);
+            AnimAddInstr(singer, OpWaitSignal, 7);
+            AnimAddInstr(singer, OpPlaySound, 6);
+            AnimAddInstr(singer, OpEnd, 0);
         }
         return 0;
     };
