@@ -62,8 +62,9 @@ int CLmfApp::Run() {
         return CWinApp::Run();
     } catch (CLumExceptionBase* e) {
         e->Report();
+        const int code = e->ExitCode();
         delete e;
-        return 1;
+        return code;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "engine/core/engine_api.h"
 #include "engine/core/engine_core.h"
 #include "engine/core/idle_list.h"
+#include "engine/core/lum_exception.h"
 #include "engine/core/scanner.h"
 #include "engine/graphics/lum_anim_list.h"
 #include "engine/graphics/palette_item.h"
@@ -54,8 +55,9 @@ void CEngineCore::Tick() {
     if (!m_running) return;
     for (UINT kind : {UINT(WM_CLOSE), UINT(WM_SETFOCUS), UINT(WM_KILLFOCUS), UINT(WM_ACTIVATEAPP)})
         PumpOne(kind);
-    // The window may have closed while its messages were handed on.
-    if (!m_running) return;
+    // The window closed while its messages were handed on: the engine has shut down, and a
+    // callback waiting in this tick must not go on with the scene's deleted objects.
+    if (!m_running) throw new CLumExceptionClosed;
     if (m_sceneTable && !m_leaving && !m_backRequest && !m_entering && !m_inOptions) {
         const uint32_t now = GetTicks();
         if (!m_tickGuard && int(now) > m_lastTick) {

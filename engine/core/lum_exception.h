@@ -10,9 +10,19 @@ public:
     ~CLumExceptionBase() override = default;
     // Called by the run loop before it deletes the exception; the text was shown before the throw.
     virtual void Report() {}
+    // What the program answers when the exception ends it.
+    virtual int ExitCode() const { return 1; }
 };
 
 class CLumExceptionExit : public CLumExceptionBase {
 public:
     void Report() override {}
+};
+
+// The window closed while activity code waited inside an engine tick: the engine has shut down
+// and the scene's objects are gone, so the wait must not return into that code. The program ends
+// as a normal close does.
+class CLumExceptionClosed : public CLumExceptionBase {
+public:
+    int ExitCode() const override { return 0; }
 };

@@ -30,6 +30,8 @@ CScanner::CScanner() {
 CScanner::~CScanner() {
     for (int slot = m_targets.BottomIndex(); slot >= 0; slot = m_targets.NextAbove(slot))
         delete GetTarget(slot);
+    // A target removed while it acted, when the program ends inside its action.
+    if (m_actingRemoved) delete m_acting;
     m_targets.Free();
     delete[] m_remap;
 }

@@ -278,7 +278,8 @@ void CEngineCore::GoToScene(int scene, bool notify) {
         PlaySound(kSceneChangeSound);
         // No ticks run in this wait; it looks at the clock, so that time passes while the sound
         // plays out (on a virtual clock the looks themselves move it on).
-        while (IsSoundPlaying(-1)) timeGetTime();
+        while (IsSoundPlaying(-1))
+            timeGetTime();
         if (!win32s && m_settings.sceneSoundOn) queueIntro();
     }
 

@@ -21,21 +21,6 @@ int16_t Short(const uint8_t* p) {
     return int16_t(uint16_t(p[0] | (p[1] << 8)));
 }
 
-// The absolute id of an image named by a scene's 'HT#' item. The item is read while the scene is
-// entered, when every local id belongs to the current scene; an absolute id of another scene has
-// that scene's archive opened.
-int32_t AbsoluteImageId(int16_t id) {
-    if (id >= 1000) {
-        const int digit = id / 1000;
-        CResMgr* archive = g_engine->GetResourceFile(id);
-        if (archive && !archive->IsOpen()) g_engine->OpenResourceFile(digit, true);
-        return id;
-    }
-    const int32_t base = int32_t(g_engine->CurrentScene()) * 1000;
-    const int32_t local = id % 1000;
-    return local < 0 ? local - base : local + base;
-}
-
 }  // namespace
 
 CImageCache::~CImageCache() {
@@ -92,7 +77,7 @@ void CImageCache::LoadHotspots(int32_t sceneBase) {
     const size_t records = size_t(entry->size) / kHotspotRecord;
     for (size_t r = 0; r < records; ++r) {
         const uint8_t* record = item.get() + r * kHotspotRecord;
-        const int32_t id = AbsoluteImageId(Short(record));
+        const int32_t id = g_engine->ResolveResourceId(Short(record));
         if (CSprite* image = Get(id, 0)) image->SetHotspot(Short(record + 2), Short(record + 4));
     }
 }

@@ -1,5 +1,7 @@
 #include "engine/sound/sound_api.h"
 
+#include <cstdint>
+
 #include "engine/core/engine_core.h"
 #include "engine/sound/sound_manager.h"
 #include "platform/win/wave_out.h"
@@ -14,20 +16,10 @@ CSoundManager* Manager() {
 
 int16_t NormaliseSoundId(int16_t id) {
     if (!g_engine) return id;
-    const bool reversed = id < 0;
-    int magnitude = reversed ? -int(id) : int(id);
-    if (magnitude >= 1000) {
-        const int digit = magnitude / 1000;
-        CResMgr* archive = digit <= 9 ? g_engine->GetResourceFile(int16_t(magnitude)) : nullptr;
-        if (archive && !archive->IsOpen()) g_engine->OpenResourceFile(digit, true);
-    } else {
-        // Every local id belongs to the current scene while the local-id limit is at its default
-        // of 1000, the only limit the engine sets so far.
-        magnitude += g_engine->CurrentScene() * 1000;
-    }
     // -32768 has no magnitude in 16 bits; it stays as it is and names no archive.
-    if (magnitude > 0x7FFF) return id;
-    return int16_t(reversed ? -magnitude : magnitude);
+    if (id == INT16_MIN) return id;
+    const int16_t magnitude = g_engine->ResolveResourceId(int16_t(id < 0 ? -id : id));
+    return id < 0 ? int16_t(-magnitude) : magnitude;
 }
 
 void StopAllSounds() {

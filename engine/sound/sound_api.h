@@ -7,9 +7,9 @@
 #include <cstdint>
 
 // The id a sound is loaded under: a negative id is taken as its magnitude and marked reversed;
-// the magnitude is resolved against the current scene (ids of 1000 and more are absolute, and
-// their scene archive is opened, with the resource-file box, when it is not open); the sign is
-// put back.
+// the magnitude is resolved as every engine id is (CEngineCore::ResolveResourceId: local ids of the
+// current or the secondary scene; an absolute id's archive opened, with the resource-file box,
+// when it is not open); the sign is put back.
 int16_t NormaliseSoundId(int16_t id);
 
 void StopAllSounds();

@@ -3,6 +3,7 @@
 // loses clicks while busy, beeps outside its clip rectangle and quits through Back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -160,6 +161,21 @@ TEST(SceneRun, AnAnimationMovesAPictureSignalsASoundAndCallsTheSceneBack) {
     EXPECT_EQ(ShotColour(a, x + 200, y), Colour(Background(x + 200, y)));
     EXPECT_EQ(ShotColour(b, x, y), Colour(Background(x, y)));
     EXPECT_EQ(ShotColour(b, x + 200, y), Colour(240));
+}
+
+// Closing the window while a scene callback waits ends the program at once, as a normal close:
+// the callback never goes on with the scene's deleted objects.
+TEST(SceneRun, ClosingWhileACallbackWaitsEndsTheProgram) {
+    TempHome home;
+    TempFolder programs;
+    const std::string program = InstallProbe(programs);
+    home.Write("script", "wait 1500\nkey W\nwait 500\nquit\n");
+    ProgramRunner runner(home.Path());
+    const int id = runner.Start(program, {}, {{"LUMEN_SCRIPT", home.File("script")}});
+    ASSERT_EQ(runner.Wait(id), 0);
+    const auto events = runner.EventsOf("Probe");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "note waited"), 0);
+    EXPECT_EQ(events.back(), "exit 0");
 }
 
 // The grown-ups' chord leaves the scene for the options and, the child staying, enters it again;

@@ -70,6 +70,10 @@ int main(int argc, char** argv) {
             g_engine->SetClipRect(RECT{0, 0, 320, 240});
         } else if (vk == 'D') {
             g_engine->SetClipRect(RECT{0, 0, 0, 0});
+        } else if (vk == 'W') {
+            // A callback that waits ten seconds; the program may close meanwhile.
+            WaitTicks(600);
+            Note("waited");
         } else if (vk == 'M') {
             // A picture that waits half a second, moves 200 pixels right, waits again, then
             // signals a second anim, which plays sound 6, and calls the scene back.
