@@ -1,5 +1,6 @@
 // The engine tick on a running scene with 100 statics over a full-screen background: with the
-// whole screen dirty (every layer composed and blitted), and idle (nothing changed).
+// whole screen dirty (every layer composed and blitted), idle (nothing changed), and with 50
+// animations moving a step on every tick.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -8,8 +9,12 @@
 #include <vector>
 
 #include "engine/core/activity_module.h"
+#include "engine/core/anim_api.h"
+#include "engine/graphics/anim_instr.h"
 #include "engine/graphics/dib_g.h"
+#include "engine/graphics/lum_anim_list.h"
 #include "engine/graphics/static_list.h"
+#include "platform/backend/clock.h"
 #include "platform/win/config_home.h"
 #include "platform/win/process.h"
 #include "tools/archive/archive_writer.h"
@@ -105,5 +110,29 @@ void BM_TickIdle(benchmark::State& state) {
         module.Tick();
 }
 BENCHMARK(BM_TickIdle);
+
+// 50 anims, each moving one pixel right and back forever, one move every tick; each tick steps
+// them all and redraws the rectangles they touched.
+void BM_TickFiftyAnims(benchmark::State& state) {
+    BenchModule& module = *TheWorld().module;
+    std::vector<CLumAnim*> anims;
+    for (int i = 0; i < 50; ++i) {
+        CLumAnim* anim = AddAnimAt(int16_t((i % 10) * 60 + 5), int16_t((i / 10) * 80 + 20), 1005);
+        AnimAddInstr(anim, OpMoveBy, AnimPackHalves(1, 0));
+        AnimAddInstr(anim, OpDelay, 1);
+        AnimAddInstr(anim, OpMoveBy, AnimPackHalves(-1, 0));
+        AnimAddInstr(anim, OpDelay, 1);
+        AnimAddInstr(anim, OpRestart, 0);
+        anims.push_back(anim);
+    }
+    for (auto _ : state) {
+        // A sixtieth of a second passes on the virtual clock, so every anim has a step due.
+        lumen::backend::VirtualClockForTest().Advance(17);
+        module.Tick();
+    }
+    for (CLumAnim* anim : anims)
+        RemoveAnim(anim);
+}
+BENCHMARK(BM_TickFiftyAnims);
 
 }  // namespace

@@ -1,0 +1,144 @@
+// Critter Kit played through as a real program on the headless backend: a critter built with
+// three choices, printed, then the game's card answered once right and once wrong, and the leave
+// button. The run is repeatable on the virtual clock, so a first run that stops at the card tells
+// the second what the card asks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/backend/png_writer.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_home.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lumen::test::ProgramFolder;
+using lumen::test::ProgramRunner;
+using lumen::test::TempFolder;
+using lumen::test::TempHome;
+
+// Screen points of the scene's buttons (the scene's origin is (64, 69)).
+std::string Number(int n) {
+    return "click " + std::to_string(39 * (n + 1) + 52 + 64) + " 37\n";
+}
+std::string Slot(int s) {
+    return "click 42 " + std::to_string(43 * (12 + s) - 367) + "\n";
+}
+const char* const kPrint = "click 600 455\n";
+const char* const kGame = "click 45 35\n";
+const char* const kLeave = "click 30 455\n";
+
+struct Line {
+    int number = 0, slot = 0;  // slot 0-based
+};
+
+// The card's lines as the prompt read them: a number word (2510 + n), then the slot's name from
+// one of four series (slot 1-based).
+std::vector<Line> CardFromSounds(const std::vector<int>& sounds) {
+    std::vector<Line> lines;
+    for (size_t i = 0; i + 1 < sounds.size(); ++i) {
+        const int word = sounds[i] - 2510, name = sounds[i + 1];
+        if (word < 1 || word > 10) continue;
+        for (int series : {2530, 2540, 2548, 2558})
+            if (name > series && name <= series + 6) {
+                lines.push_back(Line{word, name - series - 1});
+                break;
+            }
+    }
+    return lines;
+}
+
+std::vector<int> Sounds(const std::vector<std::string>& events) {
+    std::vector<int> ids;
+    for (const std::string& e : events)
+        if (e.rfind("sound ", 0) == 0) ids.push_back(std::stoi(e.substr(6)));
+    return ids;
+}
+
+class CritterRun : public ::testing::Test {
+protected:
+    CritterRun() {
+        for (const char* name : {"Critter", "Critter0.res", "Critter2.res"})
+            fs::copy_file(ProgramFolder() + "/" + name, programs.File(name));
+    }
+    std::vector<std::string> Run(TempHome& home, const std::string& script) {
+        home.Write("script", script);
+        ProgramRunner runner(home.Path());
+        const int id =
+            runner.Start(programs.File("Critter"), {}, {{"LUMEN_SCRIPT", home.File("script")}});
+        EXPECT_EQ(runner.Wait(id, 60000), 0);
+        return runner.EventsOf("Critter");
+    }
+    TempFolder programs;
+};
+
+TEST_F(CritterRun, BuildPrintAndPlayOneCard) {
+    // Three feelers, two eyes and five legs, a picture of them, then the game.
+    const std::string build = "wait 2500\n" + Number(3) + "wait 2000\n" + Slot(0) + "wait 6000\n" +
+                              Slot(1) + "wait 2000\n" + Number(2) + "wait 6000\n" + Number(5) +
+                              "wait 2000\n" + Slot(4) + "wait 6000\n";
+    TempHome first;
+    const std::string start = build + "screenshot " + first.File("built.png") + "\n" + kPrint +
+                              "wait 4000\n" + kGame + "wait 20000\n";
+    const std::vector<std::string> looked = Run(first, start + "quit\n");
+    std::vector<int> sounds = Sounds(looked);
+    const auto game = std::find(sounds.begin(), sounds.end(), 903);
+    ASSERT_NE(game, sounds.end()) << ::testing::PrintToString(looked);
+    const std::vector<Line> card = CardFromSounds(std::vector<int>(game, sounds.end()));
+    ASSERT_EQ(card.size(), 2u) << ::testing::PrintToString(looked);
+
+    // The same run again, answering: the first line right, the second with a wrong number.
+    TempHome home;
+    const int wrong = card[1].number == 1 ? 2 : card[1].number - 1;  // too few, or too many
+    const std::string script =
+        build + "screenshot " + home.File("built.png") + "\n" + kPrint + "wait 4000\n" + kGame +
+        "wait 20000\n" + "screenshot " + home.File("game.png") + "\n" + Number(card[0].number) +
+        "wait 2000\n" + Slot(card[0].slot) + "wait 12000\n" + Number(wrong) + "wait 2000\n" +
+        Slot(card[1].slot) + "wait 20000\n" + kLeave + "wait 3000\n";
+    const std::vector<std::string> events = Run(home, script);
+
+    std::vector<std::string> scenes, prints;
+    for (const std::string& e : events) {
+        if (e.rfind("scene ", 0) == 0) scenes.push_back(e);
+        if (e.rfind("print ", 0) == 0) prints.push_back(e);
+    }
+    EXPECT_EQ(scenes, std::vector<std::string>{"scene 2"});
+    ASSERT_EQ(prints.size(), 1u) << ::testing::PrintToString(events);
+    std::vector<fs::path> pdfs;
+    for (const auto& entry : fs::directory_iterator(home.File("print")))
+        if (entry.path().extension() == ".pdf") pdfs.push_back(entry.path());
+    EXPECT_EQ(pdfs.size(), 1u);
+    EXPECT_EQ(events.back(), "exit 0");
+
+    sounds = Sounds(events);
+    auto has = [&](int id) { return std::find(sounds.begin(), sounds.end(), id) != sounds.end(); };
+    // The build: each phrase and each slot's sound.
+    for (int id : {2143, 2301, 2162, 2302, 2225, 2582})
+        EXPECT_TRUE(has(id)) << id;
+    // The right answer says its phrase; the wrong one is answered with a reaction, too few or too
+    // many, and the slot's name.
+    EXPECT_TRUE(has(2140 + 20 * card[0].slot + card[0].number));
+    EXPECT_TRUE(has(2140 + 20 * card[1].slot + wrong));
+    EXPECT_TRUE(has(wrong > card[1].number ? 2600 : 2610));
+    EXPECT_TRUE(has(2549 + card[1].slot));
+
+    // The critter on screen, then the game's panel over the top of the scene.
+    lumen::backend::PngImage built, playing;
+    std::string error;
+    ASSERT_TRUE(lumen::backend::ReadPng(home.File("built.png"), &built, &error)) << error;
+    ASSERT_TRUE(lumen::backend::ReadPng(home.File("game.png"), &playing, &error)) << error;
+    ASSERT_EQ(built.pixels.size(), playing.pixels.size());
+    int changed = 0;
+    const int stride = built.indexed ? 1 : 3;
+    for (int y = 69 + 10; y < 69 + 60; ++y)
+        for (int x = 64 + 61; x < 64 + 261; ++x) {
+            const size_t i = (size_t(y) * size_t(built.width) + size_t(x)) * size_t(stride);
+            changed += built.pixels[i] != playing.pixels[i];
+        }
+    EXPECT_GT(changed, 1000) << "the game's panel shows where the number buttons were";
+}
+
+}  // namespace
