@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/anim_api.h"
 #include "engine/core/engine_api.h"
 #include "engine/core/idle_list.h"
 #include "engine/core/loaded_item_list.h"
 #include "engine/core/scanner.h"
+#include "engine/graphics/anim_instr.h"
 #include "engine/graphics/dirty_rect_list.h"
+#include "engine/graphics/lum_anim.h"
+#include "engine/graphics/lum_anim_list.h"
 #include "engine/graphics/static_list.h"
 #include "engine/sound/sound_api.h"
 #include "platform/win/blits.h"
@@ -202,7 +206,19 @@ TEST_F(SceneTest, TheOriginComesFromThePointItemsOrCentresTheScenePicture) {
         {{{3001, {600, 401}}}, {20, 39}},
         {{}, {64, 69}},
     };
-    Start();
+    // A 'PNT' item too short for its two values counts as missing.
+    {
+        ArchiveWriter w = SceneArchive(3);
+        w.Add("PNT", 3000, std::vector<uint8_t>{30, 0});
+        Write(3, w);
+        Start();
+        module.LeaveScene(false);
+        module.GoToScene(3, true);
+        EXPECT_EQ(module.SceneOrigin().x, 64);
+        EXPECT_EQ(module.SceneOrigin().y, 69);
+        module.LeaveScene(false);
+        module.GoToScene(2, true);
+    }
     for (const Case& c : cases) {
         ArchiveWriter w = SceneArchive(3);
         for (const auto& [id, value] : c.items)
@@ -456,6 +472,25 @@ TEST_F(SceneTest, TheOptionsChordIsIgnoredWhileBusyAndQuitKeysQuit) {
     module.HandleKey('Q');
     EXPECT_EQ(module.quits, 0);
     EXPECT_EQ(g_calls.keys, std::vector<UINT>{'Q'});
+}
+
+// Leaving with ask: a scene that answers its query runs its animations to their end before
+// anything of it is freed.
+TEST_F(SceneTest, LeavingWithAskRunsTheAnimationsToTheirEndFirst) {
+    Start();
+    CLumAnim* anim = AddAnimAt(10, 10, 5);
+    AnimAddInstr(anim, OpDelay, 30);
+    AnimAddInstr(anim, OpMoveBy, AnimPackHalves(7, 0));
+    AnimAddInstr(anim, OpEnd, 0);
+    static POINT s_seen;
+    static CLumAnim* s_anim;
+    s_anim = anim;
+    g_tables[2].onExit = [] { s_seen = s_anim->GetPosition(); };
+    g_calls.queryLeave = 1;
+    module.LeaveScene(true);
+    // The scene's own origin is (64, 69): the anim moved its 7 pixels before the exit ran.
+    EXPECT_EQ(s_seen.x, 64 + 10 + 7);
+    EXPECT_EQ(module.AnimList()->GetState(), 1);
 }
 
 }  // namespace
