@@ -9,6 +9,7 @@
 
 #include "engine/core/res_mgr.h"
 #include "engine/sound/sound_decompressor.h"
+#include "platform/win/crt_files.h"
 #include "platform/win/global_memory.h"
 
 namespace {
@@ -94,10 +95,25 @@ private:
     SoundChunk* m_tail = nullptr;
 };
 
-bool LoadRecordedFile(SoundItemSource&, SoundBuilder&) {
-    // The user's recorded files come with the recording side of the sound manager; until then
-    // such an item has no sound rather than playing its file name as samples.
-    return false;
+// The recorded file's whole content, chunked like a raw item.
+bool LoadRecordedFile(SoundItemSource& source, SoundBuilder& builder, const char* folder) {
+    std::string name;
+    if (!folder || !RecordedFileNameOf(source, &name)) return false;
+    const std::string path = std::string(folder) + name;
+    std::FILE* file = crt::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    struct Closer {
+        std::FILE* f;
+        ~Closer() { std::fclose(f); }
+    } closer{file};
+    if (std::fseek(file, 0, SEEK_END) != 0) return false;
+    const long length = std::ftell(file);
+    if (length <= 0 || length > 0x7FFFFFFF || std::fseek(file, 0, SEEK_SET) != 0) return false;
+    if (!builder.AddChunksFor(uint32_t(length))) return false;
+    for (SoundChunk* chunk = builder.Sound()->chunks; chunk; chunk = chunk->next)
+        if (std::fread(chunk->data, 1, size_t(chunk->length), file) != size_t(chunk->length))
+            return false;
+    return true;
 }
 
 bool LoadCompressed(SoundItemSource& source, SoundBuilder& builder) {
@@ -243,13 +259,39 @@ SoundItemForm SoundItemFormOf(SoundItemSource& source) {
     return SoundItemForm::Raw;
 }
 
-LoadedSound* DecodeSoundItem(SoundItemSource& source, int16_t id) {
+bool IsPlainFileName(const std::string& name) {
+    if (name.empty() || name.size() > kMaxRecordedFileName || name == "." || name == "..")
+        return false;
+    bool onlyDots = true;
+    for (unsigned char c : name) {
+        if (c < 0x20 || std::strchr("\\/:*?\"<>|", c)) return false;
+        if (c != '.' && c != ' ') onlyDots = false;
+    }
+    // "...": Windows drops trailing dots and spaces, so it names the folder itself.
+    return !onlyDots;
+}
+
+bool RecordedFileNameOf(SoundItemSource& source, std::string* name) {
+    if (SoundItemFormOf(source) != SoundItemForm::RecordedFile) return false;
+    char text[kMaxRecordedFileName + 1];
+    const int32_t room = source.Size() - 4;
+    const int32_t length = room < int32_t(sizeof text) ? room : int32_t(sizeof text);
+    if (length <= 0 || !source.ReadAt(4, text, length)) return false;
+    const void* end = std::memchr(text, 0, size_t(length));
+    if (!end) return false;
+    std::string found(text, size_t(static_cast<const char*>(end) - text));
+    if (!IsPlainFileName(found)) return false;
+    if (name) *name = std::move(found);
+    return true;
+}
+
+LoadedSound* DecodeSoundItem(SoundItemSource& source, int16_t id, const char* recordedFolder) {
     SoundBuilder builder(id);
     if (!builder.Valid()) return nullptr;
     bool loaded = false;
     switch (SoundItemFormOf(source)) {
         case SoundItemForm::RecordedFile:
-            loaded = LoadRecordedFile(source, builder);
+            loaded = LoadRecordedFile(source, builder, recordedFolder);
             break;
         case SoundItemForm::Compressed:
             loaded = LoadCompressed(source, builder);

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/win/types.h"
 
@@ -87,10 +88,27 @@ private:
 
 SoundItemForm SoundItemFormOf(SoundItemSource& source);
 
+// The longest recorded-file name an item may give (a Windows path's 260 characters, its zero
+// included); a longer one is refused.
+inline constexpr size_t kMaxRecordedFileName = 259;
+
+// Whether name is a bare file name that stays inside the folder it is appended to: not empty, no
+// folder separators, no drive, not "." or "..", no control characters, at most
+// kMaxRecordedFileName characters.
+bool IsPlainFileName(const std::string& name);
+
+// The file name of a recorded-file item; false when the item is of another form, its name does
+// not end within kMaxRecordedFileName characters and the item, or the name is not a plain file
+// name (an archive is outside input: its names must never reach outside the user's folder).
+bool RecordedFileNameOf(SoundItemSource& source, std::string* name);
+
 // Decodes the item into a new sound with this id, reversed when the id is negative; null when it
-// cannot be loaded (a recorded-file item, a short or inconsistent item, a failed inflate, no
-// samples, or no memory). The caller frees the sound with FreeLoadedSound.
-LoadedSound* DecodeSoundItem(SoundItemSource& source, int16_t id);
+// cannot be loaded (a short or inconsistent item, a failed inflate, no samples, or no memory). A
+// recorded-file item is the whole content of its file in recordedFolder (a Windows folder path
+// ending in a backslash); without a folder, or when the file is missing or empty, it does not
+// load. The caller frees the sound with FreeLoadedSound.
+LoadedSound* DecodeSoundItem(SoundItemSource& source, int16_t id,
+                             const char* recordedFolder = nullptr);
 
 // Unlocks and frees every chunk's memory, then the chain and the record. Null is ignored.
 void FreeLoadedSound(LoadedSound* sound);

@@ -48,9 +48,8 @@ void UnloadAllSounds() {
 }
 
 bool CanRecordSound() {
-    // The grown-ups' recording-allowed setting joins this once a recording device is offered.
     CSoundManager* m = Manager();
-    return m && m->CanRecord();
+    return m && m->CanRecord() && g_engine->Settings().recordingAllowed != 0;
 }
 
 bool IsSoundPlaying(int16_t channel) {

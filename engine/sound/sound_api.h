@@ -20,7 +20,8 @@ int16_t PlaySoundOnChannel(int16_t id, int16_t channel);
 int16_t PlaySound(int16_t id);
 void PreloadSound(int16_t id);
 void UnloadAllSounds();
-// Whether the child may record sounds now.
+// Whether the child may record sounds now: the input device takes the engine's format and the
+// grown-ups allow recording.
 bool CanRecordSound();
 // Whether the channel (1..8; -1 any) still plays; lets the mixer refill its output.
 bool IsSoundPlaying(int16_t channel);
@@ -29,3 +30,20 @@ bool IsSoundPlaying(int16_t channel);
 void PlaySoundAndWait(int16_t id, int16_t volumePercent);
 // Whether the wave-out device has a volume control.
 bool HasVolumeControl();
+
+// Recorded sounds: 'SND' items of the recorded-file form name a file in the current user's
+// folder. The id is resolved against the current scene (its sign is ignored); the archive must
+// be open.
+//
+// Runs the recording dialog for the item's file, with the engine's sound device released while
+// it runs: 1 when a recording was saved, 0 when it was cancelled or could not start, or when the
+// item is missing or not of the recorded-file form.
+int RecordSound(int16_t id, uint32_t timeLimitMs, const char* title);
+// Whether the item is of the recorded-file form and its file exists.
+bool RecordedSoundExists(int16_t id);
+// Keeps a backup of the item's file (see CSoundManager::BackupFile): false when the item is not
+// of the recorded-file form.
+bool BackupRecordedSound(int16_t id);
+// Puts every backed-up recorded file back as it was, or throws the backups away.
+void RestoreRecordedSounds();
+void DiscardRecordedBackups();

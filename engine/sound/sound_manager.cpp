@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/adult_settings.h"
+#include "engine/core/current_user.h"
 #include "engine/core/engine_core.h"
 #include "engine/core/res_mgr.h"
 #include "engine/sound/sound_mixer.h"
@@ -33,6 +34,8 @@ DWORD SoundVolumeFromPercent(int percent) {
 
 CSoundManager::~CSoundManager() {
     UnloadAll();
+    // The new recordings stay; only the copies kept to undo them go.
+    DiscardBackups();
     // Device, timer and buffers all go with the engine, so a later engine in the same process
     // (a test's) finds the mixer as a fresh program would.
     g_soundMixer.SetActive(false);
@@ -88,7 +91,11 @@ LoadedSound* CSoundManager::LoadSound(int16_t id) {
     LoadedSound* sound = nullptr;
     if (ResEntry* entry = archive->FindEntry(MakeResTag("SND"), magnitude)) {
         ArchiveSoundSource source(archive, entry);
-        sound = DecodeSoundItem(source, id);
+        // Only a recorded-file item needs the user's folder, which may take a look at the disk.
+        char folder[MAX_PATH] = {};
+        const bool recorded = SoundItemFormOf(source) == SoundItemForm::RecordedFile;
+        const bool haveFolder = recorded && GetPrefsDirectory(folder, sizeof folder) != 0;
+        sound = DecodeSoundItem(source, id, haveFolder ? folder : nullptr);
     }
     if (!sound) {
         if (openedHere) g_engine->CloseResourceFile(digit);

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
+#include <string>
 #include <vector>
 
 #include "engine/sound/loaded_sound.h"
@@ -52,14 +54,12 @@ public:
     void StopAll();
     // Stops every channel and frees every sound.
     void UnloadAll();
-    // Deletes the backups of recorded sounds kept for the scene (none are made without recording).
-    void DiscardBackups() {}
     // The free-on-stop flag of the sound loaded with exactly this id.
     void SetKeepLoaded(int16_t id, int flag);
     // Pumps, then whether the channel (1..8; -1 any) plays. False while not open.
     bool IsPlaying(int channel);
-    // Whether a sound can be recorded; no recording device is offered yet.
-    bool CanRecord() { return false; }
+    // Whether the input device takes the engine's format (a format query: nothing opens).
+    bool CanRecord();
     // Stops every sound, sets the device volume to volumePercent and plays the sound on a free
     // channel, dispatching the thread's messages until it ends or a left click or key press comes;
     // that message is then dispatched too, and the sound plays on. The volume stays as set.
@@ -70,10 +70,43 @@ public:
     LoadedSound* FindLoaded(int16_t id) const;
     size_t LoadedCount() const { return m_loaded.size(); }
 
+    // Backups of recorded files (Windows paths), so that new recordings can be thrown away.
+    // Keeps a copy of the file as it is now (a temporary file with the prefix "sbk" in the
+    // system's temporary folder), or notes that it does not exist. When the copy cannot be made
+    // the file is noted as one that must be left as it is.
+    void BackupFile(const std::string& path);
+    // Puts the oldest backup of path back and forgets every backup of path: the copy replaces
+    // the file in one step (the file is never left half written); a file that did not exist
+    // before is deleted; a file whose copy failed is left as it is. Backup files are deleted in
+    // every case.
+    void RestoreBackup(const std::string& path);
+    void RestoreBackups();
+    // Deletes every backup file and forgets them; the new recordings stay.
+    void DiscardBackups();
+    size_t BackupCount() const { return m_backups.size(); }
+
 private:
+    struct Backup {
+        std::string file;
+        std::string copy;  // empty when there is none
+        bool existed = false;
+    };
+
     int32_t m_open = 0;
     std::vector<LoadedSound*> m_loaded;  // owned, newest last
+    std::list<Backup> m_backups;         // oldest first
 };
+
+// A temporary file with prefix in folder (a Windows path, with or without its backslash) that
+// receives a copy of the file at from; its path, or empty when the copy could not be made whole
+// (nothing is left behind then). The copy goes in steps of step bytes.
+std::string CopyToTemporaryFile(const std::string& from, const std::string& folder,
+                                const char* prefix, size_t step);
+// Replaces the file at to with a copy of from in one step: the copy is written beside to and
+// renamed over it. False, with to untouched and nothing left behind, when that fails.
+bool ReplaceFileWithCopy(const std::string& from, const std::string& to, size_t step);
+// The folder part of a Windows path, with its backslash ("" when it has none).
+std::string FolderOf(const std::string& path);
 
 // The device volume for a percentage: both words p / 100 of 0xFFFF (p clamped to 0..100).
 DWORD SoundVolumeFromPercent(int percent);

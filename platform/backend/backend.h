@@ -11,6 +11,7 @@
 
 namespace lumen::backend {
 
+class AudioIn;
 class AudioOut;
 class Screen;
 
@@ -90,6 +91,9 @@ public:
     // The sound output (platform/backend/audio_out.h): one device for the whole process. By
     // default the headless one, which plays at the clock's pace and keeps what it played.
     virtual AudioOut& AudioOutput();
+    // The sound input (platform/backend/audio_in.h), one for the process. By default the
+    // headless one, which hears what LUMEN_CAPTURE names at the clock's pace.
+    virtual AudioIn& AudioInput();
 };
 
 // The backend in force (Settings().backend), made on first use.

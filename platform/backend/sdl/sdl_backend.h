@@ -40,6 +40,8 @@ public:
     void Beep() override { m_beeps.fetch_add(1); }
     // An SDL audio device (platform/backend/sdl/sdl_audio.h).
     AudioOut& AudioOutput() override;
+    // An SDL capture device (platform/backend/sdl/sdl_capture.h).
+    AudioIn& AudioInput() override;
 
     // The longest single wait in WaitForInput, so that a due time is never overslept by more.
     static constexpr int kMaxWaitMs = 10;
