@@ -2,6 +2,7 @@
 
 #include "activities/Critter/critter_game.h"
 #include "activities/Critter/part_slot.h"
+#include "activities/Critter/record_sounds_dlg.h"
 #include "engine/core/anim_api.h"
 #include "engine/core/engine_api.h"
 #include "engine/core/scan_api.h"
@@ -222,7 +223,7 @@ int16_t CritterOnAnimClick(CLumAnim* anim, int16_t) {
         AnimDelay(anim, 15);
         AnimSetImage(anim, kRecordPicture);
         WaitAnimDone(anim);
-        // The record-your-own-sounds dialog comes with sound recording.
+        CritterRecordSounds();
         return 1;
     }
     for (CPartSlot* slot : g_state.slots) {

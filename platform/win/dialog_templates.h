@@ -41,6 +41,7 @@ constexpr DWORD SS_CENTER = 0x0001;
 constexpr DWORD SS_RIGHT = 0x0002;
 constexpr DWORD SS_ICON = 0x0003;
 constexpr DWORD SS_BLACKRECT = 0x0004;
+constexpr DWORD SS_ETCHEDHORZ = 0x0010;
 constexpr DWORD SS_NOPREFIX = 0x0080;
 
 // Scroll bar styles.

@@ -30,6 +30,12 @@ void Paint(HWND hwnd) {
     DWORD kind = style & 0x1F;
     if (kind == SS_BLACKRECT) {
         FillSys(dc, client, COLOR_WINDOWFRAME);
+    } else if (kind == SS_ETCHEDHORZ) {
+        // A groove: a shadow line over a highlight line.
+        RECT shadow{client.left, client.top, client.right, client.top + 1};
+        RECT light{client.left, client.top + 1, client.right, client.top + 2};
+        FillSys(dc, shadow, COLOR_BTNSHADOW);
+        FillSys(dc, light, COLOR_BTNHIGHLIGHT);
     } else {
         FillSys(dc, client, COLOR_BTNFACE);
         if (kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT) {

@@ -12,12 +12,14 @@
 #include "activities/Critter/critter_module.h"
 #include "activities/Critter/critter_scene.h"
 #include "activities/Critter/part_slot.h"
+#include "activities/Critter/record_sounds_dlg.h"
 #include "engine/core/loaded_item_list.h"
 #include "engine/core/scan_target.h"
 #include "engine/core/scanner.h"
 #include "engine/graphics/dib_g.h"
 #include "engine/graphics/lum_anim.h"
 #include "engine/graphics/static_list.h"
+#include "engine/sound/sound_api.h"
 #include "platform/win/dynamic_library.h"
 #include "platform/win/process.h"
 #include "tests/support/windowing.h"
@@ -30,6 +32,7 @@ namespace fs = std::filesystem;
 // in its scene; the grown-ups' settings as the test gives them.
 class CritterTest : public ::testing::Test {
 protected:
+    explicit CritterTest(const std::string& script = "") : windowing(script) {}
     void Start(bool printing = true, const std::vector<int>& recordedFaces = {}) {
         TheLoadedItemList().RemoveAll();
         CDibG::ShutdownDisplay();
@@ -234,5 +237,38 @@ TEST_F(CritterTest, TwoCleanTurnsRaiseTheLevel) {
     EXPECT_EQ(Critter().level, 2);
     EXPECT_EQ(Critter().streak, 0);
 }
+
+// The record-your-own-sounds dialog: Record runs the recording dialog for the first face; saved,
+// its flag is set. OK keeps the recording and stores the flags; Cancel puts every file back.
+struct RecordCase {
+    const char* ending;
+    bool kept;
+};
+class CritterRecordTest : public CritterTest, public ::testing::WithParamInterface<RecordCase> {
+protected:
+    CritterRecordTest()
+        : CritterTest(std::string("wait 100\nanswer 242\nanswer 53252\nwait 1000\n"
+                                  "answer 53253\nanswer ok\nanswer ") +
+                      GetParam().ending + "\n") {}
+};
+TEST_P(CritterRecordTest, RecordingAFaceSoundIsKeptOnOkAndUndoneOnCancel) {
+    Start();
+    module->Settings().recordingAllowed = 1;
+    EXPECT_FALSE(RecordedSoundExists(106));
+    CritterRecordSounds();
+    EXPECT_EQ(RecordedSoundExists(106), GetParam().kept);
+    int16_t size = 0;
+    auto* block = static_cast<const uint8_t*>(module->GetModuleSettings(&size));
+    ASSERT_GE(size, 24);
+    EXPECT_EQ(block[12], GetParam().kept ? 1 : 0);
+    for (int face = 1; face < 6; ++face)
+        EXPECT_EQ(block[12 + 2 * face], 0) << face;
+    std::vector<std::string> dialogs;
+    for (const std::string& e : windowing.TraceEvents())
+        if (e.rfind("dialog ", 0) == 0) dialogs.push_back(e.substr(0, 11));
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"dialog 2458", "dialog 241 "}));
+}
+INSTANTIATE_TEST_SUITE_P(, CritterRecordTest,
+                         ::testing::Values(RecordCase{"ok", true}, RecordCase{"cancel", false}));
 
 }  // namespace
