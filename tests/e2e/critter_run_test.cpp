@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,63 @@ TEST_F(CritterRun, BuildPrintAndPlayOneCard) {
             changed += built.pixels[i] != playing.pixels[i];
         }
     EXPECT_GT(changed, 1000) << "the game's panel shows where the number buttons were";
+}
+
+// The record button opens the record-your-own-sounds dialog; the face shown gets a recording made
+// from a WAV file and saved, its flag is set, and a click on the face then plays the recording.
+TEST_F(CritterRun, AFaceSpeaksWithTheChildsRecording) {
+    const std::string face = "click 530 255\n";
+    // A first run learns which face is shown (the same in every run on the virtual clock).
+    TempHome first;
+    std::vector<int> sounds = Sounds(Run(first, "wait 2500\n" + face + "wait 3000\nquit\n"));
+    int shown = -1;
+    for (int id : sounds)
+        if (id >= 2100 && id < 2106) shown = id - 2100;
+    ASSERT_GE(shown, 0) << ::testing::PrintToString(sounds);
+
+    // A second of a 440 Hz tone as the child's voice.
+    TempHome home;
+    std::string wav = "RIFF" + std::string(4, '\0') + "WAVEfmt ";
+    auto le = [&](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            wav.push_back(char((v >> (8 * i)) & 0xFF));
+    };
+    le(16, 4), le(1, 2), le(1, 2), le(11025, 4), le(11025, 4), le(1, 2), le(8, 2);
+    wav += "data";
+    le(11025, 4);
+    for (int i = 0; i < 11025; ++i)
+        wav.push_back(char((i / 12) % 2 ? 200 : 56));
+    home.Write("voice.wav", wav);
+    // The face's entry of the dialog becomes current through its picture button (it also plays
+    // the face's words); Record; in the recording dialog record, stop and save; OK.
+    const std::string picture = std::to_string(190 - 3 * shown);
+    const std::string script = "wait 2500\nclick 161 448\nwait 1000\nanswer " + picture +
+                               "\nanswer 242\nanswer 53252\nwait 1500\nanswer 53253\nanswer ok\n"
+                               "answer ok\nwait 2000\n" +
+                               face + "wait 3000\nquit\n";
+    home.Write("script", script);
+    ProgramRunner runner(home.Path());
+    const int id = runner.Start(
+        programs.File("Critter"), {},
+        {{"LUMEN_SCRIPT", home.File("script")}, {"LUMEN_CAPTURE", home.File("voice.wav")}});
+    ASSERT_EQ(runner.Wait(id, 60000), 0);
+    const std::vector<std::string> events = runner.EventsOf("Critter");
+    std::vector<std::string> dialogs;
+    for (const std::string& e : events)
+        if (e.rfind("dialog ", 0) == 0) dialogs.push_back(e.substr(0, e.find(' ', 7)));
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"dialog 24580", "dialog 241"}))
+        << ::testing::PrintToString(events);
+    sounds = Sounds(events);
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.back(), 2106 + shown) << ::testing::PrintToString(events);
+    // The flag is in the preferences file beside the program.
+    std::string prefs;
+    {
+        std::ifstream in(programs.File("Nursry.PRF"), std::ios::binary);
+        prefs.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_EQ(prefs.size(), 284u + 44u);
+    EXPECT_EQ(prefs[284 + 12 + 2 * shown], 1);
 }
 
 }  // namespace
