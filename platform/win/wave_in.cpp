@@ -12,6 +12,7 @@
 #include "platform/backend/audio_out.h"
 #include "platform/backend/backend.h"
 #include "platform/win/message_queue.h"
+#include "platform/win/wave_header_flags.h"
 #include "platform/win/multimedia_timer.h"
 
 namespace lumen::platform {
@@ -84,15 +85,6 @@ WaveIn& State() {
     return *state;
 }
 
-void StoreFlags(WAVEHDR* header, DWORD flags) {
-    std::atomic_ref<DWORD>(header->dwFlags).store(flags, std::memory_order_release);
-}
-
-DWORD LoadFlags(const WAVEHDR* header) {
-    return std::atomic_ref<DWORD>(const_cast<DWORD&>(header->dwFlags))
-        .load(std::memory_order_acquire);
-}
-
 backend::AudioIn& Device() {
     return backend::CurrentBackend().AudioInput();
 }
@@ -130,7 +122,7 @@ bool Supported(const WAVEFORMATEX& format) {
 void Finish(WaveIn& s, std::deque<Queued>::iterator it, DWORD bytes, std::vector<Notice>& notices) {
     WAVEHDR* header = it->header;
     header->dwBytesRecorded = std::min<DWORD>(bytes, header->dwBufferLength);
-    StoreFlags(header, (LoadFlags(header) & ~WHDR_INQUEUE) | WHDR_DONE);
+    StoreWaveHeaderFlags(header, (LoadWaveHeaderFlags(header) & ~WHDR_INQUEUE) | WHDR_DONE);
     s.open->queue.erase(it);
     if (s.open->callbackKind != CALLBACK_NULL)
         notices.push_back(MakeNotice(*s.open, WIM_DATA, header));
@@ -288,9 +280,9 @@ MMRESULT waveInPrepareHeader(HWAVEIN handle, WAVEHDR* header, UINT size) {
     if (!Find(s, handle)) return MMSYSERR_INVALHANDLE;
     if (!header || size < sizeof(WAVEHDR) || (!header->lpData && header->dwBufferLength))
         return MMSYSERR_INVALPARAM;
-    const DWORD flags = LoadFlags(header);
+    const DWORD flags = LoadWaveHeaderFlags(header);
     if (flags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
-    StoreFlags(header, flags | WHDR_PREPARED);
+    StoreWaveHeaderFlags(header, flags | WHDR_PREPARED);
     return MMSYSERR_NOERROR;
 }
 
@@ -299,9 +291,9 @@ MMRESULT waveInUnprepareHeader(HWAVEIN handle, WAVEHDR* header, UINT size) {
     std::lock_guard lock(s.mutex);
     if (!Find(s, handle)) return MMSYSERR_INVALHANDLE;
     if (!header || size < sizeof(WAVEHDR)) return MMSYSERR_INVALPARAM;
-    const DWORD flags = LoadFlags(header);
+    const DWORD flags = LoadWaveHeaderFlags(header);
     if (flags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
-    StoreFlags(header, flags & ~WHDR_PREPARED);
+    StoreWaveHeaderFlags(header, flags & ~WHDR_PREPARED);
     return MMSYSERR_NOERROR;
 }
 
@@ -312,12 +304,12 @@ MMRESULT waveInAddBuffer(HWAVEIN handle, WAVEHDR* header, UINT size) {
         OpenDevice* open = Find(s, handle);
         if (!open) return MMSYSERR_INVALHANDLE;
         if (!header || size < sizeof(WAVEHDR)) return MMSYSERR_INVALPARAM;
-        const DWORD flags = LoadFlags(header);
+        const DWORD flags = LoadWaveHeaderFlags(header);
         if (!(flags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
         if (flags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
         if (!header->lpData || header->dwBufferLength == 0) return MMSYSERR_INVALPARAM;
         header->dwBytesRecorded = 0;
-        StoreFlags(header, (flags & ~WHDR_DONE) | WHDR_INQUEUE);
+        StoreWaveHeaderFlags(header, (flags & ~WHDR_DONE) | WHDR_INQUEUE);
         const uint64_t tag = s.nextTag++;
         open->queue.push_back(Queued{header, tag});
         open->device->Queue(reinterpret_cast<uint8_t*>(header->lpData), header->dwBufferLength,

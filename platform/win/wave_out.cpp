@@ -11,6 +11,7 @@
 #include "platform/backend/audio_out.h"
 #include "platform/backend/backend.h"
 #include "platform/win/message_queue.h"
+#include "platform/win/wave_header_flags.h"
 #include "platform/win/multimedia_timer.h"
 
 namespace lumen::platform {
@@ -56,15 +57,6 @@ struct WaveOut {
 WaveOut& State() {
     static WaveOut* state = new WaveOut;
     return *state;
-}
-
-void StoreFlags(WAVEHDR* header, DWORD flags) {
-    std::atomic_ref<DWORD>(header->dwFlags).store(flags, std::memory_order_release);
-}
-
-DWORD LoadFlags(const WAVEHDR* header) {
-    return std::atomic_ref<DWORD>(const_cast<DWORD&>(header->dwFlags))
-        .load(std::memory_order_acquire);
 }
 
 backend::AudioOut& Device() {
@@ -120,7 +112,7 @@ void BlockDone(uint64_t tag) {
         if (it == queue.end()) return;  // returned by a reset meanwhile
         WAVEHDR* header = it->header;
         queue.erase(it);
-        StoreFlags(header, (LoadFlags(header) & ~WHDR_INQUEUE) | WHDR_DONE);
+        StoreWaveHeaderFlags(header, (LoadWaveHeaderFlags(header) & ~WHDR_INQUEUE) | WHDR_DONE);
         notice = MakeNotice(*s.open, WOM_DONE, header);
     }
     if (notice.callbackKind == CALLBACK_NULL) return;
@@ -130,7 +122,7 @@ void BlockDone(uint64_t tag) {
 }  // namespace
 
 DWORD WaveHeaderFlags(const WAVEHDR& header) {
-    return LoadFlags(&header);
+    return LoadWaveHeaderFlags(&header);
 }
 
 }  // namespace lumen::platform
@@ -232,9 +224,9 @@ MMRESULT waveOutPrepareHeader(HWAVEOUT handle, WAVEHDR* header, UINT size) {
     if (!Find(s, handle)) return MMSYSERR_INVALHANDLE;
     if (!header || size < sizeof(WAVEHDR) || (!header->lpData && header->dwBufferLength))
         return MMSYSERR_INVALPARAM;
-    const DWORD flags = LoadFlags(header);
+    const DWORD flags = LoadWaveHeaderFlags(header);
     if (flags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
-    StoreFlags(header, flags | WHDR_PREPARED);
+    StoreWaveHeaderFlags(header, flags | WHDR_PREPARED);
     return MMSYSERR_NOERROR;
 }
 
@@ -243,9 +235,9 @@ MMRESULT waveOutUnprepareHeader(HWAVEOUT handle, WAVEHDR* header, UINT size) {
     std::lock_guard lock(s.mutex);
     if (!Find(s, handle)) return MMSYSERR_INVALHANDLE;
     if (!header || size < sizeof(WAVEHDR)) return MMSYSERR_INVALPARAM;
-    const DWORD flags = LoadFlags(header);
+    const DWORD flags = LoadWaveHeaderFlags(header);
     if (flags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
-    StoreFlags(header, flags & ~WHDR_PREPARED);
+    StoreWaveHeaderFlags(header, flags & ~WHDR_PREPARED);
     return MMSYSERR_NOERROR;
 }
 
@@ -256,11 +248,11 @@ MMRESULT waveOutWrite(HWAVEOUT handle, WAVEHDR* header, UINT size) {
         OpenDevice* open = Find(s, handle);
         if (!open) return MMSYSERR_INVALHANDLE;
         if (!header || size < sizeof(WAVEHDR)) return MMSYSERR_INVALPARAM;
-        const DWORD flags = LoadFlags(header);
+        const DWORD flags = LoadWaveHeaderFlags(header);
         if (!(flags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
         if (flags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
         if (!header->lpData && header->dwBufferLength) return MMSYSERR_INVALPARAM;
-        StoreFlags(header, (flags & ~WHDR_DONE) | WHDR_INQUEUE);
+        StoreWaveHeaderFlags(header, (flags & ~WHDR_DONE) | WHDR_INQUEUE);
         const uint64_t tag = s.nextTag++;
         open->queue.push_back(Queued{header, tag});
         open->device->Queue(reinterpret_cast<const uint8_t*>(header->lpData),
@@ -279,7 +271,7 @@ MMRESULT waveOutReset(HWAVEOUT handle) {
         if (!open) return MMSYSERR_INVALHANDLE;
         open->device->Flush();
         for (const Queued& queued : open->queue) {
-            StoreFlags(queued.header, (LoadFlags(queued.header) & ~WHDR_INQUEUE) | WHDR_DONE);
+            StoreWaveHeaderFlags(queued.header, (LoadWaveHeaderFlags(queued.header) & ~WHDR_INQUEUE) | WHDR_DONE);
             if (open->callbackKind != CALLBACK_NULL)
                 notices.push_back(MakeNotice(*open, WOM_DONE, queued.header));
         }
