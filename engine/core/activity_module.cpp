@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/adult_options_dlg.h"
 #include "engine/core/doorman_messages.h"
 #include "platform/afx/win_app.h"
 #include "platform/afx/wnd.h"
+#include "platform/win/file_version.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/process.h"
 #include "platform/win/window.h"
@@ -18,6 +20,8 @@ CActivityModule::CActivityModule(const char* moduleKey, const char* activityTitl
     HWND doorman = FindWindow(doormanClass, nullptr);
     m_doormanWindow = IsStartedByDoorman() ? doorman : nullptr;
     std::snprintf(m_windowTitle, sizeof m_windowTitle, "%s %s", GetProductTitle(), activityTitle);
+    // The program file's version, which the grown-ups' About box shows.
+    lumen::platform::SetProgramFileVersion(GetVersionString());
 }
 
 CActivityModule::~CActivityModule() {
@@ -59,8 +63,33 @@ int CActivityModule::Quit() {
 }
 
 int16_t CActivityModule::RunAdultOptions() {
-    // The grown-ups' options dialog comes with the dialogs: until then the child stays.
-    return 1;
+    CAdultOptionsDlg dialog;
+    m_settings.CopyTo(m_settingsCopy);
+    int16_t size = 0;
+    auto* block = static_cast<uint8_t*>(GetModuleSettings(&size));
+    dialog.LoadSettings(m_settingsCopy);
+    dialog.m_aboutPicture = std::strcmp(GetProductKey(), "Nursry") == 0 ? 100 : 101;
+    if (dialog.DoModal() == IDOK) {
+        dialog.StoreSettings(m_settingsCopy, size >= 12 ? block : nullptr);
+        m_settings.CopyFrom(m_settingsCopy);
+        m_settings.Save();
+        if (block && size >= 12) m_printMode = int16_t(block[10] | (block[11] << 8));
+        // A new volume takes effect when the sound output opens again.
+        if (!m_winVersion.IsWin32s())
+            m_soundManager.Open(uint16_t(GetSampleRate()), GetMixBufferSize(), m_settings);
+    }
+    const int result = dialog.m_result;
+    if (result == 2) m_leaveSuite = 1;
+    if (result == 1) {
+        if (CWnd* main = AfxGetMainWnd()) {
+            if (HWND view = MainViewWindow()) {
+                ::SetFocus(view);
+                ::InvalidateRect(view, nullptr, FALSE);
+            }
+            main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        }
+    }
+    return int16_t(result);
 }
 
 void* CActivityModule::GetModuleSettings(int16_t* size) {

@@ -15,6 +15,7 @@ constexpr DWORD PD_RETURNDC = 0x00000100;
 constexpr DWORD PD_RETURNIC = 0x00000200;
 constexpr DWORD PD_RETURNDEFAULT = 0x00000400;
 constexpr DWORD PD_USEDEVMODECOPIES = 0x00040000;
+constexpr DWORD PD_HIDEPRINTTOFILE = 0x00100000;
 
 // hDevMode holds a DEVMODE (platform/win/display_settings.h), hDevNames a DEVNAMES followed by
 // its strings.

@@ -244,6 +244,9 @@ struct RecordCase {
     const char* ending;
     bool kept;
 };
+void PrintTo(const RecordCase& c, std::ostream* out) {
+    *out << c.ending;
+}
 class CritterRecordTest : public CritterTest, public ::testing::WithParamInterface<RecordCase> {
 protected:
     CritterRecordTest()
@@ -269,6 +272,7 @@ TEST_P(CritterRecordTest, RecordingAFaceSoundIsKeptOnOkAndUndoneOnCancel) {
     EXPECT_EQ(dialogs, (std::vector<std::string>{"dialog 2458", "dialog 241 "}));
 }
 INSTANTIATE_TEST_SUITE_P(, CritterRecordTest,
-                         ::testing::Values(RecordCase{"ok", true}, RecordCase{"cancel", false}));
+                         ::testing::Values(RecordCase{"ok", true}, RecordCase{"cancel", false}),
+                         [](const auto& info) { return std::string(info.param.ending); });
 
 }  // namespace

@@ -189,6 +189,7 @@ TEST(SceneRun, TheOptionsChordReentersTheSceneAndCtrlQQuits) {
                "wait 1500\n"
                "key G\n"
                "key G +ctrl +shift\n"
+               "answer cancel\n"
                "wait 1500\n"
                "key Q +ctrl\n");
     ProgramRunner runner(home.Path());

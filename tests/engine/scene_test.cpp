@@ -297,6 +297,9 @@ struct IntroCase {
     bool doorman, sceneSound;
     std::vector<std::string> sounds;
 };
+void PrintTo(const IntroCase& c, std::ostream* out) {
+    *out << (c.doorman ? "doorman" : "alone") << (c.sceneSound ? ", sound on" : ", sound off");
+}
 class SceneIntro : public SceneTest, public ::testing::WithParamInterface<IntroCase> {
 protected:
     SceneIntro()
