@@ -200,4 +200,46 @@ TEST_F(CritterRun, AFaceSpeaksWithTheChildsRecording) {
     EXPECT_EQ(prefs[284 + 12 + 2 * shown], 1);
 }
 
+// The grown-ups switch printing off in their options: the print button goes at once, the
+// preferences file holds the change, and the next start of the program reads it.
+TEST_F(CritterRun, PrintingSwitchedOffInTheOptionsStaysOff) {
+    // The print button's middle, and the scene's background beside it.
+    auto pixel = [](const lumen::backend::PngImage& shot, int x, int y) {
+        const int stride = shot.indexed ? 1 : 3;
+        const size_t i = (size_t(y) * size_t(shot.width) + size_t(x)) * size_t(stride);
+        return shot.indexed
+                   ? uint32_t(shot.pixels[i])
+                   : uint32_t(shot.pixels[i] << 16 | shot.pixels[i + 1] << 8 | shot.pixels[i + 2]);
+    };
+    TempHome home;
+    const std::vector<std::string> events =
+        Run(home, "wait 2500\nscreenshot " + home.File("before.png") +
+                      "\nkey G +ctrl +shift\nwait 500\nset 213 1\nanswer ok\nwait 3000\n"
+                      "screenshot " +
+                      home.File("after.png") + "\nquit\n");
+    std::vector<std::string> dialogs;
+    for (const std::string& e : events)
+        if (e.rfind("dialog 206", 0) == 0) dialogs.push_back(e.substr(e.rfind(' ') + 1));
+    EXPECT_EQ(dialogs, std::vector<std::string>{"ok"}) << ::testing::PrintToString(events);
+    std::string prefs;
+    {
+        std::ifstream in(programs.File("Nursry.PRF"), std::ios::binary);
+        prefs.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_EQ(prefs.size(), 284u + 44u);
+    EXPECT_EQ(prefs[8], 0) << "printing is off in the record";
+
+    TempHome next;
+    Run(next, "wait 2500\nscreenshot " + next.File("next.png") + "\nquit\n");
+    lumen::backend::PngImage before, after, again;
+    std::string error;
+    ASSERT_TRUE(lumen::backend::ReadPng(home.File("before.png"), &before, &error)) << error;
+    ASSERT_TRUE(lumen::backend::ReadPng(home.File("after.png"), &after, &error)) << error;
+    ASSERT_TRUE(lumen::backend::ReadPng(next.File("next.png"), &again, &error)) << error;
+    const int x = 600, y = 455, bx = 600, by = 420;  // on the button; above it, the scene
+    EXPECT_NE(pixel(before, x, y), pixel(before, bx, by));
+    EXPECT_EQ(pixel(after, x, y), pixel(after, bx, by));
+    EXPECT_EQ(pixel(again, x, y), pixel(again, bx, by));
+}
+
 }  // namespace
