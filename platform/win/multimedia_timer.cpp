@@ -42,6 +42,7 @@ struct TimerThread {
     uint64_t processed = 0;  // the clock time everything has been run up to
     uint64_t rebases = 0;    // times the clock was seen going back
     UINT running = 0;        // the event whose callback is running
+    int advancing = 0;       // passes over paced devices running outside the lock
     UINT nextId = 1;
     bool failEvents = false;
     std::atomic<bool> active{false};  // there are events or paced devices to run
@@ -138,19 +139,27 @@ void RunDue(TimerThread& s, std::unique_lock<std::mutex>& lock, uint64_t now, bo
         }
         s.running = fired.id;
         const std::vector<backend::AudioOut*> paced = s.paced;
+        ++s.advancing;
         lock.unlock();
         for (backend::AudioOut* device : paced)
             device->AdvanceTo(fired.due);
+        lock.lock();
+        --s.advancing;
+        s.progress.notify_all();
+        lock.unlock();
         fired.proc(fired.id, 0, fired.user, 0, 0);
         lock.lock();
         s.running = 0;
         s.progress.notify_all();
     }
     const std::vector<backend::AudioOut*> paced = s.paced;
+    ++s.advancing;
     lock.unlock();
     for (backend::AudioOut* device : paced)
         device->AdvanceTo(now);
     lock.lock();
+    --s.advancing;
+    s.progress.notify_all();
 }
 
 // Real clock: the earliest time something is due (0 for nothing). With s.mutex held.
@@ -247,9 +256,12 @@ void FollowPacedAudio(backend::AudioOut* device) {
 
 void UnfollowPacedAudio(backend::AudioOut* device) {
     TimerThread& s = State();
-    std::lock_guard lock(s.mutex);
+    std::unique_lock lock(s.mutex);
     s.paced.erase(std::remove(s.paced.begin(), s.paced.end(), device), s.paced.end());
     UpdateActive(s);
+    // A pass of the timer thread may still hold the device from before: the caller frees it
+    // next, so wait for the pass to end (the timer thread itself never waits on its own pass).
+    if (!t_onTimerThread) s.progress.wait(lock, [&] { return s.advancing == 0; });
 }
 
 void PacedAudioChanged() {
