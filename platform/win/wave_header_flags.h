@@ -17,4 +17,22 @@ inline DWORD LoadWaveHeaderFlags(const WAVEHDR* header) {
         .load(std::memory_order_acquire);
 }
 
+// Marks a buffer prepared, or no longer prepared, for either device: refused while it is queued.
+inline MMRESULT PrepareWaveHeader(WAVEHDR* header, UINT size) {
+    if (!header || size < sizeof(WAVEHDR) || (!header->lpData && header->dwBufferLength))
+        return MMSYSERR_INVALPARAM;
+    const DWORD flags = LoadWaveHeaderFlags(header);
+    if (flags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
+    StoreWaveHeaderFlags(header, flags | WHDR_PREPARED);
+    return MMSYSERR_NOERROR;
+}
+
+inline MMRESULT UnprepareWaveHeader(WAVEHDR* header, UINT size) {
+    if (!header || size < sizeof(WAVEHDR)) return MMSYSERR_INVALPARAM;
+    const DWORD flags = LoadWaveHeaderFlags(header);
+    if (flags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
+    StoreWaveHeaderFlags(header, flags & ~WHDR_PREPARED);
+    return MMSYSERR_NOERROR;
+}
+
 }  // namespace lumen::platform

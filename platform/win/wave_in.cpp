@@ -278,23 +278,14 @@ MMRESULT waveInPrepareHeader(HWAVEIN handle, WAVEHDR* header, UINT size) {
     WaveIn& s = State();
     std::lock_guard lock(s.mutex);
     if (!Find(s, handle)) return MMSYSERR_INVALHANDLE;
-    if (!header || size < sizeof(WAVEHDR) || (!header->lpData && header->dwBufferLength))
-        return MMSYSERR_INVALPARAM;
-    const DWORD flags = LoadWaveHeaderFlags(header);
-    if (flags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
-    StoreWaveHeaderFlags(header, flags | WHDR_PREPARED);
-    return MMSYSERR_NOERROR;
+    return PrepareWaveHeader(header, size);
 }
 
 MMRESULT waveInUnprepareHeader(HWAVEIN handle, WAVEHDR* header, UINT size) {
     WaveIn& s = State();
     std::lock_guard lock(s.mutex);
     if (!Find(s, handle)) return MMSYSERR_INVALHANDLE;
-    if (!header || size < sizeof(WAVEHDR)) return MMSYSERR_INVALPARAM;
-    const DWORD flags = LoadWaveHeaderFlags(header);
-    if (flags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
-    StoreWaveHeaderFlags(header, flags & ~WHDR_PREPARED);
-    return MMSYSERR_NOERROR;
+    return UnprepareWaveHeader(header, size);
 }
 
 MMRESULT waveInAddBuffer(HWAVEIN handle, WAVEHDR* header, UINT size) {

@@ -222,23 +222,14 @@ MMRESULT waveOutPrepareHeader(HWAVEOUT handle, WAVEHDR* header, UINT size) {
     WaveOut& s = State();
     std::lock_guard lock(s.mutex);
     if (!Find(s, handle)) return MMSYSERR_INVALHANDLE;
-    if (!header || size < sizeof(WAVEHDR) || (!header->lpData && header->dwBufferLength))
-        return MMSYSERR_INVALPARAM;
-    const DWORD flags = LoadWaveHeaderFlags(header);
-    if (flags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
-    StoreWaveHeaderFlags(header, flags | WHDR_PREPARED);
-    return MMSYSERR_NOERROR;
+    return PrepareWaveHeader(header, size);
 }
 
 MMRESULT waveOutUnprepareHeader(HWAVEOUT handle, WAVEHDR* header, UINT size) {
     WaveOut& s = State();
     std::lock_guard lock(s.mutex);
     if (!Find(s, handle)) return MMSYSERR_INVALHANDLE;
-    if (!header || size < sizeof(WAVEHDR)) return MMSYSERR_INVALPARAM;
-    const DWORD flags = LoadWaveHeaderFlags(header);
-    if (flags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
-    StoreWaveHeaderFlags(header, flags & ~WHDR_PREPARED);
-    return MMSYSERR_NOERROR;
+    return UnprepareWaveHeader(header, size);
 }
 
 MMRESULT waveOutWrite(HWAVEOUT handle, WAVEHDR* header, UINT size) {
