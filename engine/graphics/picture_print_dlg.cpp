@@ -33,20 +33,6 @@ CPrintingDlg* s_current = nullptr;
     return true;
 }();
 
-// The platform's dialog class, served by the framework's window procedure.
-LPCSTR DialogClassName() {
-    WNDCLASS existing;
-    if (!::GetClassInfo(nullptr, "#32770", &existing)) {
-        WNDCLASS wc;
-        wc.style = CS_DBLCLKS | CS_SAVEBITS;
-        wc.lpfnWndProc = AfxWndProc;
-        wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = "#32770";
-        ::RegisterClass(&wc);
-    }
-    return "#32770";
-}
-
 }  // namespace
 
 CPrintingDlg::CPrintingDlg() : CDialog(IDD_PRINTING) {}
@@ -86,7 +72,7 @@ BOOL CPrintingDlg::Create(CWnd* pParentWnd) {
     RECT place = lumen::platform::DialogUnitsToPixels(t, t.x, t.y, t.cx, t.cy);
     RECT window{0, 0, place.right - place.left, place.bottom - place.top};
     ::AdjustWindowRectEx(&window, style, FALSE, exStyle);
-    if (!CreateEx(exStyle, DialogClassName(), t.caption.c_str(), style, place.left, place.top,
+    if (!CreateEx(exStyle, CDialog::WindowClassName(), t.caption.c_str(), style, place.left, place.top,
                   window.right - window.left, window.bottom - window.top, owner, nullptr))
         return FALSE;
     // Controls of classes the program has not registered are left out: the box still shows.

@@ -153,6 +153,10 @@ CDialog::~CDialog() {
     if (m_font) ::DeleteObject(m_font);
 }
 
+LPCSTR CDialog::WindowClassName() {
+    return DialogClass();
+}
+
 COLORREF CDialog::FaceColor() {
     CWinApp* app = AfxGetApp();
     return app ? app->m_dialogBkColor : RGB(192, 192, 192);

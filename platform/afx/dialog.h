@@ -82,6 +82,8 @@ public:
 
     // The application's dialog face colour (light grey without an application).
     static COLORREF FaceColor();
+    // The platform's dialog window class ("#32770"), registered on first use.
+    static LPCSTR WindowClassName();
 
     UINT m_nIDHelp;
     LPCSTR m_lpszTemplateName;
