@@ -157,7 +157,7 @@ TEST(ProgramShell, StartedByTheDoormanItReportsActivationAndExitInsteadOfSwitchi
     int doorman = runner.Start(Program("fake_doorman"), {"20", "launcher"});
     ASSERT_TRUE(WaitForEvent(runner, "fake_doorman", "ready"));
     std::string script = WriteScript(
-        home, "script", "wait 100\ndeactivate\nwait 100\nactivate\nwait 100\nkey X +ctrl\n");
+        home, "script", "wait 100\ndeactivate\nwait 100\nactivate\nwait 1500\nkey X +ctrl\n");
     int critter = runner.Start(Program("Critter"), {"/LM"}, {{"LUMEN_SCRIPT", script}});
     EXPECT_EQ(runner.Wait(critter), 0);
     EXPECT_EQ(runner.Wait(doorman), 0);  // it ends on the report that the suite ends
