@@ -65,6 +65,7 @@ public:
     // moved the clock, with the new time. Null for none.
     using MoveHook = void (*)(uint64_t nowMs);
     void SetMoveHook(MoveHook hook) { m_hook.store(hook); }
+    MoveHook GetMoveHook() const { return m_hook.load(); }
 
 private:
     void Moved(uint64_t nowMs) {

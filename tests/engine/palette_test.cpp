@@ -233,9 +233,12 @@ TEST(Palettes, FadesPassThroughEveryStepOnTheVirtualClock) {
             Seen(0).clear();
             Seen(1).clear();
             Watch(0);
-            lumen::backend::VirtualClockForTest().SetMoveHook(&Watch);
+            // The platform's timer thread follows the clock through the hook: it gets it back.
+            auto& clock = lumen::backend::VirtualClockForTest();
+            const auto previous = clock.GetMoveHook();
+            clock.SetMoveHook(&Watch);
             fade();
-            lumen::backend::VirtualClockForTest().SetMoveHook(nullptr);
+            clock.SetMoveHook(previous);
             Watch(0);
         };
         // One step a tick: c - c x elapsed / 20 down, c x elapsed / 20 up, then the end colour.
