@@ -145,6 +145,9 @@ public:
     }
     // Frees the surface kept for dissolving transitions.
     void FreeDissolveSurface();
+    // Brings the work surface onto the window progressively with a transition code; 1 when one
+    // played (code 5: nothing is drawn), 0 for the codes that have none.
+    int PlayTransition(CDC* dc, CDibG* sizeSurface, int code);
     // The window the engine draws in: the main frame's active view, null before there is one.
     static HWND MainViewWindow();
 
@@ -256,6 +259,8 @@ protected:
     void WaitForIntro();
     // The renderer's composition of every layer into the work surface for the dirty rectangles.
     void ComposeLayers();
+    // The random-pixel dissolve from the saved screen copy; false when it cannot run.
+    bool Dissolve(CDC* dc);
 
     // Fields, in their fixed order. Classes of later subsystems are held by pointer here until
     // those subsystems make them members.

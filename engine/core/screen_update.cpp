@@ -114,7 +114,7 @@ void CEngineCore::RenderDirtyRects(CDC* dc, CDirtyRectList* list, int, int trans
         RealizePalette(hdc);
     }
     if (hdc && transition != kComposeOnly) {
-        // Screen transitions other than the plain copy draw as the plain copy.
+        if (transition != 0) PlayTransition(dc, &m_workSurface, transition);
         for (const RECT& rect : m_dirtyList->Rects())
             m_workSurface.BlitRect(dc, rect, rect, 0);
     }

@@ -23,6 +23,7 @@
 #include "platform/win/device_context.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/process.h"
+#include "platform/win/timing.h"
 #include "tests/engine/drawing_fixture.h"
 #include "tools/archive/scene_items.h"
 #include "tools/archive/sound_items.h"
@@ -494,6 +495,39 @@ TEST_F(SceneTest, LeavingWithAskRunsTheAnimationsToTheirEndFirst) {
     // The scene's own origin is (64, 69): the anim moved its 7 pixels before the exit ran.
     EXPECT_EQ(s_seen.x, 64 + 10 + 7);
     EXPECT_EQ(module.AnimList()->GetState(), 1);
+}
+
+// Every transition ends with the whole picture on the screen; the paced ones take their time;
+// code 5 draws nothing; the codes without a transition, and the dissolve without a saved screen
+// copy, show the picture through the plain copy.
+TEST_F(SceneTest, TransitionsBringTheWholePictureOntoTheScreen) {
+    Start();
+    HDC hdc = GetDC(nullptr);
+    CDC dc;
+    dc.Attach(hdc);
+    struct Case {
+        int code;
+        bool paced;
+    };
+    const Case cases[] = {{-2, false}, {-1, false}, {1, true}, {2, true},  {3, true},
+                          {7, true},   {8, true},   {9, true}, {10, true}, {0, false},
+                          {6, false},  {11, false}, {4, false}};
+    for (const Case& c : cases) {
+        Blacken();
+        const DWORD before = timeGetTime();
+        module.AddDirtyRect(nullptr);
+        module.RenderDirtyRects(&dc, module.DirtyList(), 0, c.code);
+        EXPECT_EQ(NonBlackPixels(), kWidth * kHeight) << c.code;
+        if (c.paced) {
+            EXPECT_GT(timeGetTime() - before, 100u) << c.code;
+        }
+    }
+    Blacken();
+    module.AddDirtyRect(nullptr);
+    module.RenderDirtyRects(&dc, module.DirtyList(), 0, 5);
+    EXPECT_EQ(NonBlackPixels(), 0);
+    dc.Detach();
+    ReleaseDC(nullptr, hdc);
 }
 
 }  // namespace

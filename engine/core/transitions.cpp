@@ -1,0 +1,217 @@
+// Screen transitions: the new picture in the work surface comes onto the window progressively
+// (slides, wipes, pushes, a box opening or closing, a random-pixel dissolve), and every one ends
+// with a blit of the whole work surface, so the screen is exact whatever the timing did.
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <random>
+#include <vector>
+
+#include "engine/core/engine_core.h"
+#include "engine/graphics/dirty_rect_list.h"
+#include "platform/afx/dc.h"
+#include "platform/win/blits.h"
+#include "platform/win/device_context.h"
+#include "platform/win/timing.h"
+
+namespace {
+
+constexpr DWORD kStripMs = 12;  // wipes and pushes
+constexpr DWORD kRingMs = 20;   // boxes
+
+// The pace of the strips: each comes at its time; one that finds itself behind schedule (it did
+// not have to wait) widens the next by 2 pixels, so a slow display still ends on time.
+class Pacer {
+public:
+    explicit Pacer(DWORD interval) : m_due(timeGetTime()), m_interval(interval) {}
+    // Waits for the next strip; true when the strips should grow.
+    bool Next() {
+        bool waited = false;
+        while (int32_t(timeGetTime() - m_due) < 0)
+            waited = true;
+        m_due += m_interval;
+        const bool grow = !waited && !m_first;
+        m_first = false;
+        return grow;
+    }
+
+private:
+    DWORD m_due;
+    DWORD m_interval;
+    bool m_first = true;
+};
+
+RECT Rect(int l, int t, int r, int b) {
+    return RECT{l, t, r, b};
+}
+
+}  // namespace
+
+int CEngineCore::PlayTransition(CDC* dc, CDibG* sizeSurface, int code) {
+    if (!dc || !sizeSurface) return 0;
+    if (code == 5) return 1;
+    const int W = sizeSurface->GetWidth() - 2, H = sizeSurface->GetHeight() - 2;
+    if (W <= 0 || H <= 0) return 0;
+    CDibG& work = m_workSurface;
+    HDC hdc = dc->GetSafeHdc();
+    auto blit = [&](const RECT& destination, const RECT& source) {
+        work.BlitRect(dc, destination, source, 0);
+    };
+    auto moveScreen = [&](int x, int y, int width, int height, int toX) {
+        if (width > 0) BitBlt(hdc, toX, y, width, height, hdc, x, y, SRCCOPY);
+    };
+    switch (code) {
+        case -1: {
+            RECT a = Rect(W, 0, W + 2, H);
+            for (int pos = 0; pos < W; pos += 2) {
+                OffsetRect(&a, -2, 0);
+                moveScreen(0, 0, pos, H, 2);
+                blit(Rect(0, 0, 2, H), a);
+            }
+            break;
+        }
+        case -2: {
+            RECT a = Rect(-2, 0, 0, H);
+            for (int pos = 0; pos < W; pos += 2) {
+                OffsetRect(&a, 2, 0);
+                moveScreen(W - pos, 0, pos, H, W - pos - 2);
+                blit(Rect(W - 2, 0, W, H), a);
+            }
+            break;
+        }
+        case 2:
+        case 3: {
+            Pacer pacer(kStripMs);
+            int step = 8;
+            RECT r = code == 2 ? Rect(-8, 0, 0, H) : Rect(W, 0, W + 8, H);
+            for (int pos = 0; step + pos < W; pos += step) {
+                if (pacer.Next()) step += 2;
+                r = code == 2 ? Rect(r.right, 0, r.right + step, H)
+                              : Rect(r.left - step, 0, r.left, H);
+                blit(r, r);
+            }
+            break;
+        }
+        case 9:
+        case 10: {
+            Pacer pacer(kStripMs);
+            int step = 8;
+            RECT s = code == 9 ? Rect(W, 0, W + 8, H) : Rect(-8, 0, 0, H);
+            for (int pos = 0; step + pos < W; pos += step) {
+                if (pacer.Next()) step += 2;
+                if (code == 9) {
+                    s = Rect(s.left - step, 0, s.left, H);
+                    moveScreen(0, 0, W - step, H, step);
+                    blit(Rect(0, 0, step, H), s);
+                } else {
+                    s = Rect(s.right, 0, s.right + step, H);
+                    moveScreen(step, 0, W - step, H, 0);
+                    blit(Rect(W - step, 0, W, H), s);
+                }
+            }
+            break;
+        }
+        case 1:
+        case 7: {
+            Pacer pacer(kRingMs);
+            int dx = W / 24, dy = H / 24;
+            const int cx = (W - dx) >> 1, cy = (H - dy) >> 1;
+            const RECT centre = Rect(cx, cy, cx + dx, cy + dy);
+            blit(centre, centre);
+            RECT inner = centre;
+            while (inner.top > 0) {
+                if (pacer.Next()) {
+                    dx += 2;
+                    dy += 2;
+                }
+                const RECT top = Rect(inner.left - dx, inner.top - dy, inner.right + dx, inner.top);
+                const RECT bottom =
+                    Rect(inner.left - dx, inner.bottom, inner.right + dx, inner.bottom + dy);
+                const RECT left = Rect(inner.left - dx, inner.top, inner.left, inner.bottom);
+                const RECT right = Rect(inner.right, inner.top, inner.right + dx, inner.bottom);
+                for (const RECT& strip : {top, left, right, bottom})
+                    blit(strip, strip);
+                inner = Rect(top.left, top.top, top.right, bottom.bottom);
+            }
+            break;
+        }
+        case 8: {
+            Pacer pacer(kRingMs);
+            int dx = W / 24, dy = H / 24;
+            RECT top = Rect(0, 0, W, dy), bottom = Rect(0, H - dy, W, H);
+            RECT left = Rect(0, dy, dx, H), right = Rect(W - dx, dy, W, H - dy);
+            while (top.bottom < bottom.top) {
+                if (pacer.Next()) {
+                    dx += 2;
+                    dy += 2;
+                }
+                for (const RECT& strip : {top, left, right, bottom})
+                    blit(strip, strip);
+                const RECT nextTop = Rect(left.right, top.bottom, right.left, top.bottom + dy);
+                const RECT nextBottom = Rect(left.right, bottom.top - dy, right.left, bottom.top);
+                left = Rect(left.right, nextTop.bottom, left.right + dx, nextBottom.top);
+                right = Rect(right.left - dx, nextTop.bottom, right.left, nextBottom.top);
+                top = nextTop;
+                bottom = nextBottom;
+            }
+            break;
+        }
+        case 4:
+            if (!Dissolve(dc)) return 0;
+            break;
+        default:
+            return 0;
+    }
+    work.BlitAtPoint(dc, POINT{0, 0});
+    return 1;
+}
+
+bool CEngineCore::Dissolve(CDC* dc) {
+    // The old picture is the saved screen copy, which only the screen-copy call makes.
+    if (!m_dissolveSurface || !m_dissolveSurface->IsCreated() || !m_dirtyList) return false;
+    GdiFlush();
+    const RECT d = m_dirtyList->Collapse();
+    const int width = d.right - d.left, height = d.bottom - d.top;
+    if (width <= 0 || height <= 0) return false;
+    const size_t n = size_t(width) * size_t(height);
+    std::vector<POINT> points;
+    try {
+        points.resize(n);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // Old picture and new change places: the work surface shows the old, the copy holds the new.
+    CDibSurface old;
+    old.Create(m_workSurface.GetWidth(), m_workSurface.GetHeight(), m_workSurface.GetPalette());
+    if (!old.IsCreated()) return false;
+    old.CopyAllFrom(m_dissolveSurface);
+    m_dissolveSurface->CopyAllFrom(&m_workSurface);
+    m_workSurface.CopyAllFrom(&old);
+    old.FreeBits();
+    size_t i = 0;
+    for (int y = d.top; y < d.bottom; ++y)
+        for (int x = d.left; x < d.right; ++x)
+            points[i++] = POINT{x, y};
+    m_soundManager.Pump();
+    std::minstd_rand random(0x5EED);
+    for (size_t k = 0; k < n; ++k)
+        std::swap(points[k], points[random() % n]);
+    const int steps = m_dissolveSteps > 0 ? m_dissolveSteps : 1;
+    const size_t perStep = n / size_t(steps);
+    DWORD due = timeGetTime();
+    size_t next = 0;
+    for (int step = 0; step < steps; ++step) {
+        for (size_t k = 0; k < perStep && next < n; ++k, ++next) {
+            const POINT p = points[next];
+            m_workSurface.SetPixelAt(p.x, p.y, m_dissolveSurface->GetPixelAt(p.x, p.y));
+        }
+        while (int32_t(timeGetTime() - due) < 0) {
+        }
+        m_workSurface.BlitRect(dc, d, d, 0);
+        GdiFlush();
+        due += DWORD(m_dissolveStepTime);
+        m_soundManager.Pump();
+    }
+    m_workSurface.CopyAllFrom(m_dissolveSurface);
+    return true;
+}
