@@ -9,9 +9,6 @@
 #include "engine/core/res_mgr.h"
 #include "engine/graphics/dib_g.h"
 #include "engine/graphics/dib_surface.h"
-#include "platform/afx/frame_wnd.h"
-#include "platform/afx/view.h"
-#include "platform/afx/win_app.h"
 #include "platform/win/device_context.h"
 
 namespace {
@@ -19,14 +16,6 @@ namespace {
 constexpr int kFirstAnimated = 10;
 constexpr int kLastAnimated = 245;
 constexpr int kAnimatedCount = kLastAnimated - kFirstAnimated + 1;  // 236
-
-// The window whose DC the fades draw through: the main frame's active view. Without one (no
-// frame yet) the screen itself.
-HWND FadeWindow() {
-    if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
-        if (CView* view = frame->GetActiveView()) return view->GetSafeHwnd();
-    return nullptr;
-}
 
 }  // namespace
 
@@ -124,7 +113,8 @@ void CPaletteItem::Fade(bool toBlack, int ticks, int startOffset, int stopAt, in
     if (!toBlack && stopAt == -1) stopAt = ticks;
     const int64_t end = toBlack ? ticks : int64_t(startOffset) + stopAt;
 
-    const HWND window = FadeWindow();
+    // The main view, or the screen itself before there is one.
+    const HWND window = CEngineCore::MainViewWindow();
     HDC dc = GetDC(window);
     const HPALETTE previous = SelectPalette(dc, palette, FALSE);
     if (!CDibG::UsesWinG()) CDibG::SetSharedPalette(&m_palId);
