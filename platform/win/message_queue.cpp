@@ -98,6 +98,22 @@ uint64_t NextTimerDue(ThreadQueue& q) {
     return next;
 }
 
+// A message for a window that is gone.
+bool ForGoneWindow(const MSG& m) {
+    return m.hwnd && !FindOwnWindow(m.hwnd);
+}
+
+// A window's messages go with it, whoever owned it: those still queued for a window that is gone
+// are dropped. Input counts as taken when its turn comes, so that the key state stays in step.
+// With the queue's lock held.
+void DropMessagesOfGoneWindows(ThreadQueue& q) {
+    std::erase_if(q.posted, ForGoneWindow);
+    while (!q.input.empty() && ForGoneWindow(q.input.front())) {
+        NoteInputTaken(q.input.front());
+        q.input.pop_front();
+    }
+}
+
 // Nothing to take: the UI thread shows the screen and lets the backend wait for input or the next
 // timer; other threads wait to be woken.
 void WaitForMessages(ThreadQueue& q);
@@ -110,6 +126,7 @@ bool TakeMessage(ThreadQueue& q, MSG* out, HWND filter, UINT first, UINT last, b
     }
     {
         std::unique_lock lock(q.mutex);
+        DropMessagesOfGoneWindows(q);
         for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
             if (!Matches(*it, filter, first, last)) continue;
             MSG m = *it;
@@ -124,7 +141,7 @@ bool TakeMessage(ThreadQueue& q, MSG* out, HWND filter, UINT first, UINT last, b
             return true;
         }
         for (auto it = q.input.begin(); it != q.input.end(); ++it) {
-            if (!Matches(*it, filter, first, last)) continue;
+            if (ForGoneWindow(*it) || !Matches(*it, filter, first, last)) continue;
             *out = *it;
             if (remove) {
                 q.input.erase(it);

@@ -7,6 +7,7 @@
 
 #include "platform/backend/screen.h"
 #include "platform/win/device_context.h"
+#include "platform/win/input.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/window.h"
 #include "tests/support/windowing.h"
@@ -220,6 +221,28 @@ TEST(WindowMessages, DestroyingAParentDestroysChildrenAndOwnedWindows) {
     EXPECT_FALSE(DestroyWindow(parent));
     EXPECT_FALSE(PostMessage(parent, WM_USER, 0, 0));
     EXPECT_EQ(SendMessage(parent, WM_USER, 0, 0), 0);
+}
+
+TEST(WindowMessages, MessagesForAWindowThatIsGoneAreDroppedButItsKeysStillCount) {
+    WindowingTest t("wait 10\nkey A\n");
+    HWND parent = MakeTopLevel();
+    HWND child = CreateWindowEx(0, RecorderClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent,
+                                nullptr, nullptr, nullptr);
+    t.DispatchPending();
+    SetFocus(child);
+    t.Advance(10);
+    MSG msg;
+    // The key is read from the host and queued for the focus; a message is posted beside it.
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_USER + 9, WM_USER + 9, PM_NOREMOVE));
+    ASSERT_TRUE(PostMessage(child, WM_USER, 0, 0));
+    ASSERT_TRUE(DestroyWindow(child));
+    std::vector<UINT> forChild;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.hwnd == child) forChild.push_back(msg.message);
+        DispatchMessage(&msg);
+    }
+    EXPECT_EQ(forChild, std::vector<UINT>{});
+    EXPECT_EQ(GetKeyState('A') & 0x8000, 0) << "the key's release still counts";
 }
 
 TEST(WindowMessages, FindWindowByClassTitleOrBoth) {
