@@ -52,6 +52,14 @@ bool IsSpecial(const CWnd* wnd) {
            wnd == &CWnd::wndNoTopMost;
 }
 
+// Whether the map holds this object for the window, looking at neither (the object may be gone).
+bool HoldsPermanently(HWND hWnd, const CWnd* wnd) {
+    PermanentWindows& map = Permanent();
+    std::lock_guard lock(map.mutex);
+    auto it = map.windows.find(hWnd);
+    return it != map.windows.end() && it->second == wnd;
+}
+
 HWND SafeHwnd(const CWnd* wnd) {
     return wnd ? wnd->m_hWnd : nullptr;
 }
@@ -146,7 +154,10 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM l
 }
 
 CWnd::~CWnd() {
-    if (m_hWnd && !IsSpecial(this)) DestroyWindow();
+    if (IsSpecial(this)) return;
+    if (m_hWnd) DestroyWindow();
+    // The map never answers an object that is gone, whatever became of its window.
+    Detach();
 }
 
 CWnd* CWnd::FromHandle(HWND hWnd) {
@@ -157,10 +168,16 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
     if (!hWnd) return nullptr;
-    PermanentWindows& map = Permanent();
-    std::lock_guard lock(map.mutex);
-    auto it = map.windows.find(hWnd);
-    return it == map.windows.end() ? nullptr : it->second;
+    CWnd* found = nullptr;
+    {
+        PermanentWindows& map = Permanent();
+        std::lock_guard lock(map.mutex);
+        auto it = map.windows.find(hWnd);
+        if (it != map.windows.end()) found = it->second;
+    }
+    // An object that only holds a window of another class never hears that the window is gone:
+    // it answers for a live window only.
+    return found && ::IsWindow(hWnd) ? found : nullptr;
 }
 
 BOOL CWnd::Attach(HWND hWndNew) {
@@ -247,10 +264,17 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
 BOOL CWnd::DestroyWindow() {
     HWND hWnd = m_hWnd;
     if (!hWnd) return FALSE;
-    bool permanent = FromHandlePermanent(hWnd) == this;
+    bool permanent = HoldsPermanently(hWnd, this);
     BOOL result = ::DestroyWindow(hWnd);
-    // A permanent object was detached by WM_NCDESTROY and may have deleted itself.
-    if (!permanent && m_hWnd == hWnd && !::IsWindow(hWnd)) m_hWnd = nullptr;
+    if (::IsWindow(hWnd)) return result;
+    // The object of a framework window was detached by WM_NCDESTROY and may have deleted itself;
+    // one still in the map holds a window of another class, or one that was already gone, and
+    // lets go of it now.
+    if (!permanent) {
+        if (m_hWnd == hWnd) m_hWnd = nullptr;
+    } else if (HoldsPermanently(hWnd, this)) {
+        Detach();
+    }
     return result;
 }
 

@@ -200,6 +200,34 @@ TEST_F(CritterRun, AFaceSpeaksWithTheChildsRecording) {
     EXPECT_EQ(prefs[284 + 12 + 2 * shown], 1);
 }
 
+// A face of the record dialog clicked takes the focus; the key that then ends the dialog is let
+// go after the face's button is gone with it, and the program goes on: the dialog opens again.
+TEST_F(CritterRun, AKeyThatEndsTheRecordDialogFromAFaceIsLetGoSafely) {
+    const char* const kRecordButton = "click 161 448\n";
+    const char* const kSecondFace = "click 322 148\n";  // its sound is 2101
+    const struct {
+        const char* key;
+        const char* how;
+    } cases[] = {{"enter", "ok"}, {"escape", "cancel"}};
+    for (const auto& c : cases) {
+        TempHome home;
+        const std::vector<std::string> events =
+            Run(home, std::string("wait 2500\n") + kRecordButton + "wait 1000\n" + kSecondFace +
+                          "wait 3000\nkey " + c.key + "\nwait 1000\n" + kRecordButton +
+                          "wait 1000\nanswer cancel\nwait 500\nquit\n");
+        std::vector<std::string> dialogs;
+        for (const std::string& e : events)
+            if (e.rfind("dialog 241", 0) == 0) dialogs.push_back(e.substr(e.rfind(' ') + 1));
+        EXPECT_EQ(dialogs, (std::vector<std::string>{c.how, "cancel"}))
+            << c.key << ": " << ::testing::PrintToString(events);
+        const std::vector<int> sounds = Sounds(events);
+        EXPECT_NE(std::find(sounds.begin(), sounds.end(), 2101), sounds.end())
+            << "the click hit the second face";
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back(), "exit 0") << c.key;
+    }
+}
+
 // The grown-ups switch printing off in their options: the print button goes at once, the
 // preferences file holds the change, and the next start of the program reads it.
 TEST_F(CritterRun, PrintingSwitchedOffInTheOptionsStaysOff) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,65 @@ TEST(AfxDialog, TheOwnerIsDisabledButItsTimersKeepFiringWhileTheDialogIsOpen) {
     EXPECT_FALSE(dialog.ownerEnabledWhileOpen);
     EXPECT_TRUE(main.IsWindowEnabled());
     EXPECT_EQ(GetActiveWindow(), main.m_hWnd);
+    app.m_pMainWnd = nullptr;
+}
+
+// A control the dialog makes at run time and attaches to an object of its own (not subclassed,
+// so the object never sees the control's destruction), with the focus in it.
+class Watcher : public CButton {
+public:
+    int seen = 0;
+    BOOL PreTranslateMessage(MSG* pMsg) override {
+        ++seen;
+        return CButton::PreTranslateMessage(pMsg);
+    }
+};
+
+class WatchedControlDlg : public AboutDlg {
+public:
+    std::unique_ptr<Watcher> control = std::make_unique<Watcher>();
+    HWND controlWindow = nullptr;
+
+protected:
+    BOOL OnInitDialog() override {
+        AboutDlg::OnInitDialog();
+        controlWindow =
+            CreateWindowEx(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, 0,
+                           20, 20, m_hWnd, reinterpret_cast<HMENU>(20), nullptr, nullptr);
+        control->Attach(controlWindow);
+        ::SetFocus(controlWindow);
+        return FALSE;
+    }
+};
+
+TEST(AfxDialog, AControlGoneWithItsDialogGetsNoMessageAndItsObjectIsForgotten) {
+    RegisterAbout();
+    // The key's press ends the dialog; its release was queued for the control.
+    WindowingTest t("wait 100\nkey enter\n");
+    CWinApp app("Test App");
+    TickingWnd main;
+    ASSERT_TRUE(
+        main.CreateEx(0, nullptr, "Main", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
+    app.m_pMainWnd = &main;
+    t.DispatchPending();
+    WatchedControlDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), kMore);
+    ASSERT_FALSE(IsWindow(dialog.controlWindow));
+    EXPECT_EQ(dialog.control->seen, 1);
+    auto pump = [&app] {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (!app.PreTranslateMessage(&msg)) {
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+    };
+    pump();
+    EXPECT_EQ(dialog.control->seen, 1) << "nothing reaches a control that is gone";
+    // The object goes as the dialog's objects do; the framework no longer answers it.
+    dialog.control.reset();
+    EXPECT_EQ(CWnd::FromHandlePermanent(dialog.controlWindow), nullptr);
+    pump();
     app.m_pMainWnd = nullptr;
 }
 
