@@ -510,14 +510,7 @@ struct ChordScene {
         HoldChord(false);
     }
     // Ctrl and Shift down (or up) as the program sees them while it handles a key.
-    static void HoldChord(bool down) {
-        for (WPARAM vk : {WPARAM(VK_CONTROL), WPARAM(VK_SHIFT)}) {
-            MSG msg;
-            msg.message = down ? WM_KEYDOWN : WM_KEYUP;
-            msg.wParam = vk;
-            lumen::platform::NoteInputTaken(msg);
-        }
-    }
+    static void HoldChord(bool down) { lumen::test::HoldKeys({VK_CONTROL, VK_SHIFT}, down); }
     int16_t PressChord() {
         HoldChord(true);
         const int16_t answer = module.HandleKey('G');

@@ -91,6 +91,12 @@ public:
     // The activities queue no intro on their first scene; other programs repeat it.
     int16_t GetIntroRepeat() override { return introRepeat; }
     int16_t introRepeat = 0;
+    // The grown-ups' dialog, answered with "go on with this scene".
+    int16_t RunAdultOptions() override {
+        ++optionsRuns;
+        return 1;
+    }
+    int optionsRuns = 0;
 };
 
 std::vector<uint8_t> Tone(size_t samples) {
@@ -465,17 +471,51 @@ TEST_F(SceneTest, APaintRedrawsTheWholeScreenAndComposingDrawsNothing) {
     ReleaseDC(nullptr, hdc);
 }
 
+// The grown-ups' chord and the quit keys with their modifiers held: nothing while busy; Ctrl+Q
+// only when enabled; Ctrl+X always; the chord needs Ctrl with Alt or Shift and its enabling; a
+// letter that is none of them goes to the scene.
 TEST_F(SceneTest, TheOptionsChordIsIgnoredWhileBusyAndQuitKeysQuit) {
     Start();
-    module.SetBusyCount(1);
-    EXPECT_EQ(module.HandleKey('X'), 0);
-    EXPECT_EQ(module.quits, 0);
-    module.SetBusyCount(0);
-    module.EnableCtrlQ(true);
-    // Without Ctrl the letters are plain keys for the scene.
-    module.HandleKey('Q');
-    EXPECT_EQ(module.quits, 0);
-    EXPECT_EQ(g_calls.keys, std::vector<UINT>{'Q'});
+    struct Case {
+        const char* what;
+        int busy;
+        bool ctrlQ, chord;
+        std::initializer_list<UINT> held;
+        UINT key;
+        int quits, options;
+        std::vector<UINT> sceneKeys;
+    };
+    const Case cases[] = {
+        {"chord while busy", 1, true, true, {VK_CONTROL, VK_SHIFT}, 'G', 0, 0, {}},
+        {"Ctrl+X while busy", 1, true, true, {VK_CONTROL}, 'X', 0, 0, {}},
+        {"Ctrl+Q while busy", 1, true, true, {VK_CONTROL}, 'Q', 0, 0, {}},
+        {"Ctrl+Shift+G", 0, true, true, {VK_CONTROL, VK_SHIFT}, 'G', 0, 1, {}},
+        {"Ctrl+Alt+G", 0, true, true, {VK_CONTROL, VK_MENU}, 'G', 0, 1, {}},
+        {"Ctrl+G", 0, true, true, {VK_CONTROL}, 'G', 0, 0, {'G'}},
+        {"Shift+G", 0, true, true, {VK_SHIFT}, 'G', 0, 0, {'G'}},
+        {"the chord switched off", 0, true, false, {VK_CONTROL, VK_SHIFT}, 'G', 0, 0, {'G'}},
+        {"Ctrl+Q", 0, true, true, {VK_CONTROL}, 'Q', 1, 0, {}},
+        {"Ctrl+Q switched off", 0, false, true, {VK_CONTROL}, 'Q', 0, 0, {'Q'}},
+        {"Ctrl+X", 0, false, true, {VK_CONTROL}, 'X', 1, 0, {}},
+        {"Q", 0, true, true, {}, 'Q', 0, 0, {'Q'}},
+        {"X", 0, true, true, {}, 'X', 0, 0, {'X'}},
+    };
+    for (const Case& c : cases) {
+        module.quits = 0;
+        module.optionsRuns = 0;
+        g_calls.keys.clear();
+        module.EnableCtrlQ(c.ctrlQ);
+        module.EnableOptionsChord(c.chord);
+        module.SetBusyCount(c.busy);
+        lumen::test::HoldKeys(c.held, true);
+        module.HandleKey(c.key);
+        lumen::test::HoldKeys(c.held, false);
+        module.SetBusyCount(0);
+        EXPECT_EQ(module.quits, c.quits) << c.what;
+        EXPECT_EQ(module.optionsRuns, c.options) << c.what;
+        EXPECT_EQ(g_calls.keys, c.sceneKeys) << c.what;
+        EXPECT_EQ(module.CurrentScene(), 2) << c.what;
+    }
 }
 
 // Leaving with ask: a scene that answers its query runs its animations to their end before

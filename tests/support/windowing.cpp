@@ -9,6 +9,7 @@
 #include "platform/backend/host_settings.h"
 #include "platform/backend/screen.h"
 #include "platform/win/display_settings.h"
+#include "platform/win/input.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/window.h"
 #include "platform/win/window_internal.h"
@@ -29,6 +30,15 @@ LRESULT RecorderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+void HoldKeys(std::initializer_list<UINT> keys, bool down) {
+    for (UINT vk : keys) {
+        MSG msg;
+        msg.message = down ? WM_KEYDOWN : WM_KEYUP;
+        msg.wParam = vk;
+        platform::NoteInputTaken(msg);
+    }
+}
 
 std::vector<RecordedMessage>& Recorded() {
     static std::vector<RecordedMessage> recorded;

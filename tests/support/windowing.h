@@ -29,6 +29,10 @@ std::vector<RecordedMessage> RecordedOf(std::initializer_list<UINT> kinds);
 const char* RecorderClass();
 void SetRecorderAnswer(UINT message, LRESULT answer);
 
+// The keys down (or up) as the program sees them while it handles a key: a chord's modifiers for
+// code that is called with the chord's letter directly.
+void HoldKeys(std::initializer_list<UINT> keys, bool down);
+
 // A fresh configuration home, a headless backend running script on the virtual clock reset to
 // its start, a 1024 x 768 x 8 screen, and no windows.
 class WindowingTest {
