@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include "engine/graphics/lum_anim_list.h"
 #include "engine/graphics/static_list.h"
 #include "engine/sound/sound_api.h"
+#include "platform/backend/clock.h"
+#include "platform/backend/host_settings.h"
 #include "platform/win/blits.h"
 #include "platform/win/device_context.h"
 #include "platform/win/message_queue.h"
@@ -299,39 +303,93 @@ TEST_F(SceneTest, NearestPaletteIndexWantsAStrictlyCloserEntry) {
 }
 
 // The scene-change sound 991 and the intro sound 990: neither under the doorman; 990 only with
-// the grown-ups' sound switch.
+// the grown-ups' sound switch. Both come before the scene is set up and its picture fades in,
+// except 990 under Win32s, which comes after the fade-in, under the doorman as well.
 struct IntroCase {
-    bool doorman, sceneSound;
-    std::vector<std::string> sounds;
+    bool doorman, sceneSound, win32s;
+    std::vector<std::string> beforeEntry, sounds;
+    bool introAfterFadeIn = false;
 };
 void PrintTo(const IntroCase& c, std::ostream* out) {
-    *out << (c.doorman ? "doorman" : "alone") << (c.sceneSound ? ", sound on" : ", sound off");
+    *out << (c.doorman ? "doorman" : "alone") << (c.sceneSound ? ", sound on" : ", sound off")
+         << (c.win32s ? ", Win32s" : "");
 }
-class SceneIntro : public SceneTest, public ::testing::WithParamInterface<IntroCase> {
+// The version the engine reads when it is built, for the fixture's lifetime.
+class VersionScope {
+public:
+    explicit VersionScope(lumen::platform::WindowsVersion version)
+        : m_saved(lumen::platform::Settings().version) {
+        lumen::platform::Settings().version = version;
+    }
+    ~VersionScope() { lumen::platform::Settings().version = m_saved; }
+
+private:
+    lumen::platform::WindowsVersion m_saved;
+};
+class SceneIntro : private VersionScope,
+                   public SceneTest,
+                   public ::testing::WithParamInterface<IntroCase> {
 protected:
     SceneIntro()
-        : SceneTest(GetParam().doorman ? std::vector<std::string>{"/LM"}
+        : VersionScope(GetParam().win32s ? lumen::platform::WindowsVersion::Win32s
+                                         : lumen::platform::WindowsVersion::Win95),
+          SceneTest(GetParam().doorman ? std::vector<std::string>{"/LM"}
                                        : std::vector<std::string>{}) {}
+    // The sounds traced so far (the channel of the scene-change sound is whichever is free).
+    std::vector<std::string> Sounds() {
+        std::vector<std::string> sounds;
+        for (const std::string& e : Events("sound"))
+            sounds.push_back(e.substr(0, 10));
+        return sounds;
+    }
+    // When the first intro sound was traced: "<ms> <program> sound 2990 ...".
+    long long FirstIntroTime() {
+        std::ifstream in(Home().File("trace"));
+        long long ms = 0;
+        std::string program, event;
+        while (in >> ms >> program >> event) {
+            std::string rest;
+            std::getline(in, rest);
+            if (event == "sound" && rest.rfind(" 2990", 0) == 0) return ms;
+        }
+        return -1;
+    }
 };
-TEST_P(SceneIntro, SoundsBeforeThePicture) {
+TEST_P(SceneIntro, SoundsBeforeOrAfterThePicture) {
     ArchiveWriter w = SceneArchive(2);
     w.Add("SND", 2990, Tone(200));
     w.Add("SND", 2991, Tone(200));
     Write(2, w);
     module.introRepeat = 2;
+    static std::function<void()> s_atEntry;
+    std::vector<std::string> beforeEntry;
+    long long entryTime = 0;
+    s_atEntry = [&] {
+        beforeEntry = Sounds();
+        entryTime = static_cast<long long>(lumen::backend::CurrentClock().PeekMs());
+    };
+    g_tables[2].onEnter = [] { s_atEntry(); };
     Start(GetParam().sceneSound);
-    // The channel of the scene-change sound is whichever is free.
-    std::vector<std::string> sounds;
-    for (const std::string& e : Events("sound"))
-        sounds.push_back(e.substr(0, 10));
-    EXPECT_EQ(sounds, GetParam().sounds);
+    s_atEntry = nullptr;
+    EXPECT_EQ(beforeEntry, GetParam().beforeEntry);
+    EXPECT_EQ(Sounds(), GetParam().sounds);
+    // Between the entry and the fade-in's end: the fade to black and the fade-in, 20 ticks each.
+    if (GetParam().introAfterFadeIn) {
+        EXPECT_GE(FirstIntroTime(), entryTime + 2 * 20 * 1000 / 60);
+    }
     EXPECT_FALSE(IsSoundPlaying(-1));  // the intro wait lasted until they ended
     EXPECT_EQ(g_calls.introDone, 1);
 }
-INSTANTIATE_TEST_SUITE_P(
-    , SceneIntro,
-    ::testing::Values(IntroCase{false, true, {"sound 2991", "sound 2990", "sound 2990"}},
-                      IntroCase{false, false, {"sound 2991"}}, IntroCase{true, true, {}}));
+const std::vector<std::string> kChange = {"sound 2991"};
+const std::vector<std::string> kIntro = {"sound 2990", "sound 2990"};
+const std::vector<std::string> kBoth = {"sound 2991", "sound 2990", "sound 2990"};
+INSTANTIATE_TEST_SUITE_P(, SceneIntro,
+                         ::testing::Values(IntroCase{false, true, false, kBoth, kBoth},
+                                           IntroCase{false, false, false, kChange, kChange},
+                                           IntroCase{true, true, false, {}, {}},
+                                           IntroCase{false, true, true, kChange, kBoth, true},
+                                           IntroCase{true, true, true, {}, kIntro, true},
+                                           IntroCase{false, false, true, kChange, kChange}));
 
 TEST_F(SceneTest, AClickDuringTheIntroStopsItAndIsDropped) {
     ArchiveWriter w = SceneArchive(2);
@@ -516,6 +574,46 @@ TEST_F(SceneTest, TheOptionsChordIsIgnoredWhileBusyAndQuitKeysQuit) {
         EXPECT_EQ(g_calls.keys, c.sceneKeys) << c.what;
         EXPECT_EQ(module.CurrentScene(), 2) << c.what;
     }
+}
+
+// A scene whose archive has no palette shows in palette 0; a palette installed over the scene's
+// gives way to the scene's own at the next paint.
+TEST_F(SceneTest, ASceneWithoutItsPaletteUsesPaletteZeroAndTheScenesPaletteIsPutBack) {
+    std::vector<lumen::tools::Rgb> own;
+    for (const lumen::tools::Rgb& c : lumen::test::TestColours())
+        own.push_back(lumen::tools::Rgb{c.green, c.blue, c.red});
+    Write(2, SceneArchive(2, own));
+    ArchiveWriter bare;
+    bare.Add("SPR", 3000, SpriteItem(Picture(kWidth, kHeight, Background)));
+    Write(3, bare);
+    auto shows = [](const std::vector<lumen::tools::Rgb>& colours) {
+        const lumen::tools::Rgb c = colours[Background(100, 100)];
+        return lumen::backend::TheScreen().ColorAt(100, 100) ==
+               (uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue);
+    };
+    auto paint = [this] {
+        HDC hdc = GetDC(nullptr);
+        CDC dc;
+        dc.Attach(hdc);
+        module.RenderDirtyRects(&dc, nullptr, 0, 0);
+        dc.Detach();
+        ReleaseDC(nullptr, hdc);
+    };
+    Start();
+    EXPECT_EQ(module.PaletteId(), 2000);
+    EXPECT_TRUE(shows(own));
+
+    ASSERT_TRUE(module.SetScenePalette(0, false));
+    paint();
+    EXPECT_EQ(module.PaletteId(), 2000);
+    EXPECT_TRUE(shows(own));
+
+    module.LeaveScene(false);
+    module.GoToScene(3, true);
+    EXPECT_EQ(module.PaletteId(), 0);
+    EXPECT_TRUE(shows(lumen::test::TestColours()));
+    paint();
+    EXPECT_EQ(module.PaletteId(), 0);
 }
 
 // Leaving with ask: a scene that answers its query runs its animations to their end before
