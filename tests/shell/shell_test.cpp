@@ -10,6 +10,8 @@
 #include "engine/core/activity_module.h"
 #include "engine/core/doorman_messages.h"
 #include "engine/core/engine_texts.h"
+#include "engine/core/scan_target.h"
+#include "engine/core/scanner.h"
 #include "engine/graphics/dib_g.h"
 #include "platform/afx/exceptions.h"
 #include "platform/afx/frame_wnd.h"
@@ -20,6 +22,7 @@
 #include "platform/backend/trace.h"
 #include "platform/win/device_context.h"
 #include "platform/win/dynamic_library.h"
+#include "platform/win/input.h"
 #include "platform/win/process.h"
 #include "platform/win/string_table.h"
 #include "shell/lmf_app.h"
@@ -35,9 +38,15 @@ SceneTable g_scene;
 class TestModule : public CActivityModule {
 public:
     TestModule() : CActivityModule("Critter", "Critter Kit", 2, &g_scene) {}
+    ~TestModule() override { g_scene = SceneTable(); }
     std::function<void()> onStart;
     void OnStart() override {
         if (onStart) onStart();
+    }
+    // The engine's own cursors, which only the lobby fills.
+    void SetCursors(HCURSOR normal, HCURSOR busy) {
+        m_normalCursor = normal;
+        m_busyCursor = busy;
     }
 };
 
@@ -108,6 +117,116 @@ TEST(EngineFences, AFrameworkExceptionIsReportedAndEndsTheProgramTellingTheDoorm
             lumen::backend::TraceQuoted(lumen::platform::LoadStringText(c.text)) + " -> ok";
         std::vector<std::string> events = t.TraceEvents();
         EXPECT_EQ(std::count(events.begin(), events.end(), expected), 1) << expected;
+    }
+}
+
+// The program started and shown: the desktop is not switched ("/R"), so the frame covers the
+// whole 1024 x 768 screen and the 640 x 480 view sits in its middle.
+struct RunningProgram {
+    explicit RunningProgram(const std::string& script) : t(script) {
+        PlaceProgram(t, {"/R"});
+        app.m_lpCmdLine = const_cast<LPSTR>("/R");
+        EXPECT_TRUE(app.InitInstance());
+        Pump();  // the first paint starts the engine
+        EXPECT_TRUE(module.IsRunning());
+    }
+    ~RunningProgram() {
+        module.SetBusyCount(0);
+        module.SetCursors(nullptr, nullptr);
+        if (app.m_pMainWnd) app.m_pMainWnd->DestroyWindow();
+    }
+    HWND View() const {
+        return static_cast<CFrameWnd*>(app.m_pMainWnd)->GetActiveView()->GetSafeHwnd();
+    }
+    WindowingTest t;
+    TestModule module;
+    CLmfApp app;
+};
+
+// A scan target that counts its activations.
+class CountingTarget : public CScanTarget {
+public:
+    explicit CountingTarget(int* count) : CScanTarget(0, 0, 0, 1), m_count(count) {}
+    POINT GetPoint() override { return POINT{5, 5}; }
+    void Activate() override { ++*m_count; }
+    int GetKind() override { return kSpot; }
+
+private:
+    int* m_count;
+};
+
+TEST(MainFrame, AClickOutsideTheViewActsOnTheScanTargetOnlyWhileScanningAndNotBusy) {
+    const struct {
+        const char* what;
+        bool scanning;
+        int busy, activations;
+    } cases[] = {{"scanning", true, 0, 1}, {"not scanning", false, 0, 0}, {"busy", true, 1, 0}};
+    for (const auto& c : cases) {
+        RunningProgram program("wait 5000\nclick 10 10\n");
+        ASSERT_EQ(::WindowFromPoint(POINT{10, 10}), program.app.m_pMainWnd->GetSafeHwnd());
+        int activations = 0;
+        CScanner* scanner = program.module.Scanner();
+        ASSERT_NE(scanner, nullptr);
+        ASSERT_GE(scanner->AddTarget(new CountingTarget(&activations), -1), 0);
+        scanner->SetActive(c.scanning);
+        program.module.SetBusyCount(c.busy);
+        program.t.Advance(5000);
+        Pump();
+        EXPECT_EQ(activations, c.activations) << c.what;
+        scanner->SetActive(false);
+    }
+}
+
+int g_sceneTicks = 0;
+
+TEST(MainView, ATimerMessageOfAnyIdIsAnEngineTick) {
+    for (UINT_PTR id : {UINT_PTR(1), UINT_PTR(7)}) {
+        RunningProgram program("");
+        g_sceneTicks = 0;
+        g_scene.onTick = [] { ++g_sceneTicks; };
+        program.t.Advance(20);  // the engine's tick count has grown
+        ::SendMessage(program.View(), WM_TIMER, id, 0);
+        EXPECT_EQ(g_sceneTicks, 1) << id;
+    }
+}
+
+// A click on a child window of the view (a playing movie would be one) reaches the engine through
+// the view's parent notification, at the view's point; the child's creation is no click.
+TEST(MainView, AClickOnAChildWindowOfTheViewIsAClickOfTheView) {
+    RunningProgram program("wait 100\nclick 302 204\n");
+    HWND child = CreateWindowEx(0, lumen::test::RecorderClass(), "", WS_CHILD | WS_VISIBLE, 100, 50,
+                                20, 20, program.View(), nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(program.module.LastClick().x, 0);
+    EXPECT_EQ(program.module.LastClick().y, 0);
+    program.t.Advance(100);
+    Pump();
+    POINT expected{302, 204};
+    ::ScreenToClient(program.View(), &expected);
+    ASSERT_EQ(::ChildWindowFromPoint(program.View(), expected), child);
+    EXPECT_EQ(program.module.LastClick().x, expected.x);
+    EXPECT_EQ(program.module.LastClick().y, expected.y);
+}
+
+TEST(MainView, TheCursorIsTheEnginesOwnOrTheSystemsAndTheWaitingOneWhileBusy) {
+    RunningProgram program("");
+    const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW), wait = LoadCursor(nullptr, IDC_WAIT);
+    // Stand-ins for the engine's own normal and busy cursors.
+    const HCURSOR normal = LoadCursor(nullptr, IDC_CROSS), busy = LoadCursor(nullptr, IDC_IBEAM);
+    const struct {
+        int busy;
+        bool own;
+        HCURSOR shown;
+    } cases[] = {{0, false, arrow}, {1, false, wait}, {0, true, normal}, {2, true, busy}};
+    for (const auto& c : cases) {
+        program.module.SetCursors(c.own ? normal : nullptr, c.own ? busy : nullptr);
+        program.module.SetBusyCount(c.busy);
+        SetCursor(nullptr);
+        const HWND view = program.View();
+        EXPECT_EQ(::SendMessage(view, WM_SETCURSOR, reinterpret_cast<WPARAM>(view),
+                                MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+                  TRUE);
+        EXPECT_EQ(GetCursor(), c.shown) << c.busy << " " << c.own;
     }
 }
 
