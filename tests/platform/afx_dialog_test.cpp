@@ -133,17 +133,26 @@ protected:
     void OnLButtonDown(UINT, CPoint) override { ++clicks; }
 };
 
+// An application with its main window, shown and active.
+struct Program {
+    explicit Program(WindowingTest& t) {
+        EXPECT_TRUE(main.CreateEx(0, nullptr, "Main", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,
+                                  nullptr, nullptr));
+        app.m_pMainWnd = &main;
+        t.DispatchPending();  // the program is activated, the main window with it
+    }
+    ~Program() { app.m_pMainWnd = nullptr; }
+    CWinApp app{"Test App"};
+    TickingWnd main;
+};
+
 TEST(AfxDialog, TheOwnerIsDisabledButItsTimersKeepFiringWhileTheDialogIsOpen) {
     RegisterAbout();
     // A click on the owner (outside the centred dialog) while the dialog is open goes nowhere.
     WindowingTest t("wait 100\nclick 5 5\nwait 200\nanswer ok\nclick 5 5\n");
-    CWinApp app("Test App");
-    TickingWnd main;
-    ASSERT_TRUE(
-        main.CreateEx(0, nullptr, "Main", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
-    app.m_pMainWnd = &main;
+    Program program(t);
+    TickingWnd& main = program.main;
     main.SetTimer(1, 55, nullptr);
-    t.DispatchPending();  // the program is activated, the main window with it
 
     AboutDlg dialog;
     EXPECT_EQ(dialog.DoModal(), IDOK);
@@ -154,7 +163,6 @@ TEST(AfxDialog, TheOwnerIsDisabledButItsTimersKeepFiringWhileTheDialogIsOpen) {
     EXPECT_FALSE(dialog.ownerEnabledWhileOpen);
     EXPECT_TRUE(main.IsWindowEnabled());
     EXPECT_EQ(GetActiveWindow(), main.m_hWnd);
-    app.m_pMainWnd = nullptr;
 }
 
 // A control the dialog makes at run time and attaches to an object of its own (not subclassed,
@@ -189,20 +197,15 @@ TEST(AfxDialog, AControlGoneWithItsDialogGetsNoMessageAndItsObjectIsForgotten) {
     RegisterAbout();
     // The key's press ends the dialog; its release was queued for the control.
     WindowingTest t("wait 100\nkey enter\n");
-    CWinApp app("Test App");
-    TickingWnd main;
-    ASSERT_TRUE(
-        main.CreateEx(0, nullptr, "Main", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
-    app.m_pMainWnd = &main;
-    t.DispatchPending();
+    Program program(t);
     WatchedControlDlg dialog;
     EXPECT_EQ(dialog.DoModal(), kMore);
     ASSERT_FALSE(IsWindow(dialog.controlWindow));
     EXPECT_EQ(dialog.control->seen, 1);
-    auto pump = [&app] {
+    auto pump = [&program] {
         MSG msg;
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (!app.PreTranslateMessage(&msg)) {
+            if (!program.app.PreTranslateMessage(&msg)) {
                 TranslateMessage(&msg);
                 DispatchMessage(&msg);
             }
@@ -213,7 +216,6 @@ TEST(AfxDialog, AControlGoneWithItsDialogGetsNoMessageAndItsObjectIsForgotten) {
     dialog.control.reset();
     EXPECT_EQ(CWnd::FromHandlePermanent(dialog.controlWindow), nullptr);
     pump();
-    app.m_pMainWnd = nullptr;
 }
 
 TEST(AfxDialog, ADialogThatCannotBeMadeOrIsCutShortAnswersMinusOne) {
