@@ -129,8 +129,11 @@ void CMixerChannel::Init(int16_t index, int32_t chunkLength) {
 }
 
 void CMixerChannel::Push(const uint8_t* data, int32_t length) {
-    const bool wasIdle = m_busy <= 0;
-    if (wasIdle) {
+    // An idle queue starts over; so does one played through, also while its last samples are
+    // still heard, so that a channel used sound after sound does not fill up with segments long
+    // done.
+    const bool restart = m_busy <= 0 || m_waiting;
+    if (restart) {
         m_segmentCount = 0;
         m_waiting = 0;
     }
@@ -138,11 +141,10 @@ void CMixerChannel::Push(const uint8_t* data, int32_t length) {
     const int16_t index = m_segmentCount++;
     m_segmentData[index] = data;
     m_segmentLengths[index] = length;
-    if (m_waiting || wasIdle) {
+    if (restart) {
         m_currentSegment = index;
         m_readPointer = data;
         m_consumed = 0;
-        m_waiting = 0;
     }
     m_busy = 2;
 }
@@ -180,12 +182,12 @@ const uint8_t* CMixerChannel::NextData(int32_t offset, int32_t* length, bool* en
 }
 
 bool CMixerChannel::Stop(bool force) {
-    if (force) {
+    if (force || m_unplayedBuffers == 0) {
         m_busy = 0;
         m_reserved = 0;
+        m_unplayedBuffers = 0;
     } else {
-        --m_busy;
-        if (m_busy <= 0) m_reserved = 0;
+        m_busy = 1;
     }
     m_paused = 0;
     return m_busy <= 0;
@@ -473,6 +475,10 @@ void CSoundMixer::Fill() {
 bool CSoundMixer::MixBuffer(int16_t index) {
     CWaveBuffer& buffer = m_buffers[size_t(index)];
     buffer.Clear();
+    // The buffer is back from the device (or was never written): what it held has been heard.
+    const int32_t bit = 1 << index;
+    for (CMixerChannel& channel : m_channels)
+        channel.m_unplayedBuffers &= ~bit;
     bool mixed = false;
     for (int c = 0; c < kChannelCount; ++c) {
         CMixerChannel& channel = m_channels[c];
@@ -482,11 +488,12 @@ bool CSoundMixer::MixBuffer(int16_t index) {
         bool ended = false;
         const uint8_t* data = channel.NextData(offset, &length, &ended);
         if (!data) {
-            // Dry: the channel stays busy through one more empty refill, idle at the second.
+            // Dry: busy until the device has played the last buffer holding its samples.
             channel.Stop(false);
             continue;
         }
         buffer.MixIn(c, data, length, offset);
+        channel.m_unplayedBuffers |= bit;
         mixed = true;
         // The next queued segment continues in the same buffer without a gap.
         while (ended) {

@@ -84,7 +84,8 @@ public:
     // of the current segment. *ended is set when they use the segment up; the next queued
     // segment then becomes current. Null when the channel is not busy or has nothing left.
     const uint8_t* NextData(int32_t offset, int32_t* length, bool* ended);
-    // force: idle at once; else one step of the countdown. Unpauses. True when now idle.
+    // force: idle at once. Else the queue has run dry: idle once no output buffer holding its
+    // samples is still with the device, busy 1 until then. Unpauses. True when now idle.
     bool Stop(bool force);
 
     int16_t Busy() const { return m_busy; }
@@ -97,7 +98,7 @@ private:
     friend class CSoundMixer;
 
     int16_t m_index = 0;
-    int16_t m_busy = 0;  // 0 idle; 2 after a push; counted down by refills that find nothing
+    int16_t m_busy = 0;  // 0 idle; 2 after a push; 1 while its last samples are still played
     int32_t m_paused = 0;
     int32_t m_waiting = 1;  // the current segment ended and nothing followed it yet
     int32_t m_reserved = 0;
@@ -108,6 +109,9 @@ private:
     int16_t m_currentSegment = 0;
     int32_t m_consumed = 0;
     int32_t m_chunkLength = 0;
+    // Bit i set while output buffer i holds samples of this channel that the device has not
+    // given back yet: the channel's sound is heard until the last of them comes back.
+    int32_t m_unplayedBuffers = 0;
 };
 
 class CSoundMixer {

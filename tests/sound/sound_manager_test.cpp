@@ -303,6 +303,10 @@ TEST_F(SoundManagerTest, PlayAndWaitEndsWithTheSoundOrAtAClickOrKeyThatIsThenHan
         PostMessage(window, c.message, 0, 0);
         PlaySoundAndWait(2005, c.percent);  // an absolute id: not resolved
         EXPECT_EQ(IsSoundPlaying(-1), c.endsAtOnce);
+        // A wait that the sound ended ends once its last sample has been played.
+        if (!c.endsAtOnce) {
+            EXPECT_GE(Device().Played().size(), sound.size());
+        }
         EXPECT_EQ(RecordedOf({c.message}).size(), 1u);
         DWORD volume = 0;
         waveOutGetVolume(nullptr, &volume);

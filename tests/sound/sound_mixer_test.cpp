@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -132,21 +133,79 @@ protected:
     static constexpr uint64_t kBufferMs = 309;  // 3400 samples take 308.4 ms
 };
 
-TEST_F(ManualRefillTest, AChannelStaysBusyThroughOneEmptyRefillAndIsIdleAfterTheSecond) {
+TEST_F(ManualRefillTest, AChannelIsBusyUntilTheBufferWithItsLastSamplesIsBack) {
     OpenMixer();
     ASSERT_EQ(m_mixer.BufferSize(), int32_t(kWindowTimerBuffer));
-    // Three buffers go out at once; the first refill takes the last 10 bytes.
+    // Three buffers go out at once; the first refill takes the last 10 bytes into a fourth
+    // buffer, which the device plays after the other two.
     const Bytes sound = TestSound(3 * kWindowTimerBuffer + 10, 9);
     ASSERT_EQ(m_mixer.Play(0, sound.data(), int32_t(sound.size())), 0);
-    const bool expectedIdle[] = {false, false, true};
+    // A refill before the device gave the next buffer back does nothing.
+    m_mixer.Service();
+    const bool expectedIdle[] = {false, false, false, true};
     for (bool idle : expectedIdle) {
         Advance(kBufferMs);
         m_mixer.Service();
         EXPECT_EQ(m_mixer.IsChannelIdle(0), idle);
     }
-    // A refill before the device gave the next buffer back does nothing.
-    m_mixer.Service();
-    EXPECT_TRUE(m_mixer.IsPlaying());
+    // Every buffer came back: output has stopped.
+    EXPECT_FALSE(m_mixer.IsPlaying());
+    ExpectedOutput expected;
+    expected.Mix(0, sound);
+    EXPECT_EQ(Device().Played(), expected.Buffers(kWindowTimerBuffer));
+}
+
+// A sound is playing until the device has played its last sample, however short it is: output
+// starts with three buffers, 125 ms each, and the timer refills every 16 ms.
+TEST_F(SoundMixerTest, ASoundPlaysUntilTheDeviceHasPlayedItsLastSample) {
+    struct Case {
+        size_t length;
+        uint64_t playedMs;  // when the device gives back the buffer with the last sample
+    };
+    const Case cases[] = {
+        {1, 125},
+        {500, 125},
+        {kBuffer, 125},
+        {kBuffer + 1, 250},
+        {3 * kBuffer, 375},
+        // The rest goes into the first buffer refilled, played after the first three.
+        {3 * kBuffer + 10, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        OpenMixer();
+        const Bytes sound = TestSound(c.length, 3);
+        ASSERT_EQ(m_mixer.Play(6, sound.data(), int32_t(sound.size())), 6);
+        EXPECT_FALSE(m_mixer.IsChannelIdle(6));
+        Advance(c.playedMs - 1);
+        EXPECT_FALSE(m_mixer.IsChannelIdle(6));
+        EXPECT_FALSE(m_mixer.AreAllChannelsIdle());
+        // The next refill finds the buffer back.
+        Advance(CSoundMixer::kTimerPeriodMs + 1);
+        EXPECT_TRUE(m_mixer.IsChannelIdle(6));
+        EXPECT_TRUE(m_mixer.AreAllChannelsIdle());
+        m_mixer.CloseDevice();
+    }
+}
+
+// A channel that is given sound after sound, each while the one before is still being heard,
+// plays them all: more than a queue's 32 segments in all.
+TEST_F(SoundMixerTest, AChannelPlaysEverySoundQueuedWhileTheOneBeforeIsHeard) {
+    OpenMixer();
+    Bytes queued;
+    std::vector<Bytes> sounds;
+    for (int i = 0; i < 40; ++i) {
+        sounds.push_back(TestSound(700, i));
+        ASSERT_EQ(m_mixer.Play(2, sounds.back().data(), 700), 2);
+        queued.insert(queued.end(), sounds.back().begin(), sounds.back().end());
+        Advance(125);
+        ASSERT_FALSE(m_mixer.IsChannelIdle(2)) << i;
+    }
+    PlayOut();
+    // Test sounds hold no silence: what is not silence is every sound, in order.
+    Bytes heard = Device().Played();
+    heard.erase(std::remove(heard.begin(), heard.end(), uint8_t(128)), heard.end());
+    EXPECT_EQ(heard, queued);
 }
 
 TEST_F(SoundMixerTest, PickChannelTakesAnIdleChannelElseTheOldest) {
