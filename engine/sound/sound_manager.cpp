@@ -107,9 +107,14 @@ LoadedSound* CSoundManager::LoadSound(int16_t id) {
 
 int CSoundManager::Play(int16_t id, int channel) {
     if (!m_open) return -1;
-    if (channel < 1 || channel > kChannelCount) channel = g_soundMixer.PickChannel() + 1;
+    const bool picked = channel < 1 || channel > kChannelCount;
+    if (picked) channel = g_soundMixer.PickChannel() + 1;
     LoadedSound* sound = LoadSound(id);
-    if (!sound) return channel;
+    if (!sound) {
+        // Nothing starts on it: a channel picked for this sound is free for the next one.
+        if (picked) g_soundMixer.ReleaseChannel(channel - 1);
+        return channel;
+    }
     PlayLoaded(sound, channel);
     lumen::backend::Trace("sound " + std::to_string(id) + " " + std::to_string(channel));
     return channel;

@@ -45,7 +45,8 @@ public:
     void Preload(int16_t id) { LoadSound(id); }
     // Plays the sound on channel 1..8 (any other value: the next free channel, else the one that
     // started longest ago), behind what that channel still plays. Returns the channel, also when
-    // the sound cannot be loaded and nothing plays; -1 when not open.
+    // the sound cannot be loaded and nothing plays (a channel picked for it stays free); -1 when
+    // not open.
     int Play(int16_t id, int channel);
     int PlayLoaded(LoadedSound* sound, int channel);
     // -1: StopAll; 1..8: that channel; anything else: nothing.

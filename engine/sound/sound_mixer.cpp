@@ -417,6 +417,12 @@ int CSoundMixer::PickChannel() {
     return PickChannelLocked();
 }
 
+void CSoundMixer::ReleaseChannel(int channel) {
+    std::lock_guard lock(m_lock);
+    if (channel < 0 || channel >= kChannelCount || m_channels[channel].m_busy > 0) return;
+    m_channels[channel].m_reserved = 0;
+}
+
 int CSoundMixer::PickChannelLocked() {
     const DWORD now = timeGetTime();
     int candidate = 0;

@@ -147,6 +147,9 @@ public:
     // An idle channel not handed out yet, searched from the rotation index (it becomes reserved);
     // else the busy channel that started longest ago.
     int PickChannel();
+    // A channel handed out by PickChannel that is not started after all can be handed out again
+    // (nothing for a busy channel or one outside 0..7).
+    void ReleaseChannel(int channel);
     // The device's volume (device 0): low word left, high word right.
     MMRESULT SetVolume(DWORD volume);
     MMRESULT GetVolume(DWORD* volume);

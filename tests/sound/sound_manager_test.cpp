@@ -115,6 +115,31 @@ TEST_F(SoundManagerTest, AChannelPlaysOnlyTheFirstThirtyTwoChunksOfALongerSound)
     EXPECT_EQ(Device().Played(), expected.Buffers(kBuffer));
 }
 
+// A play whose sound cannot load (a recorded file not made yet) leaves no channel taken: the
+// next sound gets a free channel instead of waiting behind one that plays.
+TEST_F(SoundManagerTest, AFailedPlayLeavesItsChannelFree) {
+    WriteArchives(
+        {{2, {{2005, RawItem(TestSound(30000, 1))}, {2006, RawItem(TestSound(100, 2))}}}});
+    ASSERT_TRUE(OpenSound());
+    const int16_t background = PlaySound(5);
+    // Every other channel plays a short sound that starts later and is over soon.
+    Advance(10);
+    for (int i = 1; i < CSoundManager::kChannelCount; ++i)
+        ASSERT_NE(PlaySound(6), background);
+    Advance(600);
+    ASSERT_TRUE(IsSoundPlaying(background));
+    for (int i = 0; i < 2 * CSoundManager::kChannelCount; ++i) {
+        const int16_t channel = PlaySound(7);  // no such sound
+        EXPECT_GE(channel, 1);
+        EXPECT_LE(channel, CSoundManager::kChannelCount);
+        EXPECT_FALSE(IsSoundPlaying(channel));
+    }
+    EXPECT_EQ(Manager().LoadedCount(), 2u);
+    const int16_t next = PlaySound(6);
+    EXPECT_NE(next, background);
+    EXPECT_TRUE(IsSoundPlaying(next));
+}
+
 TEST_F(SoundManagerTest, ANegativeIdPlaysASeparateReversedCopy) {
     const Bytes sound = TestSound(3000, 6);
     WriteArchives({{2, {{2250, RawItem(sound)}}}});
