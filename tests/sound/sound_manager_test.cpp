@@ -14,6 +14,7 @@
 #include "engine/core/engine_texts.h"
 #include "engine/sound/sound_api.h"
 #include "platform/backend/audio_out.h"
+#include "platform/backend/headless/headless_capture.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/process.h"
 #include "platform/win/string_table.h"
@@ -355,8 +356,15 @@ TEST_F(SoundManagerTest, HasVolumeControlAsksTheDevice) {
     EXPECT_FALSE(HasVolumeControl());
 }
 
+// Until the grown-ups allow it, recording is not offered, however ready the input device is.
 TEST_F(SoundManagerTest, NoRecordingIsOfferedYet) {
+    backend::TheHeadlessCapture().SetAvailability(backend::HeadlessAudioIn::Availability::Present);
+    ASSERT_TRUE(Manager().CanRecord());
+    m_module.Settings().recordingAllowed = 0;
     EXPECT_FALSE(CanRecordSound());
+    m_module.Settings().recordingAllowed = 1;
+    EXPECT_TRUE(CanRecordSound());
+    backend::ReloadCaptureFromEnvironment();
 }
 
 // A sound whose scene archive is missing asks for it; Cancel ends the program.
