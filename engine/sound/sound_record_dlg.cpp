@@ -223,6 +223,11 @@ void CSoundRecordDlg::FreeBuffers() {
     }
 }
 
+DWORD CSoundRecordDlg::LimitBytes() const {
+    const DWORD rate = m_format.nAvgBytesPerSec ? m_format.nAvgBytesPerSec : 11025;
+    return DWORD(uint64_t(m_timeLimit) * rate / 1000);
+}
+
 DWORD CSoundRecordDlg::MsOfBytes(DWORD bytes) const {
     const DWORD rate = m_format.nAvgBytesPerSec ? m_format.nAvgBytesPerSec : 11025;
     return DWORD(1000.0 / rate * bytes);
@@ -432,7 +437,10 @@ void CSoundRecordDlg::TakeRecordedBuffers() {
         if (!next || !(lumen::platform::WaveHeaderFlags(*next->header) & WHDR_DONE)) return;
         next->inDevice = false;
         WAVEHDR* header = next->header;
-        const DWORD bytes = std::min(header->dwBytesRecorded, kBufferBytes);
+        // The stop comes at the first turn of the loop past the time limit; what the device
+        // took after the limit is not part of the recording.
+        const DWORD room = m_recordedBytes < LimitBytes() ? LimitBytes() - m_recordedBytes : 0;
+        const DWORD bytes = std::min({header->dwBytesRecorded, kBufferBytes, room});
         if (m_tempFile && bytes > 0 && std::fwrite(header->lpData, 1, bytes, m_tempFile) != bytes)
             m_tempWriteFailed = true;
         m_recordedBytes += bytes;

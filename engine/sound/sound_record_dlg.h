@@ -87,6 +87,7 @@ private:
     void DrawProgress();
     void DrawProgress(HDC dc);
     DWORD MsOfBytes(DWORD bytes) const;
+    DWORD LimitBytes() const;  // the samples of the time limit
     void LoadExistingRecording();
     // Everything still held goes, without touching the dialog's windows.
     void ReleaseAll();

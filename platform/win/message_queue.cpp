@@ -15,6 +15,7 @@
 #include "platform/win/input.h"
 #include "platform/win/interprocess.h"
 #include "platform/win/last_error.h"
+#include "platform/win/multimedia_timer.h"
 #include "platform/win/window_handle.h"
 #include "platform/win/window_internal.h"
 
@@ -121,6 +122,8 @@ void WaitForMessages(ThreadQueue& q);
 bool TakeMessage(ThreadQueue& q, MSG* out, HWND filter, UINT first, UINT last, bool remove) {
     ServeSentMessages();
     if (IsUiThread(q)) {
+        // What the devices did in the time that has passed comes first.
+        DeliverWaitingNotices();
         FollowDisplayMode();
         PumpHostInput(q);
     }
@@ -174,6 +177,8 @@ bool TakeMessage(ThreadQueue& q, MSG* out, HWND filter, UINT first, UINT last, b
 
 void WaitForMessages(ThreadQueue& q) {
     if (q.drivesBackend) {
+        // Notices that came since the program last looked are looked at before time passes.
+        if (DeliverWaitingNotices()) return;
         PresentIfDue(q, true);
         lumen::backend::CurrentBackend().WaitForInput(NextTimerDue(q));
     } else {

@@ -57,6 +57,7 @@ struct NoticeThread {
     std::deque<std::function<void()>> work;
     bool started = false;
     bool busy = false;
+    bool held = false;  // a test starves the thread
 };
 
 NoticeThread& Notices() {
@@ -64,19 +65,45 @@ NoticeThread& Notices() {
     return *notices;
 }
 
+thread_local bool t_onTimerThread = false;
+thread_local bool t_inNotice = false;
+
+// Runs the first waiting notice (with n.mutex held on entry and exit; n.busy is clear). One notice
+// runs at a time, whichever thread runs it, so they go out in order.
+void RunFirstNotice(NoticeThread& n, std::unique_lock<std::mutex>& lock) {
+    std::function<void()> item = std::move(n.work.front());
+    n.work.pop_front();
+    n.busy = true;
+    lock.unlock();
+    t_inNotice = true;
+    item();
+    t_inNotice = false;
+    lock.lock();
+    n.busy = false;
+    n.wake.notify_all();
+    n.idle.notify_all();
+}
+
 void RunNotices() {
     NoticeThread& n = Notices();
     std::unique_lock lock(n.mutex);
     for (;;) {
-        n.wake.wait(lock, [&] { return !n.work.empty(); });
-        std::function<void()> item = std::move(n.work.front());
-        n.work.pop_front();
-        n.busy = true;
-        lock.unlock();
-        item();
-        lock.lock();
-        n.busy = false;
-        if (n.work.empty()) n.idle.notify_all();
+        n.wake.wait(lock, [&] { return !n.work.empty() && !n.busy && !n.held; });
+        RunFirstNotice(n, lock);
+    }
+}
+
+// Sends every waiting notice on the calling thread; whether there was any.
+bool RunWaitingNotices() {
+    if (t_onTimerThread || t_inNotice) return false;
+    NoticeThread& n = Notices();
+    std::unique_lock lock(n.mutex);
+    bool sent = false;
+    for (;;) {
+        n.idle.wait(lock, [&] { return !n.busy; });
+        if (n.work.empty()) return sent;
+        RunFirstNotice(n, lock);
+        sent = true;
     }
 }
 
@@ -85,8 +112,6 @@ TimerThread& State() {
     static TimerThread* state = new TimerThread;
     return *state;
 }
-
-thread_local bool t_onTimerThread = false;
 
 bool ClockIsVirtual() {
     return &backend::CurrentClock() == &backend::VirtualClockForTest();
@@ -224,6 +249,13 @@ void FailTimerEventsForTest(bool fail) {
     s.failEvents = fail;
 }
 
+void HoldNoticeThreadForTest(bool hold) {
+    NoticeThread& n = Notices();
+    std::lock_guard lock(n.mutex);
+    n.held = hold;
+    n.wake.notify_all();
+}
+
 bool OnTimerThread() {
     return t_onTimerThread;
 }
@@ -272,6 +304,10 @@ void PacedAudioChanged() {
     s.wake.notify_all();
 }
 
+bool DeliverWaitingNotices() {
+    return ClockIsVirtual() && RunWaitingNotices();
+}
+
 void SyncTimerThread() {
     if (t_onTimerThread) return;
     {
@@ -281,9 +317,7 @@ void SyncTimerThread() {
         WaitForCatchUp(s, lock);
     }
     // The notices of that catch-up were queued before it ended.
-    NoticeThread& n = Notices();
-    std::unique_lock lock(n.mutex);
-    n.idle.wait(lock, [&] { return n.work.empty() && !n.busy; });
+    RunWaitingNotices();
 }
 
 }  // namespace lumen::platform

@@ -16,7 +16,9 @@
 //   - Notices that a device's done buffers send (MM_WOM_DONE posted to a window, a waveOut
 //     callback function) go out, in order, on a notice thread that nobody waits for, because
 //     they may need locks that a waiting thread holds: they follow their step closely, not at a
-//     fixed point of the waiting thread's work.
+//     fixed point of the waiting thread's work. On the virtual clock the program's thread also
+//     sends those still waiting before it looks for messages (DeliverWaitingNotices), so that
+//     virtual time never runs on past notices a busy machine has not sent yet.
 // Because a thread that moves the virtual clock waits for the callbacks, a callback must never
 // wait for a lock that another thread may hold while it reads the clock; the sound mixer's
 // callback only tries its lock and skips the tick when it is taken.
@@ -66,6 +68,8 @@ namespace lumen::platform {
 
 // Tests: while set, timeSetEvent fails (returns 0), as when the timer cannot be started.
 void FailTimerEventsForTest(bool fail);
+// Tests: while set, the notice thread runs nothing, as when a busy machine gives it no turn.
+void HoldNoticeThreadForTest(bool hold);
 
 // Whether the calling thread is the timer thread.
 bool OnTimerThread();
@@ -79,6 +83,14 @@ void DeliverNotice(std::function<void()> work);
 void FollowPacedAudio(backend::AudioOut* device);
 void UnfollowPacedAudio(backend::AudioOut* device);
 void PacedAudioChanged();
+
+// Under the virtual clock, the program's thread calls this before it looks for messages and
+// before it lets time pass: the notices still waiting for the notice thread go out now, on the
+// calling thread and in order (after the one under way there, if any), so that a program has
+// heard what its devices did before more time passes, however late a busy machine would run the
+// notice thread. So a notice must never wait for the program's thread. Whether any went out;
+// nothing under the real clock, on the timer thread, or inside a notice.
+bool DeliverWaitingNotices();
 
 // Waits until the timer thread has caught up with the clock's present time and the notices that
 // came of it have gone out (for tests, after moving the clock or writing to a device).

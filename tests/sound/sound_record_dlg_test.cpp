@@ -131,6 +131,27 @@ TEST_F(RecordDialogTest, RecordStopAndSaveOrCancel) {
     }
 }
 
+// A recording holds exactly the time recorded, however late the input device's notices come:
+// here the thread that sends them gets no turn at all, as on a machine too busy to run it.
+TEST_F(RecordDialogTest, ARecordingHoldsExactlyTheTimeRecordedHoweverLateTheNoticesCome) {
+    // Five seconds, the time limit: the four seconds heard, then silence.
+    Bytes expected = Heard();
+    expected.resize(55125, 128);
+    for (bool starved : {false, true}) {
+        SCOPED_TRACE(starved ? "notice thread starved" : "notice thread free");
+        std::filesystem::remove(UserFile("mine.snd"));
+        Script(kRecord + Wait(6000) + "answer ok\n");
+        platform::HoldNoticeThreadForTest(starved);
+        EXPECT_EQ(RecordSound(100, 5000, "Take your time"), 1);
+        platform::HoldNoticeThreadForTest(false);
+        EXPECT_EQ(Shown(), std::vector<std::string>{kSaved});
+        const Bytes saved = Mine();
+        EXPECT_EQ(saved.size(), expected.size());
+        EXPECT_TRUE(saved == expected);
+        ExpectNoTemporaryFiles();
+    }
+}
+
 TEST_F(RecordDialogTest, PlayBackWhatWasRecordedOrWhatWasThere) {
     const Bytes existing = TestSound(25000, 9);
     struct Case {
