@@ -3,8 +3,11 @@
 // cards, checks and levels with the engine's random generator seeded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "engine/graphics/lum_anim.h"
 #include "engine/graphics/static_list.h"
 #include "engine/sound/sound_api.h"
+#include "platform/backend/headless/headless_capture.h"
 #include "platform/win/dynamic_library.h"
 #include "platform/win/process.h"
 #include "tests/support/windowing.h"
@@ -255,11 +259,26 @@ protected:
                       GetParam().ending + "\n") {}
 };
 TEST_P(CritterRecordTest, RecordingAFaceSoundIsKeptOnOkAndUndoneOnCancel) {
+    // What the microphone hears: two seconds that differ from byte to byte.
+    std::vector<uint8_t> heard(22050);
+    for (size_t i = 0; i < heard.size(); ++i)
+        heard[i] = uint8_t(20 + (i * 7 + i / 256) % 200);
+    lumen::backend::TheHeadlessCapture().SetSource(lumen::backend::CaptureSource{heard, 11025});
     Start();
     module->Settings().recordingAllowed = 1;
     EXPECT_FALSE(RecordedSoundExists(106));
     CritterRecordSounds();
+    lumen::backend::ReloadCaptureFromEnvironment();
     EXPECT_EQ(RecordedSoundExists(106), GetParam().kept);
+    if (GetParam().kept) {
+        // The second between Record and Stop (give or take the clock's busy-wait step), as heard.
+        std::ifstream in(windowing.Home().File("prog/CRTFACE1.SND"), std::ios::binary);
+        const std::vector<uint8_t> saved((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        EXPECT_GE(saved.size(), 11000u);
+        EXPECT_LE(saved.size(), 11050u);
+        EXPECT_TRUE(std::equal(saved.begin(), saved.end(), heard.begin()));
+    }
     int16_t size = 0;
     auto* block = static_cast<const uint8_t*>(module->GetModuleSettings(&size));
     ASSERT_GE(size, 24);

@@ -144,7 +144,8 @@ TEST_F(CritterRun, BuildPrintAndPlayOneCard) {
 }
 
 // The record button opens the record-your-own-sounds dialog; the face shown gets a recording made
-// from a WAV file and saved, its flag is set, and a click on the face then plays the recording.
+// from a WAV file and saved over the recording it had, its flag is set, and a click on the face
+// then plays the recording.
 TEST_F(CritterRun, AFaceSpeaksWithTheChildsRecording) {
     const std::string face = "click 530 255\n";
     // A first run learns which face is shown (the same in every run on the virtual clock).
@@ -165,15 +166,23 @@ TEST_F(CritterRun, AFaceSpeaksWithTheChildsRecording) {
     le(16, 4), le(1, 2), le(1, 2), le(11025, 4), le(11025, 4), le(1, 2), le(8, 2);
     wav += "data";
     le(11025, 4);
+    std::string voice;
     for (int i = 0; i < 11025; ++i)
-        wav.push_back(char((i / 12) % 2 ? 200 : 56));
+        voice.push_back(char((i / 12) % 2 ? 200 : 56));
+    wav += voice;
     home.Write("voice.wav", wav);
+    // The face's earlier recording, in the folder of the program.
+    const std::string recording = programs.File("CRTFACE" + std::to_string(shown + 1) + ".SND");
+    { std::ofstream(recording, std::ios::binary) << std::string(20000, char(90)); }
     // The face's entry of the dialog becomes current through its picture button (it also plays
-    // the face's words); Record; in the recording dialog record, stop and save; OK.
+    // the face's words, and the dialog waits for them); Record; in the recording dialog, record
+    // until the five seconds' limit stops it, and save; OK. A wait starts when the script reaches
+    // it, which may be before the answers ahead of it are used: the waits leave time for the
+    // words and for the recording dialog to open, so that Save comes after the limit.
     const std::string picture = std::to_string(190 - 3 * shown);
     const std::string script = "wait 2500\nclick 161 448\nwait 1000\nanswer " + picture +
-                               "\nanswer 242\nanswer 53252\nwait 1500\nanswer 53253\nanswer ok\n"
-                               "answer ok\nwait 2000\n" +
+                               "\nwait 4000\nanswer 242\nwait 500\nanswer 53252\nwait 6000\n"
+                               "answer ok\nanswer ok\nwait 2000\n" +
                                face + "wait 3000\nquit\n";
     home.Write("script", script);
     ProgramRunner runner(home.Path());
@@ -187,6 +196,15 @@ TEST_F(CritterRun, AFaceSpeaksWithTheChildsRecording) {
         if (e.rfind("dialog ", 0) == 0) dialogs.push_back(e.substr(0, e.find(' ', 7)));
     EXPECT_EQ(dialogs, (std::vector<std::string>{"dialog 24580", "dialog 241"}))
         << ::testing::PrintToString(events);
+    // Five seconds recorded: the voice, then the silence after it.
+    std::string saved;
+    {
+        std::ifstream in(recording, std::ios::binary);
+        saved.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string expected = voice + std::string(5 * 11025 - voice.size(), char(128));
+    EXPECT_EQ(saved.size(), expected.size());
+    EXPECT_TRUE(saved == expected) << "the saved recording is not what the microphone heard";
     sounds = Sounds(events);
     ASSERT_FALSE(sounds.empty());
     EXPECT_EQ(sounds.back(), 2106 + shown) << ::testing::PrintToString(events);

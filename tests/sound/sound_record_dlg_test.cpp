@@ -88,16 +88,18 @@ TEST_F(RecordDialogTest, RecordStopAndSaveOrCancel) {
         uint32_t limit;
         std::string script;
         int result;
-        size_t least, most;  // the recorded length, when one is saved
+        // The recorded length, when one is saved: the time between Record and Stop, give or take
+        // the millisecond that the clock's busy-wait steps may add or take.
+        size_t least, most;
         std::string end;
     } cases[] = {
         {"record a second and save", std::nullopt, 5000,
-         kRecord + Wait(1000) + kStop + "answer ok\n", 1, 10240, 11100, kSaved},
+         kRecord + Wait(1000) + kStop + "answer ok\n", 1, 11000, 11050, kSaved},
         // The new recording replaces a longer one whole: nothing of the old one's tail stays.
         {"save over a longer recording", old, 5000, kRecord + Wait(1000) + kStop + "answer ok\n", 1,
-         10240, 11100, kSaved},
+         11000, 11050, kSaved},
         {"the time limit stops recording with what was recorded", std::nullopt, 500,
-         kRecord + Wait(2000) + "answer ok\n", 1, 5500, 5530, kSaved},
+         kRecord + Wait(2000) + "answer ok\n", 1, 5512, 5512, kSaved},
         {"cancel keeps the earlier recording", old, 5000,
          kRecord + Wait(1000) + kStop + "answer cancel\n", 0, 0, 0, kCancelled},
         {"cancel while recording", old, 5000, kRecord + Wait(300) + "answer cancel\n", 0, 0, 0,
