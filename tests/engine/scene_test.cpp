@@ -374,8 +374,9 @@ TEST_P(SceneIntro, SoundsBeforeOrAfterThePicture) {
     EXPECT_EQ(beforeEntry, GetParam().beforeEntry);
     EXPECT_EQ(Sounds(), GetParam().sounds);
     // Between the entry and the fade-in's end: the fade to black and the fade-in, 20 ticks each.
+    // A fade counts whole ticks from wherever in a tick it starts, so each lasts more than 19.
     if (GetParam().introAfterFadeIn) {
-        EXPECT_GE(FirstIntroTime(), entryTime + 2 * 20 * 1000 / 60);
+        EXPECT_GE(FirstIntroTime(), entryTime + 2 * 19 * 1000 / 60);
     }
     EXPECT_FALSE(IsSoundPlaying(-1));  // the intro wait lasted until they ended
     EXPECT_EQ(g_calls.introDone, 1);
