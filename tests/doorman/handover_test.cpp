@@ -5,6 +5,7 @@
 
 #include "tests/doorman/doorman_fixture.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/waiting.h"
 
 namespace doorman_test {
 namespace {
@@ -190,7 +191,9 @@ TEST(DoormanEndNotices, EachProgramsEndCountsOnceWhateverTheirOrder) {
         if (c.activityGone) {
             const doorman::DoormanState* state = doorman::StateOf(window);
             ASSERT_NE(state, nullptr);
-            ASSERT_EQ(WaitForSingleObject(state->activityProcess.hProcess, 10000), WAIT_OBJECT_0);
+            ASSERT_EQ(WaitForSingleObject(state->activityProcess.hProcess,
+                                          DWORD(lumen::test::WaitLimitMs())),
+                      WAIT_OBJECT_0);
         }
         std::vector<std::string> spawns = rig.Spawns();
         for (const Step& step : c.steps) {

@@ -67,7 +67,8 @@ TEST(DoormanSilentEnd, IsCountedAsTheProgramsNoticeWouldHaveCountedIt) {
         if (c.silent) {
             HANDLE process = c.running == Running::Lobby ? state->menuProcess.hProcess
                                                          : state->activityProcess.hProcess;
-            ASSERT_EQ(WaitForSingleObject(process, 10000), WAIT_OBJECT_0);
+            ASSERT_EQ(WaitForSingleObject(process, DWORD(lumen::test::WaitLimitMs())),
+                      WAIT_OBJECT_0);
         }
         if (c.noticeWaiting) rig.Post(WM_DOORMAN_PROGRAM_ENDED, c.running == Running::Activity);
         HWND other = nullptr;
@@ -142,7 +143,7 @@ TEST(DoormanSilentEnd, AKilledProgramLeavesNoChildAtTheBlackWindow) {
         ASSERT_NE(doormanWindow, nullptr);
         EXPECT_TRUE(SetForegroundWindow(doormanWindow));
 
-        EXPECT_EQ(run.Runner().Wait(doorman, 20000), std::optional<int>(1));
+        EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
         EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
         std::vector<std::string> events = run.EventsOf("doorman");
         events.erase(events.begin(), events.begin() + static_cast<long>(before));

@@ -1,9 +1,7 @@
 #include "tests/doorman/suite_run.h"
 
 #include <algorithm>
-#include <chrono>
 #include <sstream>
-#include <thread>
 
 #include "tests/doorman/doorman_fixture.h"
 
@@ -24,27 +22,16 @@ int SuiteRun::StartDoorman(const std::map<std::string, std::string>& environment
     return m_runner.Start(lumen::test::ProgramFolder() + "/doorman", {}, env);
 }
 
-bool SuiteRun::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-bool SuiteRun::WaitForEvent(const std::string& program, const std::string& event,
-                            int timeoutMs) const {
-    return WaitUntil(
+::testing::AssertionResult SuiteRun::WaitUntilNoneLeft(int doorman) const {
+    return lumen::test::WaitFor(
+        "the doorman and every program it started to end",
+        [&] { return m_runner.ProcessesLeft(doorman).empty(); },
         [&] {
-            std::vector<std::string> events = m_runner.EventsOf(program);
-            return std::find(events.begin(), events.end(), event) != events.end();
-        },
-        timeoutMs);
-}
-
-bool SuiteRun::WaitUntilNoneLeft(int doorman, int timeoutMs) const {
-    return WaitUntil([&] { return m_runner.ProcessesLeft(doorman).empty(); }, timeoutMs);
+            std::string left = "  processes left:";
+            for (int pid : m_runner.ProcessesLeft(doorman))
+                left += " " + std::to_string(pid);
+            return left + "\n" + m_runner.TraceText();
+        });
 }
 
 ::testing::AssertionResult SuiteRun::InOrder(

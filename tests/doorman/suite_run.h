@@ -1,11 +1,10 @@
 // The doorman run as a real program with real programs around it, on the headless backend with
 // the real clock, in a fresh configuration home: the module list, the programs, their trace, and
-// waits that are all bounded in real time.
+// waits on their events.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -24,13 +23,13 @@ public:
     // Starts the doorman; the programs it starts get the same environment.
     int StartDoorman(const std::map<std::string, std::string>& environment = {});
 
-    // Polls until done answers true; false after timeoutMs of real time.
-    static bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
     // Until program has traced event.
-    bool WaitForEvent(const std::string& program, const std::string& event,
-                      int timeoutMs = 20000) const;
+    ::testing::AssertionResult WaitForEvent(const std::string& program,
+                                            const std::string& event) const {
+        return m_runner.WaitForEvent(program, event);
+    }
     // Until no process of the doorman's group is left (it and every program it started).
-    bool WaitUntilNoneLeft(int doorman, int timeoutMs = 20000) const;
+    ::testing::AssertionResult WaitUntilNoneLeft(int doorman) const;
 
     std::vector<std::string> EventsOf(const std::string& program) const {
         return m_runner.EventsOf(program);

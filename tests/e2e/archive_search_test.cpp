@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <functional>
-#include <thread>
 
 #include "platform/backend/trace.h"
 #include "platform/win/message_queue.h"
@@ -70,13 +67,9 @@ TEST(ArchiveSearchRun, OkAfterTheCdWentInFindsTheArchiveAndGoesOn) {
     // Without a script every box gets its default, OK: the program asks again and again.
     const int id = runner.Start(CopyOfCritter(programs), {});
 
-    auto until = [](const std::function<bool()>& done) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return done();
-    };
-    ASSERT_TRUE(until([&] { return !Boxes(runner.EventsOf("Critter")).empty(); }));
+    const auto trace = [&] { return runner.TraceText(); };
+    ASSERT_TRUE(lumen::test::WaitFor(
+        "the insert-CD box", [&] { return !Boxes(runner.EventsOf("Critter")).empty(); }, trace));
 
     // The disc goes in whole: written aside, then put in place in one step.
     const std::string header("\x1A\x92\x08\0\0\0\0\0", 8);
@@ -85,10 +78,7 @@ TEST(ArchiveSearchRun, OkAfterTheCdWentInFindsTheArchiveAndGoesOn) {
     fs::rename(home.File("staging"), disc);
 
     // Start-up went on: the window was shown and, the program running alone, switched the display.
-    ASSERT_TRUE(until([&] {
-        auto events = runner.EventsOf("Critter");
-        return std::find(events.begin(), events.end(), "display 640x480") != events.end();
-    }));
+    ASSERT_TRUE(runner.WaitForEvent("Critter", "display 640x480"));
     const std::vector<std::string> boxes = Boxes(runner.EventsOf("Critter"));
     ASSERT_FALSE(boxes.empty());
     for (const std::string& box : boxes)

@@ -71,7 +71,7 @@ protected:
         ProgramRunner runner(home.Path());
         const int id =
             runner.Start(programs.File("Critter"), {}, {{"LUMEN_SCRIPT", home.File("script")}});
-        EXPECT_EQ(runner.Wait(id, 60000), 0);
+        EXPECT_EQ(runner.Wait(id), 0);
         return runner.EventsOf("Critter");
     }
     TempFolder programs;
@@ -189,7 +189,7 @@ TEST_F(CritterRun, AFaceSpeaksWithTheChildsRecording) {
     const int id = runner.Start(
         programs.File("Critter"), {},
         {{"LUMEN_SCRIPT", home.File("script")}, {"LUMEN_CAPTURE", home.File("voice.wav")}});
-    ASSERT_EQ(runner.Wait(id, 60000), 0);
+    ASSERT_EQ(runner.Wait(id), 0);
     const std::vector<std::string> events = runner.EventsOf("Critter");
     std::vector<std::string> dialogs;
     for (const std::string& e : events)

@@ -55,7 +55,7 @@ TEST(CritterScanning, TheSwitchActsOnTheHighlightedSpotStaticAndAnim) {
     ProgramRunner runner(home.Path());
     const int id =
         runner.Start(programs.File("Critter"), {}, {{"LUMEN_SCRIPT", home.File("script")}});
-    ASSERT_EQ(runner.Wait(id, 20000), 0) << ::testing::PrintToString(runner.EventsOf("Critter"));
+    ASSERT_EQ(runner.Wait(id), 0) << ::testing::PrintToString(runner.EventsOf("Critter"));
     std::vector<std::string> sounds;
     for (const std::string& e : runner.EventsOf("Critter"))
         if (e.rfind("sound ", 0) == 0 && e.rfind("sound 2991", 0) != 0)

@@ -1,11 +1,14 @@
 // A stand-in for the doorman in end-to-end tests of single programs: a window of the doorman's
 // class that notes in the trace every doorman message it receives, and ends when a program
-// reports that the suite ends, or after the seconds given as its first argument. With the
-// argument "launcher" it also plays the outside launcher: a window titled "LMFLauncher" that notes
-// the commands it receives.
+// reports that the suite ends, or when the test's configuration home is gone (the test is over;
+// at most half an hour, should the test itself have been killed). With the argument "launcher"
+// it also plays the outside launcher: a window titled "LMFLauncher" that notes the commands it
+// receives.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/doorman_messages.h"
@@ -36,7 +39,10 @@ LRESULT DoormanProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 int main(int argc, char** argv) {
     lumen::platform::InitProcess(argc, argv);
-    int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
+    bool launcher = false;
+    for (int i = 1; i < argc; ++i)
+        launcher = launcher || std::strcmp(argv[i], "launcher") == 0;
+    const char* home = std::getenv("LUMEN_HOME");
     WNDCLASS wc;
     wc.lpfnWndProc = DoormanProc;
     wc.lpszClassName = kDoormanClass;
@@ -44,18 +50,21 @@ int main(int argc, char** argv) {
     HWND hwnd = CreateWindowEx(0, kDoormanClass, "Pippin and Tasker Nursery", WS_POPUP, 0, 0, 640,
                                480, nullptr, nullptr, nullptr, nullptr);
     if (!hwnd) return 1;
-    if (argc > 2 && std::string(argv[2]) == "launcher") {
+    if (launcher) {
         wc.lpszClassName = "LauncherStandIn";
         RegisterClass(&wc);
         CreateWindowEx(0, "LauncherStandIn", kLauncherTitle, WS_POPUP, 0, 0, 10, 10, nullptr,
                        nullptr, nullptr, nullptr);
     }
     lumen::backend::Trace("ready");
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(30);
     SetTimer(hwnd, 1, 100, nullptr);
     MSG msg;
+    std::error_code error;
     while (GetMessage(&msg, nullptr, 0, 0)) {
-        if (std::chrono::steady_clock::now() > end) break;
+        if (!home || !std::filesystem::exists(home, error) ||
+            std::chrono::steady_clock::now() > end)
+            break;
         DispatchMessage(&msg);
     }
     DestroyWindow(hwnd);

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "platform/win/message_queue.h"
 #include "platform/win/window.h"
@@ -23,25 +21,14 @@ std::string Program(const std::string& name) {
     return ProgramFolder() + "/" + name;
 }
 
-// Polls in real time for a window of any running program of the test's home.
-HWND WaitForWindow(const char* className, const char* title, int timeoutMs = 10000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        if (HWND hwnd = FindWindow(className, title)) return hwnd;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return nullptr;
-}
-
-bool WaitForEvent(const ProgramRunner& runner, const std::string& program, const std::string& event,
-                  int timeoutMs = 10000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        auto events = runner.EventsOf(program);
-        if (std::find(events.begin(), events.end(), event) != events.end()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+// Waits for a window of any running program of the test's home.
+HWND WaitForWindow(const ProgramRunner& runner, const char* className, const char* title) {
+    HWND hwnd = nullptr;
+    EXPECT_TRUE(lumen::test::WaitFor(
+        std::string("a window titled \"") + (title ? title : "") + "\"",
+        [&] { return (hwnd = FindWindow(className, title)) != nullptr; },
+        [&] { return runner.TraceText(); }));
+    return hwnd;
 }
 
 std::vector<std::string> Matching(const std::vector<std::string>& events,
@@ -76,7 +63,7 @@ TEST(ProgramShell, EveryProgramTitlesItsWindowWithTheProductAndActivity) {
     ProgramRunner runner(home.Path());
     for (const Case& c : cases) {
         int id = runner.Start(Program(c.program), {});
-        HWND hwnd = WaitForWindow(nullptr, c.title);
+        HWND hwnd = WaitForWindow(runner, nullptr, c.title);
         ASSERT_NE(hwnd, nullptr) << c.program;
         EXPECT_TRUE(PostMessage(hwnd, WM_CLOSE, 0, 0));
         EXPECT_EQ(runner.Wait(id), 0) << c.program;
@@ -87,7 +74,7 @@ TEST(ProgramShell, ASecondStartBringsTheFirstToTheTopAndEnds) {
     TempHome home;
     ProgramRunner runner(home.Path());
     int first = runner.Start(Program("Critter"), {});
-    HWND hwnd = WaitForWindow(nullptr, kTitle);
+    HWND hwnd = WaitForWindow(runner, nullptr, kTitle);
     ASSERT_NE(hwnd, nullptr);
     int second = runner.Start(Program("Critter"), {});
     EXPECT_EQ(runner.Wait(second), 0);
@@ -154,8 +141,8 @@ TEST(ProgramShell, TheResizeSwitchesKeepTheDisplayAlone) {
 TEST(ProgramShell, StartedByTheDoormanItReportsActivationAndExitInsteadOfSwitching) {
     TempHome home;
     ProgramRunner runner(home.Path());
-    int doorman = runner.Start(Program("fake_doorman"), {"20", "launcher"});
-    ASSERT_TRUE(WaitForEvent(runner, "fake_doorman", "ready"));
+    int doorman = runner.Start(Program("fake_doorman"), {"launcher"});
+    ASSERT_TRUE(runner.WaitForEvent("fake_doorman", "ready"));
     std::string script = WriteScript(
         home, "script", "wait 100\ndeactivate\nwait 100\nactivate\nwait 1500\nkey X +ctrl\n");
     int critter = runner.Start(Program("Critter"), {"/LM"}, {{"LUMEN_SCRIPT", script}});
@@ -186,8 +173,8 @@ TEST(ProgramShell, StartedByTheDoormanItReportsActivationAndExitInsteadOfSwitchi
 TEST(ProgramShell, WithoutTheDoormansSwitchItKeepsNoDoormanWindow) {
     TempHome home;
     ProgramRunner runner(home.Path());
-    int doorman = runner.Start(Program("fake_doorman"), {"20"});
-    ASSERT_TRUE(WaitForEvent(runner, "fake_doorman", "ready"));
+    int doorman = runner.Start(Program("fake_doorman"), {});
+    ASSERT_TRUE(runner.WaitForEvent("fake_doorman", "ready"));
     // The key comes after the scene's entry, which drops keys pressed while it runs.
     std::string script = WriteScript(home, "script", "wait 2000\nkey X +ctrl\n");
     int critter = runner.Start(Program("Critter"), {}, {{"LUMEN_SCRIPT", script}});

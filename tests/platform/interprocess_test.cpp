@@ -23,6 +23,7 @@
 #include "platform/win/message_packet.h"
 #include "platform/win/window_handle.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/waiting.h"
 
 namespace {
 
@@ -35,7 +36,9 @@ using lumen::platform::WindowRecord;
 namespace fs = std::filesystem;
 
 // Every wait in these tests ends: a hung test or child is killed by its alarm instead.
-constexpr unsigned kBoundSeconds = 30;
+unsigned BoundSeconds() {
+    return static_cast<unsigned>(lumen::test::WaitLimitMs() / 1000);
+}
 constexpr UINT kUser = 0x0400;  // the first message number free for programs
 
 uint32_t Self() {
@@ -118,7 +121,7 @@ public:
         m_pid = ::fork();
         if (m_pid == 0) {
             ::close(fds[0]);
-            ::alarm(kBoundSeconds);
+            ::alarm(BoundSeconds());
             int code = 99;
             {
                 Channel channel(fds[1]);
@@ -226,7 +229,7 @@ private:
 class Interprocess : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::alarm(kBoundSeconds);
+        ::alarm(BoundSeconds());
         // Start from no listener thread, whatever earlier tests left: a child forked while one
         // runs would not own its memory, and the listener of this process is replaced anyway.
         lumen::platform::StopMessageListener();

@@ -15,6 +15,7 @@
 #include "platform/win/process.h"
 #include "platform/win/windows_path.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/waiting.h"
 
 namespace {
 
@@ -140,7 +141,8 @@ TEST_F(ProcessStart, FindsTheProgramAndHandsItTheArgumentsAndTheEnvironment) {
         ASSERT_TRUE(CreateProcess(nullptr, line.data(), nullptr, nullptr, TRUE,
                                   NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup, &info));
         EXPECT_EQ(info.dwThreadId, info.dwProcessId);
-        EXPECT_EQ(WaitForSingleObject(info.hProcess, 20000), WAIT_OBJECT_0);
+        EXPECT_EQ(WaitForSingleObject(info.hProcess, DWORD(lumen::test::WaitLimitMs())),
+                  WAIT_OBJECT_0);
         DWORD code = 0;
         EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
         EXPECT_EQ(code, 7u);
@@ -163,7 +165,7 @@ TEST_F(ProcessStart, AnApplicationNameNamesTheProgramAndTheCommandLineItsOwnName
     PROCESS_INFORMATION info;
     ASSERT_TRUE(CreateProcess(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                               nullptr, &startup, &info));
-    EXPECT_EQ(WaitForSingleObject(info.hThread, 20000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(info.hThread, DWORD(lumen::test::WaitLimitMs())), WAIT_OBJECT_0);
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
     EXPECT_EQ(Lines(m_folder.File("probe")),
@@ -259,7 +261,7 @@ TEST_F(ProcessStart, AProgramEndedByASignalReportsItsNumber) {
     ASSERT_TRUE(CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                               &startup, &info));
     ::kill(static_cast<pid_t>(info.dwProcessId), SIGTERM);
-    EXPECT_EQ(WaitForSingleObject(info.hProcess, 20000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, DWORD(lumen::test::WaitLimitMs())), WAIT_OBJECT_0);
     DWORD code = 0;
     EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
     EXPECT_EQ(code, 128u + SIGTERM);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/input_events.h"
+#include "tests/support/waiting.h"
 
 #include "platform/backend/clock.h"
 #include "platform/backend/host_settings.h"
@@ -222,7 +223,6 @@ protected:
         return lines;
     }
 
-
     // The renderer's pixels as 0xRRGGBB.
     std::vector<uint32_t> Read(int x, int y, int width, int height) {
         std::vector<uint32_t> pixels(size_t(width) * size_t(height));
@@ -411,7 +411,8 @@ public:
     Watchdog(SdlBackend& backend, uint64_t dueMs)
         : m_thread([this, &backend, dueMs] {
               std::unique_lock<std::mutex> lock(m_mutex);
-              if (!m_done.wait_for(lock, std::chrono::seconds(10), [this] { return m_finished; })) {
+              if (!m_done.wait_for(lock, std::chrono::milliseconds(lumen::test::WaitLimitMs()),
+                                   [this] { return m_finished; })) {
                   m_fired = true;
                   VirtualClockForTest().AdvanceTo(dueMs);
                   backend.Wake();

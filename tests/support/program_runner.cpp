@@ -4,14 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 extern char** environ;
 
@@ -74,29 +72,28 @@ int ProgramRunner::Start(const std::string& path, const std::vector<std::string>
     if (result != 0) return 0;
     int id = m_next++;
     m_pids[id] = pid;
+    m_paths[id] = path;
     m_groups.push_back(pid);
     m_groupOf[id] = pid;
     return id;
 }
 
-std::optional<int> ProgramRunner::Wait(int id, int timeoutMs) {
+std::optional<int> ProgramRunner::Wait(int id, int limitMs) {
     auto it = m_pids.find(id);
     if (it == m_pids.end()) return std::nullopt;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        int status = 0;
-        pid_t done = ::waitpid(it->second, &status, WNOHANG);
-        if (done == it->second) {
-            m_pids.erase(it);
-            if (WIFEXITED(status)) return WEXITSTATUS(status);
-            return 128 + WTERMSIG(status);
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            Kill(id);
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const pid_t pid = it->second;
+    int status = 0;
+    auto ended = [&] { return ::waitpid(pid, &status, WNOHANG) == pid; };
+    ::testing::AssertionResult done = WaitFor(
+        m_paths[id] + " to end", ended, [this] { return TraceText(); }, limitMs);
+    if (!done) {
+        std::fprintf(stderr, "%s\n", done.message());
+        Kill(id);
+        return std::nullopt;
     }
+    m_pids.erase(id);
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return 128 + WTERMSIG(status);
 }
 
 bool ProgramRunner::Running(int id) {
@@ -155,7 +152,7 @@ std::vector<int> ProgramRunner::ProcessesLeft(int id) const {
     return left;
 }
 
-bool ProgramRunner::KillStartedBy(int processId, int timeoutMs) {
+bool ProgramRunner::KillStartedBy(int processId, int limitMs) {
     auto find = [processId] {
         std::vector<HostProcess> all = HostProcesses();
         auto it = std::find_if(all.begin(), all.end(),
@@ -166,12 +163,11 @@ bool ProgramRunner::KillStartedBy(int processId, int timeoutMs) {
     if (!victim || std::find(m_groups.begin(), m_groups.end(), victim->group) == m_groups.end() ||
         ::kill(processId, SIGKILL) != 0)
         return false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (find()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    ::testing::AssertionResult gone = WaitFor(
+        "process " + std::to_string(processId) + " to be collected", [&] { return !find(); },
+        nullptr, limitMs);
+    if (!gone) std::fprintf(stderr, "%s\n", gone.message());
+    return bool(gone);
 }
 
 std::vector<TraceLine> ProgramRunner::Trace() const {
@@ -196,6 +192,25 @@ std::vector<std::string> ProgramRunner::EventsOf(const std::string& program) con
     for (const TraceLine& t : Trace())
         if (t.program == program) events.push_back(t.event);
     return events;
+}
+
+::testing::AssertionResult ProgramRunner::WaitForEvent(const std::string& program,
+                                                       const std::string& event,
+                                                       int limitMs) const {
+    auto traced = [&] {
+        const std::vector<std::string> events = EventsOf(program);
+        return std::find(events.begin(), events.end(), event) != events.end();
+    };
+    return WaitFor(
+        program + " to trace \"" + event + "\"", traced, [this] { return TraceText(); }, limitMs);
+}
+
+std::string ProgramRunner::TraceText() const {
+    std::ifstream in(TraceFile());
+    std::string text, line;
+    while (std::getline(in, line))
+        text += "  " + line + "\n";
+    return text.empty() ? "  (no trace)\n" : text;
 }
 
 std::string ProgramFolder() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/waiting.h"
+
 namespace lumen::test {
 
 struct TraceLine {
@@ -26,9 +28,10 @@ public:
     // Starts the program; extra environment entries override the defaults. Answers its id.
     int Start(const std::string& path, const std::vector<std::string>& arguments,
               const std::map<std::string, std::string>& environment = {});
-    // Waits up to timeoutMs of real time for the program to end; its exit code, or nothing when
-    // it was still running (it is then killed, with the programs it started).
-    std::optional<int> Wait(int id, int timeoutMs = 20000);
+    // Waits for the program to end (see waiting.h for the limit); its exit code, or nothing when
+    // it was still running: it is then killed, with the programs it started, and the trace so
+    // far goes to stderr.
+    std::optional<int> Wait(int id, int limitMs = kWaitMs);
     bool Running(int id);
     void Kill(int id);
 
@@ -36,18 +39,24 @@ public:
     // with this id leads: itself and every program it started in turn. Also after its end.
     std::vector<int> ProcessesLeft(int id) const;
     // Ends at once, as a crash would, a process in one of the started programs' groups (a
-    // program that one of them started), and waits up to timeoutMs of real time until its
-    // parent has collected it. False for any other process, or when it is still there.
-    bool KillStartedBy(int processId, int timeoutMs = 10000);
+    // program that one of them started), and waits until its parent has collected it. False for
+    // any other process, or when it is still there.
+    bool KillStartedBy(int processId, int limitMs = kWaitMs);
 
     std::vector<TraceLine> Trace() const;
     // The events of one program, in order.
     std::vector<std::string> EventsOf(const std::string& program) const;
+    // Waits until program has traced event; on giving up the failure holds the trace.
+    ::testing::AssertionResult WaitForEvent(const std::string& program, const std::string& event,
+                                            int limitMs = kWaitMs) const;
+    // The whole trace as its lines, for failure messages.
+    std::string TraceText() const;
     std::string TraceFile() const { return m_home + "/trace"; }
 
 private:
     std::string m_home;
     std::map<int, int> m_pids;
+    std::map<int, std::string> m_paths;
     std::vector<int> m_groups;     // the process groups the started programs lead
     std::map<int, int> m_groupOf;  // id -> the process group that program leads
     int m_next = 1;

@@ -1,6 +1,8 @@
 #include "tests/doorman/standins/standin_program.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/doorman_messages.h"
 #include "platform/backend/trace.h"
@@ -12,11 +14,19 @@ namespace standin {
 namespace {
 
 constexpr UINT_PTR kTimer = 1;
-constexpr int kLongestLifeTicks = 15000 / 20;
+// Ticks come no faster than every 20 ms: a life of at least half an hour, far beyond any test.
+constexpr int kLongestLifeTicks = 30 * 60 * 1000 / 20;
 
 const Program* g_program = nullptr;
 int g_tick = 0;
 int g_exitCode = 0;
+
+// Whether the test's configuration home is still there: the test is not over.
+bool HomeLeft() {
+    const char* home = std::getenv("LUMEN_HOME");
+    std::error_code error;
+    return home && std::filesystem::exists(home, error);
+}
 
 HWND Doorman() {
     return FindWindow(kDoormanClass, nullptr);
@@ -35,7 +45,7 @@ LRESULT Procedure(HWND self, UINT message, WPARAM wParam, LPARAM lParam) {
                             1, 0);
             return 0;
         case WM_TIMER:
-            if (++g_tick > kLongestLifeTicks)
+            if (++g_tick > kLongestLifeTicks || !HomeLeft())
                 Finish(self, 3);
             else if (g_program->step(self, Doorman(), g_tick))
                 Finish(self, 0);

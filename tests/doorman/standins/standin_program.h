@@ -1,6 +1,7 @@
 // What the stand-ins for the lobby and an activity share: a window titled as the real program's,
 // the doorman's window found by its class, activation reported to it as every program started
-// with /LM does, and a bounded life, so that no stand-in outlives a failed test for long.
+// with /LM does, and a life that ends with the test's configuration home, so that no stand-in
+// outlives a failed test.
 #pragma once
 
 #include <string>
@@ -22,7 +23,8 @@ struct Program {
     void (*closed)(HWND doorman) = nullptr;
 };
 
-// Runs the program: answers the exit code (3 when it had to give up after 15 seconds).
+// Runs the program: answers the exit code (3 when it gave up: the test's home is gone, or half
+// an hour has passed).
 int Run(int argc, char** argv, const Program& program);
 
 // Whether the program's command line holds word as one of its arguments.

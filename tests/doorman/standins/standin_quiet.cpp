@@ -1,7 +1,8 @@
 // Stands in for the lobby and the activities in the doorman's in-process tests, saying nothing,
 // so only what the doorman itself did reaches the trace. It ends at once, as a program that was
 // killed before it could report anything; with "linger" on its command line it runs on like a
-// program that behaves, until the test's configuration home is gone (at most 30 seconds).
+// program that behaves, until the test's configuration home is gone (at most half an hour, should
+// the test itself have been killed).
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
         linger = linger || std::strcmp(argv[i], "linger") == 0;
     const char* home = std::getenv("LUMEN_HOME");
     if (!linger || !home) return 0;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto end = std::chrono::steady_clock::now() + std::chrono::minutes(30);
     std::error_code error;
     while (std::filesystem::exists(home, error) && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
