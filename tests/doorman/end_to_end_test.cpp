@@ -59,7 +59,7 @@ TEST(DoormanEndToEnd, HandsTheSuiteFromTheLobbyToAnActivityAndBack) {
         SuiteRun run(c.menu, {activity, activity + " leave"});
         int doorman = run.StartDoorman();
         ASSERT_NE(doorman, 0);
-        EXPECT_EQ(run.Runner().Wait(doorman, 30000), std::optional<int>(1));
+        EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
         // Every program of the suite ends by itself.
         EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
 
@@ -87,12 +87,17 @@ TEST(DoormanEndToEnd, RunsTheRealCritterKitBetweenTwoStartsOfTheLobby) {
     ASSERT_TRUE(std::filesystem::exists(ProgramFolder() + "/Critter"))
         << "the Critter program is built beside the doorman";
     SuiteRun run(lobby, {critter});
-    // Time enough for the scene's entry (keys pressed while it runs are dropped) and for the closed
-    // lobby's end notice to be handled before the child leaves.
-    run.Home().Write("critter.script", "wait 1000\nkey X +ctrl\n");
+    // The child presses Ctrl+X every second until the program ends: the scene's entry drops the
+    // keys pressed while it runs, however long a loaded machine makes it, and the first key that
+    // comes after it ends the program. The first second gives the lobby closed for Critter time to
+    // send its end notice first, as a child's hand would.
+    std::string script;
+    for (int second = 0; second < lumen::test::WaitLimitMs() / 1000; ++second)
+        script += "wait 1000\nkey X +ctrl\n";
+    run.Home().Write("critter.script", script);
     int doorman = run.StartDoorman({{"LUMEN_SCRIPT_Critter", run.Home().File("critter.script")}});
     ASSERT_NE(doorman, 0);
-    EXPECT_EQ(run.Runner().Wait(doorman, 30000), std::optional<int>(1));
+    EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
     EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
 
     EXPECT_EQ(Settled(run.EventsOf("doorman")),
