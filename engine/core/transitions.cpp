@@ -1,6 +1,7 @@
 // Screen transitions: the new picture in the work surface comes onto the window progressively
 // (slides, wipes, pushes, a box opening or closing, a random-pixel dissolve), and every one ends
 // with a blit of the whole work surface, so the screen is exact whatever the timing did.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -20,11 +21,12 @@ constexpr DWORD kStripMs = 12;  // wipes and pushes
 constexpr DWORD kRingMs = 20;   // boxes
 
 // The pace of the strips: each comes at its time; one that finds itself behind schedule (it did
-// not have to wait) widens the next by 2 pixels, so a slow display still ends on time.
+// not have to wait) widens the ones after it by 2 pixels, so a slow display still ends on time.
 class Pacer {
 public:
     explicit Pacer(DWORD interval) : m_due(timeGetTime()), m_interval(interval) {}
-    // Waits for the next strip; true when the strips should grow.
+    // Waits until the next strip is due; true when it is behind schedule, so that the strips
+    // after it grow. The first strip never is.
     bool Next() {
         bool waited = false;
         while (int32_t(timeGetTime() - m_due) < 0)
@@ -43,6 +45,15 @@ private:
 
 RECT Rect(int l, int t, int r, int b) {
     return RECT{l, t, r, b};
+}
+
+// The ring of strips around a box, dx wide at the sides and dy high above and below: top, left,
+// right and bottom, in the order they are drawn.
+std::array<RECT, 4> RingAround(const RECT& box, int dx, int dy) {
+    return {Rect(box.left - dx, box.top - dy, box.right + dx, box.top),
+            Rect(box.left - dx, box.top, box.left, box.bottom),
+            Rect(box.right, box.top, box.right + dx, box.bottom),
+            Rect(box.left - dx, box.bottom, box.right + dx, box.bottom + dy)};
 }
 
 }  // namespace
@@ -84,11 +95,13 @@ int CEngineCore::PlayTransition(CDC* dc, CDibG* sizeSurface, int code) {
             Pacer pacer(kStripMs);
             int step = 8;
             RECT r = code == 2 ? Rect(-8, 0, 0, H) : Rect(W, 0, W + 8, H);
-            for (int pos = 0; step + pos < W; pos += step) {
-                if (pacer.Next()) step += 2;
+            for (int pos = 0; step + pos < W;) {
+                const bool behind = pacer.Next();
                 r = code == 2 ? Rect(r.right, 0, r.right + step, H)
                               : Rect(r.left - step, 0, r.left, H);
                 blit(r, r);
+                pos += step;
+                if (behind) step += 2;
             }
             break;
         }
@@ -97,8 +110,8 @@ int CEngineCore::PlayTransition(CDC* dc, CDibG* sizeSurface, int code) {
             Pacer pacer(kStripMs);
             int step = 8;
             RECT s = code == 9 ? Rect(W, 0, W + 8, H) : Rect(-8, 0, 0, H);
-            for (int pos = 0; step + pos < W; pos += step) {
-                if (pacer.Next()) step += 2;
+            for (int pos = 0; step + pos < W;) {
+                const bool behind = pacer.Next();
                 if (code == 9) {
                     s = Rect(s.left - step, 0, s.left, H);
                     moveScreen(0, 0, W - step, H, step);
@@ -108,6 +121,8 @@ int CEngineCore::PlayTransition(CDC* dc, CDibG* sizeSurface, int code) {
                     moveScreen(step, 0, W - step, H, 0);
                     blit(Rect(W - step, 0, W, H), s);
                 }
+                pos += step;
+                if (behind) step += 2;
             }
             break;
         }
@@ -118,20 +133,18 @@ int CEngineCore::PlayTransition(CDC* dc, CDibG* sizeSurface, int code) {
             const int cx = (W - dx) >> 1, cy = (H - dy) >> 1;
             const RECT centre = Rect(cx, cy, cx + dx, cy + dy);
             blit(centre, centre);
-            RECT inner = centre;
-            while (inner.top > 0) {
-                if (pacer.Next()) {
+            // Rings while the next one's top is still inside the area.
+            for (std::array<RECT, 4> ring = RingAround(centre, dx, dy); ring[0].top > 0;) {
+                const bool behind = pacer.Next();
+                for (const RECT& strip : ring)
+                    blit(strip, strip);
+                if (behind) {
                     dx += 2;
                     dy += 2;
                 }
-                const RECT top = Rect(inner.left - dx, inner.top - dy, inner.right + dx, inner.top);
-                const RECT bottom =
-                    Rect(inner.left - dx, inner.bottom, inner.right + dx, inner.bottom + dy);
-                const RECT left = Rect(inner.left - dx, inner.top, inner.left, inner.bottom);
-                const RECT right = Rect(inner.right, inner.top, inner.right + dx, inner.bottom);
-                for (const RECT& strip : {top, left, right, bottom})
-                    blit(strip, strip);
-                inner = Rect(top.left, top.top, top.right, bottom.bottom);
+                const RECT& top = ring[0];
+                const RECT& bottom = ring[3];
+                ring = RingAround(Rect(top.left, top.top, top.right, bottom.bottom), dx, dy);
             }
             break;
         }
@@ -141,12 +154,13 @@ int CEngineCore::PlayTransition(CDC* dc, CDibG* sizeSurface, int code) {
             RECT top = Rect(0, 0, W, dy), bottom = Rect(0, H - dy, W, H);
             RECT left = Rect(0, dy, dx, H), right = Rect(W - dx, dy, W, H - dy);
             while (top.bottom < bottom.top) {
-                if (pacer.Next()) {
+                const bool behind = pacer.Next();
+                for (const RECT& strip : {top, left, right, bottom})
+                    blit(strip, strip);
+                if (behind) {
                     dx += 2;
                     dy += 2;
                 }
-                for (const RECT& strip : {top, left, right, bottom})
-                    blit(strip, strip);
                 const RECT nextTop = Rect(left.right, top.bottom, right.left, top.bottom + dy);
                 const RECT nextBottom = Rect(left.right, bottom.top - dy, right.left, bottom.top);
                 left = Rect(left.right, nextTop.bottom, left.right + dx, nextBottom.top);
