@@ -5,6 +5,7 @@
 
 #include "engine/core/adult_options_dlg.h"
 #include "engine/core/doorman_messages.h"
+#include "engine/graphics/picture_print.h"
 #include "platform/afx/win_app.h"
 #include "platform/afx/wnd.h"
 #include "platform/win/file_version.h"
@@ -36,7 +37,7 @@ void CActivityModule::ApplySettings() {
     m_settings.CopyTo(m_settingsCopy);
     int16_t size = 0;
     GetModuleSettings(&size);
-    m_printMode = !m_settingsCopy.printingOn ? 0 : m_settingsCopy.colourPrinting ? 1 : 2;
+    SetPrintMode(!m_settingsCopy.printingOn ? 0 : m_settingsCopy.colourPrinting ? 1 : 2);
 }
 
 void CActivityModule::OnShutdown() {
@@ -73,7 +74,7 @@ int16_t CActivityModule::RunAdultOptions() {
         dialog.StoreSettings(m_settingsCopy, size >= 12 ? block : nullptr);
         m_settings.CopyFrom(m_settingsCopy);
         m_settings.Save();
-        if (block && size >= 12) m_printMode = int16_t(block[10] | (block[11] << 8));
+        if (block && size >= 12) SetPrintMode(int16_t(block[10] | (block[11] << 8)));
         // A new volume takes effect when the sound output opens again.
         if (!m_winVersion.IsWin32s())
             m_soundManager.Open(uint16_t(GetSampleRate()), GetMixBufferSize(), m_settings);

@@ -38,8 +38,6 @@ public:
     const uint8_t* ModuleSettingsBlock() const { return m_moduleSettings; }
     // The copy of the grown-ups' settings that the options dialog edits.
     const AdultSettings& SettingsCopy() const { return m_settingsCopy; }
-    // How pictures print: 0 automatic (printing off), 1 colour, 2 black and white.
-    int PrintMode() const { return m_printMode; }
 
 protected:
     static constexpr int kModuleSettingsSize = 44;
@@ -50,7 +48,6 @@ protected:
     HWND m_doormanWindow = nullptr;
     int m_quitPosted = 0;
     int m_leaveSuite = 0;
-    int m_printMode = 0;
 
 private:
     const char* m_key;

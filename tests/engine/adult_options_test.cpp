@@ -16,6 +16,7 @@
 #include "engine/core/adult_options_dlg.h"
 #include "engine/core/picture_about_dlg.h"
 #include "engine/core/scanner.h"
+#include "engine/graphics/picture_print.h"
 #include "engine/sound/sound_manager.h"
 #include "platform/backend/host_settings.h"
 #include "platform/backend/trace.h"
@@ -153,6 +154,7 @@ TEST(AdultOptions, OkStoresAndSavesEveryChoiceAndCancelLeavesEverythingAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
+        SetPrintMode(0);
         OptionsRun run(c.script);
         EXPECT_EQ(run.Run(), c.result);
         EXPECT_EQ(EventsOf(run.t, "dialog"),
@@ -174,6 +176,7 @@ TEST(AdultOptions, OkStoresAndSavesEveryChoiceAndCancelLeavesEverythingAlone) {
         if (!c.saved) {
             EXPECT_TRUE(file.empty());
             EXPECT_EQ(run.module.ModuleSettingsBlock()[10], 0);
+            EXPECT_EQ(GetPrintMode(), 0);
             continue;
         }
         ASSERT_EQ(file.size(), AdultSettings::kSize + 44);
@@ -182,8 +185,10 @@ TEST(AdultOptions, OkStoresAndSavesEveryChoiceAndCancelLeavesEverythingAlone) {
         EXPECT_EQ(file[AdultSettings::kSize + 10], c.printMode);
         EXPECT_EQ(file[AdultSettings::kSize + 11], 0);
         EXPECT_EQ(run.module.ModuleSettingsBlock()[10], c.printMode);
-        EXPECT_EQ(run.module.PrintMode(), c.printMode);
+        // The prints made from now on follow the choice.
+        EXPECT_EQ(GetPrintMode(), c.printMode);
     }
+    SetPrintMode(0);
 }
 
 // Looks at the dialog's controls as it opens, then cancels.

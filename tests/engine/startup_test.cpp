@@ -15,6 +15,7 @@
 #include "engine/core/adult_settings.h"
 #include "engine/core/current_user.h"
 #include "engine/graphics/dirty_rect_list.h"
+#include "engine/graphics/picture_print.h"
 #include "platform/win/fonts.h"
 #include "platform/win/process.h"
 #include "platform/win/timing.h"
@@ -122,6 +123,7 @@ TEST_F(StartUp, ApplySettingsCopiesTheLoadedSettingsAndSetsThePrintMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.printingOn << "/" << c.colour);
         WritePrefs(11, c.printingOn, c.colour);
+        SetPrintMode(c.printMode == 1 ? 2 : 1);
         ArchiveTestModule module;
         module.InitEngine();
         EXPECT_NE(module.SettingsCopy().scanRate, 11);  // nothing is copied before the start
@@ -130,8 +132,10 @@ TEST_F(StartUp, ApplySettingsCopiesTheLoadedSettingsAndSetsThePrintMode) {
         EXPECT_EQ(module.SettingsCopy().printingOn, c.printingOn);
         EXPECT_EQ(module.SettingsCopy().colourPrinting, c.colour);
         EXPECT_EQ(module.ModuleSettingsBlock()[5], 0x44);
-        EXPECT_EQ(module.PrintMode(), c.printMode);
+        // Every print from the start follows the grown-ups' choice.
+        EXPECT_EQ(GetPrintMode(), c.printMode);
     }
+    SetPrintMode(0);
 }
 
 TEST_F(StartUp, QuitSavesTheSettingsAndTheBlock) {
