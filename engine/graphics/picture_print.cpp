@@ -353,17 +353,20 @@ RECT PrintPageRect(int pageWidth, int pageHeight, int pageWidthMm, int pageHeigh
 void PrintScreenArea(const RECT& r) {
     // An empty area has no proportions to keep: nothing to print.
     if (!g_engine || r.right <= r.left || r.bottom <= r.top) return;
+    CDibSurface& surface = g_engine->WorkSurface();
+    // Right and bottom are exclusive: an area reaching the surface's edge keeps its last column
+    // and row. An area with no pixel of the surface in it gives no page.
+    RECT source = r;
+    if (source.left < 0) source.left = 0;
+    if (source.top < 0) source.top = 0;
+    if (source.right > surface.GetWidth()) source.right = surface.GetWidth();
+    if (source.bottom > surface.GetHeight()) source.bottom = surface.GetHeight();
+    if (source.right <= source.left || source.bottom <= source.top) return;
+
     HDC dc = nullptr;
     if (!BeginPrintJob(&dc)) return;
     BeginBusy();
     g_engine->SetPrinting(true);
-
-    CDibSurface& surface = g_engine->WorkSurface();
-    RECT source = r;
-    if (source.left < 0) source.left = 0;
-    if (source.top < 0) source.top = 0;
-    if (source.right >= surface.GetWidth()) source.right = surface.GetWidth() - 1;
-    if (source.bottom >= surface.GetHeight()) source.bottom = surface.GetHeight() - 1;
 
     RECT page = PrintPageRect(GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES),
                               GetDeviceCaps(dc, HORZSIZE), GetDeviceCaps(dc, VERTSIZE),

@@ -219,21 +219,43 @@ TEST(PicturePrint, TheAreaPrintsInColourOrAsLineArtAsModeAndPrinterSay) {
     }
 }
 
-TEST(PicturePrint, AnAreaPastTheRightEdgePrintsTheSurfaceWithTheFullAreasProportions) {
+TEST(PicturePrint, AnAreaPastTheEdgesPrintsTheSurfaceToItsLastPixelsWithTheFullAreasProportions) {
     if (!HavePdfToPpm()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
     PrintTest p;
     SetPrintMode(1);
-    // The red block at the right edge: columns 600 to 639, rows 100 to 119.
-    p.module.StaticList()->AddStatic(&p.module.BackgroundSurface(), POINT{600, 100}, 10, 0, true);
-    // 100 x 50 as before, so the page rectangle is (0, 168)-(425, 381); only columns 600 to 638
-    // exist, stretched over the whole width.
-    PrintScreenArea(RECT{600, 90, 700, 140});
+    // In the screen's bottom right corner: the red block over columns 600 to 639 and rows 440 to
+    // 459; dark blocks that reach onto the screen only with their first column (639, rows 470 to
+    // 479) and their first row (479, columns 620 to 629).
+    CStaticList& statics = *p.module.StaticList();
+    statics.AddStatic(&p.module.BackgroundSurface(), POINT{600, 440}, 10, 0, true);
+    statics.AddStatic(&p.module.BackgroundSurface(), POINT{639, 470}, 11, 0, true);
+    statics.AddStatic(&p.module.BackgroundSurface(), POINT{620, 479}, 11, 0, true);
+    // 100 x 50 as before, so the page rectangle is (0, 168)-(425, 381); the 40 x 40 pixels that
+    // exist, to the last column and row, are stretched over all of it.
+    PrintScreenArea(RECT{600, 440, 700, 490});
     RenderedPage page =
         Render(p.PrintFolder() + "/Critter's Picture.pdf", p.t.Windowing().Home().File("page"));
     ASSERT_EQ(page.width, 425);
-    EXPECT_EQ(page.At(420, 253), RGB(255, 0, 0));      // the last column shows red
+    EXPECT_EQ(page.At(420, 200), RGB(255, 0, 0));      // the last column's red
+    EXPECT_EQ(page.At(420, 350), RGB(10, 10, 10));     // the last column
+    EXPECT_EQ(page.At(265, 378), RGB(10, 10, 10));     // the last row
+    EXPECT_EQ(page.At(100, 300), RGB(255, 255, 255));  // white picture between them
     EXPECT_EQ(page.At(200, 160), RGB(255, 255, 255));  // above the page rectangle: paper
     EXPECT_EQ(page.At(200, 390), RGB(255, 255, 255));  // below it
+}
+
+TEST(PicturePrint, AnAreaWithNothingOfTheSurfaceInItPrintsNoPage) {
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        PrintTest p;
+        SetPrintMode(mode);
+        for (const RECT& r :
+             {RECT{700, 0, 800, 100}, RECT{0, 480, 100, 500}, RECT{-90, -50, 0, 10}})
+            PrintScreenArea(r);
+        EXPECT_TRUE(p.Printed().empty());
+        EXPECT_TRUE(p.Boxes().empty());
+        EXPECT_EQ(p.module.BusyCount(), 0);
+    }
 }
 
 TEST(PicturePrint, LineArtOutlinesSharpChangesAndFillsDarkAreasOnly) {
