@@ -329,8 +329,10 @@ void CEngineCore::LeaveScene(bool ask) {
     m_sceneTable = nullptr;
     if (m_scanner) m_scanner->RemoveAllTargets();
     StopAllSounds();
+    // The buttons' recoloured copies go: their pictures were never changed, so nothing is
+    // recoloured back.
     for (CToggleButton& button : m_buttons) {
-        button.RemapImages(m_scenePalette, m_defaultPalette);
+        button.RestoreImages();
         button.Disable();
     }
     if (m_staticList) m_staticList->RemoveAll();

@@ -242,3 +242,29 @@ void CSprite::RemapBits(CPaletteItem* from, CPaletteItem* to) {
     for (size_t i = 0; i < bytes; ++i)
         m_bits[i] = table[m_bits[i]];
 }
+
+std::unique_ptr<CSprite> CSprite::RecolouredCopy(CPaletteItem* from, CPaletteItem* to) {
+    if (!EnsureLoaded()) return nullptr;
+    const size_t bytes = size_t(m_height) * size_t(m_stride);
+    BYTE* block;
+    {
+        PurgeShield keepThis(this);
+        block = static_cast<BYTE*>(AllocBits(GMEM_MOVEABLE, bytes));
+    }
+    if (!block) return nullptr;
+    std::memcpy(block, m_bits, bytes);
+    auto copy = std::make_unique<CSprite>(m_resourceId);
+    copy->SetPurgeable(0);
+    copy->m_bits = block;
+    copy->m_width = m_width;
+    copy->m_height = m_height;
+    copy->m_hotspotX = m_hotspotX;
+    copy->m_hotspotY = m_hotspotY;
+    copy->m_stride = m_stride;
+    copy->m_size = int32_t(bytes);
+    copy->m_transparent = m_transparent;
+    copy->m_loaded = 1;
+    copy->m_composed = 1;
+    copy->RemapBits(from, to);
+    return copy;
+}

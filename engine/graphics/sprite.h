@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/res_item.h"
 #include "platform/win/geometry.h"
@@ -57,6 +58,10 @@ public:
     bool IsOpaqueAt(POINT point);
     // Maps every pixel from the from palette's colour to the nearest entry of the to palette.
     void RemapBits(CPaletteItem* from, CPaletteItem* to);
+    // A copy of the picture remapped as RemapBits does: an image of its own that the purge never
+    // frees and that leaves this one as it is. Null when this one has no pixels or the copy's
+    // cannot be had.
+    std::unique_ptr<CSprite> RecolouredCopy(CPaletteItem* from, CPaletteItem* to);
 
     BYTE* Bits() const { return m_bits; }
     int Width() const { return m_width; }

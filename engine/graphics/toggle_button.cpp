@@ -17,6 +17,9 @@ CSprite* LoadOpaque(int32_t id) {
 
 }  // namespace
 
+CToggleButton::CToggleButton() = default;
+CToggleButton::~CToggleButton() = default;
+
 void CToggleButton::Init(POINT point, int state, int32_t offImageId, int32_t onImageId,
                          int enabled) {
     m_x = point.x;
@@ -25,6 +28,7 @@ void CToggleButton::Init(POINT point, int state, int32_t offImageId, int32_t onI
     m_off = LoadOpaque(offImageId);
     m_on = LoadOpaque(onImageId);
     m_enabled = enabled;
+    RestoreImages();
 }
 
 void CToggleButton::SetEnabled(int enabled) {
@@ -69,7 +73,15 @@ void CToggleButton::Draw(CDibG* surface, CDirtyRectList* dirty) {
     if (!dirty->Intersects(&search)) return;
     const RECT clip = dirty->GetIntersection(&search);
     CSprite* image = Shown();
-    if (image) surface->DrawImageClipped(image, POINT{m_x, m_y}, clip, TRUE);
+    if (!image) return;
+    CSprite* drawn = image == m_off ? m_offDrawn.get() : m_onDrawn.get();
+    if (drawn) {
+        // Placed as the picture itself is, whatever set its hotspot since the copy was made.
+        drawn->SetHotspot(image->HotspotX(), image->HotspotY());
+        drawn->SetTransparent(image->IsTransparent());
+        image = drawn;
+    }
+    surface->DrawImageClipped(image, POINT{m_x, m_y}, clip, TRUE);
 }
 
 bool CToggleButton::HitTest(POINT point) const {
@@ -81,6 +93,11 @@ bool CToggleButton::HitTest(POINT point) const {
 }
 
 void CToggleButton::RemapImages(CPaletteItem* from, CPaletteItem* to) {
-    if (m_off) m_off->RemapBits(from, to);
-    if (m_on) m_on->RemapBits(from, to);
+    m_offDrawn = m_off ? m_off->RecolouredCopy(from, to) : nullptr;
+    m_onDrawn = m_on ? m_on->RecolouredCopy(from, to) : nullptr;
+}
+
+void CToggleButton::RestoreImages() {
+    m_offDrawn.reset();
+    m_onDrawn.reset();
 }

@@ -292,6 +292,44 @@ TEST_F(SceneTest, GoingBackQuitsOnTheFirstSceneAndEntersThePreviousOneElsewhere)
     EXPECT_EQ(g_calls.scanChanges, std::vector<int>{4});
 }
 
+// Palette 0's colours one entry further on, within the entries a palette display keeps: what
+// palette 0 has at 222, this one has at 223.
+std::vector<lumen::tools::Rgb> ShiftedColours() {
+    std::vector<lumen::tools::Rgb> colours = lumen::test::TestColours();
+    for (int i = 10; i <= 245; ++i)
+        colours[size_t(i)] = lumen::test::TestColour(i == 10 ? 245 : i - 1);
+    return colours;
+}
+
+// The bottom buttons' pictures are drawn in palette 0 and recoloured for each scene they are set
+// up in, exactly once, whatever earlier scenes did and whatever a purge of loaded items took.
+TEST_F(SceneTest, BottomButtonPicturesAreRecolouredOncePerScene) {
+    for (int scene : {2, 3})
+        Write(scene, SceneArchive(scene, ShiftedColours()));
+    auto back = [] { return lumen::test::ScreenIndex(6, kHeight - 39); };
+    Start();
+    EXPECT_EQ(back(), ButtonColour(100) + 1);
+    module.LeaveScene(false);
+    module.GoToScene(3, true);
+    EXPECT_EQ(back(), ButtonColour(102) + 1);
+    // The first scene without exit does not set its Back button up; the one of scene 3 is kept.
+    module.Settings().exitAllowed = 0;
+    module.LeaveScene(false);
+    module.GoToScene(2, true);
+    module.LeaveScene(false);
+    module.GoToScene(3, true);
+    EXPECT_EQ(back(), ButtonColour(102) + 1);
+    // The loaded pictures purged while the scene runs: the button and the next scene are not
+    // touched by it.
+    UnloadAllItems();
+    module.AddDirtyRect(nullptr);
+    module.UpdateScreen();
+    EXPECT_EQ(back(), ButtonColour(102) + 1);
+    module.LeaveScene(false);
+    module.GoToScene(3, true);
+    EXPECT_EQ(back(), ButtonColour(102) + 1);
+}
+
 TEST_F(SceneTest, NearestPaletteIndexWantsAStrictlyCloserEntry) {
     Start();
     EXPECT_EQ(module.NearestPaletteIndex(RGB(57, 198, 64), 0, 255), 57);
