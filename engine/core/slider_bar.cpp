@@ -27,20 +27,23 @@ constexpr int kFrameHeld = 1;
 constexpr int kFrameFocused = 2;
 
 // A plain thumb for programs without their own bitmap 200: a raised pointer on a background
-// colour of its own (the paint turns that colour into the button face).
+// colour of its own (the paint turns that colour into the button face). The paint fills the
+// background from one corner of the whole strip, so the background is one area: the bottom row
+// stays background under all three frames and joins every corner beside their points.
 void RegisterPlainThumb() {
     constexpr int w = CSliderBar::kThumbWidth, h = CSliderBar::kThumbHeight;
+    constexpr int tip = h - 2;
     enum : BYTE { Back, White, Face, Shadow, Black };
     std::vector<BYTE> pixels(size_t(3 * w * h), Back);
     for (int frame = 0; frame < 3; ++frame) {
-        for (int y = 0; y < h; ++y) {
-            // Rows 0-11 are the body; below, the pointer narrows to one pixel in row 15.
-            const int inset = y < 12 ? 0 : y - 11;
+        for (int y = 0; y <= tip; ++y) {
+            // Rows 0-10 are the body; below, the pointer narrows to one pixel at the tip.
+            const int inset = y < 11 ? 0 : y - 10;
             for (int x = inset; x < w - inset; ++x) {
                 BYTE c = Face;
                 if (x == inset || y == 0) c = White;
                 if (x == w - 1 - inset) c = Black;
-                if (y == h - 1) c = Black;
+                if (y == tip) c = Black;
                 if (frame == kFrameHeld && c == Face && (x + y) % 2 == 0) c = White;
                 if (frame == kFrameFocused && c == Face && y >= 2 && y <= 9 && x >= 2 &&
                     x <= w - 3 && (x == 2 || x == w - 3 || y == 2 || y == 9))

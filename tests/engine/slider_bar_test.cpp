@@ -245,6 +245,35 @@ TEST(SliderBar, PaintsTheThumbAtItsPositionOnTheGrooveAndTicks) {
     }
 }
 
+// Where the thumb's point leaves its 9 x 16 box, the box shows the button face, in both bottom
+// corners of the normal, the focused and the held thumb.
+TEST(SliderBar, TheThumbsCornersShowTheButtonFaceInEveryFrame) {
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    enum class Frame { Normal, Focused, Held };
+    // A point inside each frame's body that tells it from the others.
+    struct Case {
+        Frame frame;
+        int x, y;
+        COLORREF inside;
+    } cases[] = {{Frame::Normal, 2, 5, face},
+                 {Frame::Focused, 2, 5, GetSysColor(COLOR_BTNSHADOW)},
+                 {Frame::Held, 4, 4, RGB(255, 255, 255)}};
+    for (const Case& c : cases) {
+        const Frame frame = c.frame;
+        SCOPED_TRACE(int(frame));
+        SliderScene s;
+        ASSERT_TRUE(s.Create(0, 7, 3));
+        InvalidateRect(s.bar, nullptr, TRUE);
+        UpdateWindow(s.bar);
+        if (frame == Frame::Focused) SetFocus(s.bar);
+        if (frame == Frame::Held) SendMessage(s.bar, WM_LBUTTONDOWN, MK_LBUTTON, s.At(3 * 13 + 4));
+        const int thumb = kBarX + s.slider.TrackLeft() + 3 * 13, top = kBarY + s.slider.TrackTop();
+        EXPECT_EQ(ScreenColor(thumb, top + 15), face);
+        EXPECT_EQ(ScreenColor(thumb + 8, top + 15), face);
+        EXPECT_EQ(ScreenColor(thumb + c.x, top + c.y), c.inside);
+    }
+}
+
 TEST(SliderBar, ADisabledSliderDrawsItsTicksInShadow) {
     SliderScene s;
     ASSERT_TRUE(s.Create(0, 7, 7));
