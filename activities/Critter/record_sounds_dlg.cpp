@@ -14,6 +14,7 @@
 #include "platform/win/dialog_controls.h"
 #include "platform/win/dialog_templates.h"
 #include "platform/win/gdi.h"
+#include "platform/win/system_metrics.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -192,7 +193,8 @@ BOOL CRecordSoundsDlg::OnInitDialog() {
     GetTextExtentPoint32(dc, "Original Sound", 14, &label);
     if (oldFont) SelectObject(dc, oldFont);
     ::ReleaseDC(dialog, dc);
-    const int lw = label.cx + 8, lh = label.cy;
+    // The label box holds the radio's mark as well as its text, and 8 pixels to spare.
+    const int lw = GetSystemMetrics(SM_CXMENUCHECK) + label.cx + 8, lh = label.cy;
     int cellWidth, pictureInset, labelInset;
     if (pw >= lw) {
         cellWidth = pw + 20;

@@ -47,6 +47,9 @@ int GetSystemMetrics(int index) {
         case SM_CXSIZE:
         case SM_CYSIZE:
             return 18;
+        case SM_CXMENUCHECK:
+        case SM_CYMENUCHECK:
+            return 13;
         case SM_CXMIN:
             return 112;
         case SM_CYMIN:

@@ -40,6 +40,8 @@ constexpr int SM_CYEDGE = 46;
 constexpr int SM_CXMAXIMIZED = 61;
 constexpr int SM_CYMAXIMIZED = 62;
 constexpr int SM_CMOUSEBUTTONS = 43;
+constexpr int SM_CXMENUCHECK = 71;  // the check box and radio mark of a button
+constexpr int SM_CYMENUCHECK = 72;
 
 int GetSystemMetrics(int index);
 

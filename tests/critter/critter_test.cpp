@@ -24,8 +24,13 @@
 #include "engine/graphics/static_list.h"
 #include "engine/sound/sound_api.h"
 #include "platform/backend/headless/headless_capture.h"
+#include "platform/win/blits.h"
+#include "platform/win/device_context.h"
 #include "platform/win/dynamic_library.h"
+#include "platform/win/message_queue.h"
 #include "platform/win/process.h"
+#include "platform/win/text_drawing.h"
+#include "platform/win/window.h"
 #include "tests/support/windowing.h"
 
 namespace {
@@ -240,6 +245,66 @@ TEST_F(CritterTest, TwoCleanTurnsRaiseTheLevel) {
     }
     EXPECT_EQ(Critter().level, 2);
     EXPECT_EQ(Critter().streak, 0);
+}
+
+// How much of each "Original Sound" label the record dialog showed: the width its ink takes right
+// of the radio mark, and the width the text needs in the radio's font. Seen once while the
+// dialog was open.
+struct LabelSeen {
+    bool seen = false;
+    std::vector<int> inkWidths, textWidths;
+};
+LabelSeen g_labels;
+
+void LookAtLabels(HWND, UINT, UINT_PTR, DWORD) {
+    HWND dialog = GetActiveWindow();
+    if (g_labels.seen || !dialog || !GetDlgItem(dialog, CRecordSoundsDlg::OriginalId(0))) return;
+    g_labels.seen = true;
+    HDC screen = GetDC(nullptr);
+    for (int i = 0; i < 6; ++i) {
+        HWND radio = GetDlgItem(dialog, CRecordSoundsDlg::OriginalId(i));
+        RECT r;
+        GetWindowRect(radio, &r);
+        int first = -1, last = -1;
+        // Right of the 12-pixel mark: the text's black pixels.
+        for (int x = r.left + 13; x < r.right; ++x)
+            for (int y = r.top; y < r.bottom; ++y)
+                if (GetPixel(screen, x, y) == RGB(0, 0, 0)) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        g_labels.inkWidths.push_back(first < 0 ? 0 : last - first + 1);
+        HDC dc = GetDC(radio);
+        HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessage(radio, WM_GETFONT, 0, 0)));
+        SIZE text{};
+        GetTextExtentPoint32(dc, "Original Sound", 14, &text);
+        SelectObject(dc, old);
+        ReleaseDC(radio, dc);
+        g_labels.textWidths.push_back(text.cx);
+    }
+    ReleaseDC(nullptr, screen);
+}
+
+class CritterRecordLayoutTest : public CritterTest {
+protected:
+    CritterRecordLayoutTest() : CritterTest("wait 200\nanswer cancel\n") {}
+};
+
+// Every entry's "Original Sound" shows whole beside its radio mark: its ink is as wide as the
+// text, less at most the few pixels of space the last letter leaves.
+TEST_F(CritterRecordLayoutTest, EveryRadioShowsItsWholeText) {
+    Start();
+    module->Settings().recordingAllowed = 1;
+    g_labels = LabelSeen();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, LookAtLabels);
+    CritterRecordSounds();
+    KillTimer(nullptr, timer);
+    ASSERT_TRUE(g_labels.seen);
+    for (size_t i = 0; i < g_labels.inkWidths.size(); ++i) {
+        EXPECT_GE(g_labels.inkWidths[i], g_labels.textWidths[i] - 3) << i;
+        EXPECT_LE(g_labels.inkWidths[i], g_labels.textWidths[i]) << i;
+    }
 }
 
 // The record-your-own-sounds dialog: Record runs the recording dialog for the first face; saved,
