@@ -1,7 +1,11 @@
 // Icons: the predefined ones and the program's icon resources, declared in code. An icon is only a
-// handle until there is drawing to do with it.
+// handle until there is drawing to do with it; an icon declared with a picture draws it.
 #pragma once
 
+#include <vector>
+
+#include "platform/win/geometry.h"
+#include "platform/win/system_metrics.h"
 #include "platform/win/types.h"
 
 // Predefined icons (LoadIcon with no instance).
@@ -17,10 +21,23 @@ inline const char* const IDI_WINLOGO = reinterpret_cast<const char*>(32517);
 // ERROR_RESOURCE_NAME_NOT_FOUND, when there is no such icon.
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 BOOL DestroyIcon(HICON icon);
+// Draws the icon's picture with its top-left at (x, y), leaving its transparent pixels alone. An
+// icon without a picture draws nothing. FALSE for a handle that is no icon.
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 
 namespace lumen::platform {
 
+// The pixel of an icon picture through which what lies below shows.
+constexpr BYTE kIconTransparent = 0xFF;
+
 // Declares that the program has an icon of resource id. Safe to call from static initialisation.
 void RegisterIcon(UINT id);
+// Declares icon id with its picture: width x height pixels, rows from the top, each an index into
+// colors (at most 255 of them) or kIconTransparent. False, and nothing registered, when the sizes
+// do not agree or an index has no colour. A later registration of the id replaces it.
+bool RegisterIcon(UINT id, int width, int height, const std::vector<BYTE>& pixels,
+                  const std::vector<COLORREF>& colors);
+// The size of the icon's picture; false for an icon without one.
+bool IconPictureSize(HICON icon, SIZE* size);
 
 }  // namespace lumen::platform

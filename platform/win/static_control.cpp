@@ -1,10 +1,16 @@
 // The "STATIC" class: texts (left, centred or right, broken between words), black rectangles,
-// and icons (which have no picture to draw here: the place stays in the dialog's face colour).
+// and icons: the program's icon whose resource id the text gives, drawn over the face colour. An
+// icon control takes its icon's size when it is made, as on the platform; an icon without a
+// picture leaves the place in the face colour.
+#include <cstdlib>
 #include <string>
 
 #include "platform/win/control_drawing.h"
 #include "platform/win/device_context.h"
 #include "platform/win/dialog_controls.h"
+#include "platform/win/dynamic_library.h"
+#include "platform/win/icons.h"
+#include "platform/win/input.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/text_drawing.h"
 #include "platform/win/window.h"
@@ -19,6 +25,16 @@ struct StaticState {
 PerWindow<StaticState>& States() {
     static auto* states = new PerWindow<StaticState>;
     return *states;
+}
+
+// The icon an SS_ICON control names by its text (the resource id in digits), or null.
+HICON IconOf(HWND hwnd) {
+    char text[16] = {};
+    GetWindowText(hwnd, text, int(sizeof text));
+    char* end = nullptr;
+    const long id = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || id <= 0 || id > 0xFFFF) return nullptr;
+    return LoadIcon(GetModuleHandle(nullptr), MAKEINTRESOURCE(id));
 }
 
 void Paint(HWND hwnd) {
@@ -47,6 +63,8 @@ void Paint(HWND hwnd) {
                                               : DT_LEFT);
             ControlText(dc, States().Of(hwnd).font, text.c_str(), client, format,
                         IsWindowEnabled(hwnd), GetSysColor(COLOR_WINDOWTEXT));
+        } else if (kind == SS_ICON) {
+            if (HICON icon = IconOf(hwnd)) DrawIcon(dc, 0, 0, icon);
         }
     }
     EndPaint(hwnd, &ps);
@@ -54,6 +72,14 @@ void Paint(HWND hwnd) {
 
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_CREATE:
+            if ((DWORD(GetWindowLong(hwnd, GWL_STYLE)) & 0x1F) == SS_ICON) {
+                SIZE size;
+                if (HICON icon = IconOf(hwnd); icon && IconPictureSize(icon, &size))
+                    SetWindowPos(hwnd, nullptr, 0, 0, size.cx, size.cy,
+                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            break;
         case WM_PAINT:
             Paint(hwnd);
             return 0;

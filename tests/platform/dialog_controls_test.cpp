@@ -8,7 +8,9 @@
 
 #include "platform/win/dialog_controls.h"
 #include "platform/win/dialog_manager.h"
+#include "platform/win/dynamic_library.h"
 #include "platform/win/gdi.h"
+#include "platform/win/icons.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/window.h"
 #include "tests/support/windowing.h"
@@ -331,6 +333,43 @@ TEST(DialogControls, DialogItemTextIsCutToTheCallersBuffer) {
     EXPECT_EQ(GetDlgItemText(p, 51, buffer, sizeof buffer), 0u);
     EXPECT_STREQ(buffer, "");
     EXPECT_FALSE(SetDlgItemText(p, 51, "x"));
+}
+
+// An icon control shows the program's icon its text names, over the face colour where the icon
+// is transparent, and takes the icon's size; an icon without a picture, or none at all, leaves
+// the control as the template made it, in the face colour.
+TEST(DialogControls, IconControlsShowTheirIconsPicture) {
+    WindowingTest t;
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+    constexpr BYTE o = lumen::platform::kIconTransparent;
+    // 3 x 2: red, clear, blue / blue, red, clear.
+    ASSERT_TRUE(lumen::platform::RegisterIcon(7001, 3, 2, {0, o, 1, 1, 0, o}, {red, blue}));
+    lumen::platform::RegisterIcon(7002);
+    HWND p = Parent();
+    HWND pictured = Control(p, "STATIC", "7001", SS_ICON, -1, 10, 10, 0, 0);
+    HWND plain = Control(p, "STATIC", "7002", SS_ICON, -1, 50, 10, 5, 5);
+    HWND missing = Control(p, "STATIC", "7003", SS_ICON, -1, 90, 10, 5, 5);
+    t.DispatchPending();
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    RECT r;
+    GetWindowRect(pictured, &r);
+    EXPECT_EQ(r.right - r.left, 3);
+    EXPECT_EQ(r.bottom - r.top, 2);
+    HDC screen = GetDC(nullptr);
+    const COLORREF expected[2][3] = {{red, face, blue}, {blue, red, face}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(GetPixel(screen, 110 + x, 110 + y), expected[y][x]) << x << "," << y;
+    for (HWND control : {plain, missing}) {
+        GetWindowRect(control, &r);
+        EXPECT_EQ(r.right - r.left, 5);
+        EXPECT_EQ(GetPixel(screen, r.left + 2, r.top + 2), face);
+    }
+    ReleaseDC(nullptr, screen);
+    // A picture that does not fit its size or its colours is refused.
+    EXPECT_FALSE(lumen::platform::RegisterIcon(7004, 3, 2, {0, 0, 0}, {red}));
+    EXPECT_FALSE(lumen::platform::RegisterIcon(7004, 1, 1, {2}, {red, blue}));
+    EXPECT_EQ(LoadIcon(GetModuleHandle(nullptr), MAKEINTRESOURCE(7004)), nullptr);
 }
 
 }  // namespace
