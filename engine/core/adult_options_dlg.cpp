@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/adult_options_icons.h"
 #include "engine/core/adult_settings.h"
 #include "engine/core/engine_core.h"
 #include "engine/core/picture_about_dlg.h"
@@ -72,6 +73,7 @@ void RegisterAdultOptionsResources() {
              kChild | WS_GROUP | WS_TABSTOP},
         };
         lumen::platform::RegisterDialogTemplate(IDD_ADULT_OPTIONS, t);
+        RegisterAdultOptionsIcons();
         lumen::platform::RegisterMenu(
             IDR_ADULT_OPTIONS_MENU, {MenuTemplateItem("&File", 0, MF_POPUP,
                                                       {{"&Print Setup...", ID_OPTIONS_PRINT_SETUP},

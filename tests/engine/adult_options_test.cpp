@@ -244,6 +244,62 @@ TEST(AdultOptions, TheDialogOpensOnTheStoredChoices) {
     }
 }
 
+// The icons of the open options dialog, seen once: each icon control's size and the pixels it
+// shows on the screen.
+struct IconsSeen {
+    bool seen = false;
+    std::vector<SIZE> sizes;
+    std::vector<std::vector<COLORREF>> pixels;
+};
+IconsSeen g_icons;
+
+void LookAtIcons(HWND, UINT, UINT_PTR, DWORD) {
+    HWND dialog = GetActiveWindow();
+    if (g_icons.seen || !dialog || !GetDlgItem(dialog, IDC_VOLUME)) return;
+    g_icons.seen = true;
+    HDC screen = GetDC(nullptr);
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[16] = {};
+        GetClassName(child, name, int(sizeof name));
+        if (std::string(name) != "STATIC" || (GetWindowLong(child, GWL_STYLE) & 0x1F) != SS_ICON)
+            continue;
+        RECT r;
+        GetWindowRect(child, &r);
+        g_icons.sizes.push_back(SIZE{r.right - r.left, r.bottom - r.top});
+        std::vector<COLORREF> shown;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                shown.push_back(GetPixel(screen, x, y));
+        g_icons.pixels.push_back(shown);
+    }
+    ReleaseDC(nullptr, screen);
+}
+
+// Beside each group of choices stands its icon: four different 32 x 32 pictures.
+TEST(AdultOptions, EachGroupShowsItsIcon) {
+    WindowingTest t("wait 100\nanswer cancel\n");
+    OptionsModule module(t.Home());
+    g_icons = IconsSeen();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, LookAtIcons);
+    CAdultOptionsDlg dialog;
+    dialog.LoadSettings(StartingSettings());
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    KillTimer(nullptr, timer);
+    ASSERT_TRUE(g_icons.seen);
+    ASSERT_EQ(g_icons.sizes.size(), 4u);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(g_icons.sizes[i].cx, 32);
+        EXPECT_EQ(g_icons.sizes[i].cy, 32);
+        const auto drawn = std::count_if(g_icons.pixels[i].begin(), g_icons.pixels[i].end(),
+                                         [&](COLORREF c) { return c != face; });
+        EXPECT_GT(drawn, 150);
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(g_icons.pixels[i], g_icons.pixels[j]) << j;
+    }
+}
+
 TEST(AdultOptions, TheSwitchOptionsDialogSetsScanRateAndProgression) {
     struct Case {
         std::string script;
