@@ -5,6 +5,7 @@
 
 #include "engine/core/adult_options_dlg.h"
 #include "engine/core/doorman_messages.h"
+#include "engine/core/picture_about_dlg.h"
 #include "engine/graphics/picture_print.h"
 #include "platform/afx/win_app.h"
 #include "platform/afx/wnd.h"
@@ -69,7 +70,8 @@ int16_t CActivityModule::RunAdultOptions() {
     int16_t size = 0;
     auto* block = static_cast<uint8_t*>(GetModuleSettings(&size));
     dialog.LoadSettings(m_settingsCopy);
-    dialog.m_aboutPicture = std::strcmp(GetProductKey(), "Nursry") == 0 ? 100 : 101;
+    dialog.m_aboutPicture =
+        std::strcmp(GetProductKey(), "Nursry") == 0 ? kAboutPicture : kOtherProductAboutPicture;
     if (dialog.DoModal() == IDOK) {
         dialog.StoreSettings(m_settingsCopy, size >= 12 ? block : nullptr);
         m_settings.CopyFrom(m_settingsCopy);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/picture_about_dlg.h"
 #include "engine/core/slider_bar.h"
 #include "platform/afx/dialog.h"
 
@@ -50,14 +51,14 @@ public:
     static std::string HelpFilePath();
 
     CButton m_optionsButton;
-    int m_exitChoice = 0;      // 0 allow exit, 1 no exit
-    int m_printChoice = 0;     // 0 colour / grayscale, 1 black and white, 2 off
-    int m_switchChoice = 0;    // 0 on, 1 off
-    int m_volumeChoice = 0;    // 0 the default volume, 1 the slider's
-    int m_volumePercent = 0;   // 0-100
-    int m_scanRate = 0;        // passed to the second dialog
-    int m_progression = 0;     // 0 automatic, 1 switch activated; passed to the second dialog
-    int m_aboutPicture = 100;  // image id of the About picture
+    int m_exitChoice = 0;     // 0 allow exit, 1 no exit
+    int m_printChoice = 0;    // 0 colour / grayscale, 1 black and white, 2 off
+    int m_switchChoice = 0;   // 0 on, 1 off
+    int m_volumeChoice = 0;   // 0 the default volume, 1 the slider's
+    int m_volumePercent = 0;  // 0-100
+    int m_scanRate = 0;       // passed to the second dialog
+    int m_progression = 0;    // 0 automatic, 1 switch activated; passed to the second dialog
+    int m_aboutPicture = kAboutPicture;  // image id of the About picture
     std::array<char, 13> m_printerDriver{};
     std::array<char, 32> m_printerDevice{};
     std::array<char, 32> m_printerPort{};

@@ -13,6 +13,11 @@ class CSprite;
 
 constexpr UINT IDD_PICTURE_ABOUT = 239;
 
+// The About pictures in archive 0: the suite's, and the one a program of another product shows.
+// They stand beside the bottom buttons' pictures (100-107), never among them.
+constexpr int kAboutPicture = 108;
+constexpr int kOtherProductAboutPicture = 109;
+
 class CPictureAboutDlg : public CDialog {
 public:
     explicit CPictureAboutDlg(CWnd* pParent = nullptr);

@@ -526,8 +526,8 @@ TEST(AdultOptions, TheAboutBoxReadsTheProgramsOwnVersionAndLeavesTheCommandLineA
 }
 
 // A started Critter Kit on its first scene (2), for the options chord and the About picture:
-// archive 0 holds the palette, the bottom buttons and the About picture (image 100), archive 2
-// the scene's palette and background.
+// archive 0 holds the palette, the bottom buttons (100-107) and the About picture (108), archive
+// 2 the scene's palette and background.
 constexpr int kPictureWidth = 240, kPictureHeight = 150;
 
 uint8_t AboutPixel(int x, int y) {
@@ -546,10 +546,10 @@ struct ChordScene {
         a0.Add("SPR", 1, lumen::test::SpriteItem(lumen::test::Picture(4, 4, [](int, int) {
                    return uint8_t(200);
                })));
-        a0.Add("SPR", 100,
+        a0.Add("SPR", 108,
                lumen::test::SpriteItem(
                    lumen::test::Picture(kPictureWidth, kPictureHeight, AboutPixel)));
-        for (int id = 101; id <= 107; ++id)
+        for (int id = 100; id <= 107; ++id)
             a0.Add("SPR", uint16_t(id),
                    lumen::test::SpriteItem(
                        lumen::test::Picture(16, 16, [](int, int) { return uint8_t(230); })));
