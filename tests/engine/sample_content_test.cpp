@@ -3,6 +3,7 @@
 // picture and sound decodes, and the hot spots and places fit the screen and each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -124,7 +125,9 @@ protected:
 
 // Archive 0 of every program: palette 0 with the system colours in place, the scan highlight
 // and the bottom buttons, small enough to sit at the screen's bottom edge (y = 441, the print
-// button at x = 602), each on-picture different from its off-picture.
+// button at x = 602), each on-picture different from its off-picture, and the About picture, at
+// least as large as the box the template makes (185 x 92 dialog units, some 310 x 145 pixels in
+// the dialog's font) so that the version text and the OK button fit on it.
 TEST_F(SampleContentTest, EveryArchiveZeroHoldsTheEngineItems) {
     for (const char* program :
          {"Critter", "Tales", "PalTile", "Nibble", "Glyph", "Chime", "WeeMid", "Tally", "Lobby"}) {
@@ -159,6 +162,17 @@ TEST_F(SampleContentTest, EveryArchiveZeroHoldsTheEngineItems) {
             EXPECT_TRUE(up->Visible()) << off;
             EXPECT_NE(up->pixels, down->pixels) << off;
         }
+        auto about = archive.Image(108);
+        ASSERT_TRUE(about);
+        EXPECT_GE(about->width, 310);
+        EXPECT_GE(about->height, 145);
+        // Drawn wholly: index 0 would leave holes in the box.
+        const size_t stride = about->pixels.size() / size_t(about->height);
+        int holes = 0;
+        for (size_t y = 0; y < size_t(about->height); ++y)
+            for (size_t x = 0; x < size_t(about->width); ++x)
+                holes += about->pixels[y * stride + x] == 0;
+        EXPECT_EQ(holes, 0);
     }
 }
 

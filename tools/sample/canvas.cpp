@@ -12,6 +12,18 @@ constexpr uint8_t kDigitFont[10][5] = {
     {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 3, 1, 7}, {5, 5, 7, 1, 1},
     {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
 
+// Rows of five bits each, the leftmost pixel in the highest bit.
+constexpr uint8_t kLetterFont[26][7] = {
+    {14, 17, 17, 31, 17, 17, 17}, {30, 17, 17, 30, 17, 17, 30}, {14, 17, 16, 16, 16, 17, 14},
+    {30, 17, 17, 17, 17, 17, 30}, {31, 16, 16, 30, 16, 16, 31}, {31, 16, 16, 30, 16, 16, 16},
+    {14, 17, 16, 23, 17, 17, 15}, {17, 17, 17, 31, 17, 17, 17}, {14, 4, 4, 4, 4, 4, 14},
+    {7, 2, 2, 2, 2, 18, 12},      {17, 18, 20, 24, 20, 18, 17}, {16, 16, 16, 16, 16, 16, 31},
+    {17, 27, 21, 21, 17, 17, 17}, {17, 17, 25, 21, 19, 17, 17}, {14, 17, 17, 17, 17, 17, 14},
+    {30, 17, 17, 30, 16, 16, 16}, {14, 17, 17, 17, 21, 18, 13}, {30, 17, 17, 30, 20, 18, 17},
+    {15, 16, 16, 14, 1, 1, 30},   {31, 4, 4, 4, 4, 4, 4},       {17, 17, 17, 17, 17, 17, 14},
+    {17, 17, 17, 17, 17, 10, 4},  {17, 17, 17, 21, 21, 21, 10}, {17, 17, 10, 4, 10, 17, 17},
+    {17, 17, 10, 4, 4, 4, 4},     {31, 1, 2, 4, 8, 16, 31}};
+
 double DistanceToSegment(double px, double py, double x0, double y0, double x1, double y1) {
     const double dx = x1 - x0, dy = y1 - y0;
     const double length2 = dx * dx + dy * dy;
@@ -167,6 +179,23 @@ int Canvas::DigitsWidth(std::string_view text, int scale) {
 
 void Canvas::CentredDigits(int cx, int cy, std::string_view text, uint8_t colour, int scale) {
     Digits(cx - DigitsWidth(text, scale) / 2, cy - DigitsHeight(scale) / 2, text, colour, scale);
+}
+
+void Canvas::Letters(int x, int y, std::string_view text, uint8_t colour, int scale) {
+    for (char c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            const uint8_t* glyph = kLetterFont[c - 'A'];
+            for (int row = 0; row < 7; ++row)
+                for (int column = 0; column < 5; ++column)
+                    if (glyph[row] & (16 >> column))
+                        FillRect(x + column * scale, y + row * scale, scale, scale, colour);
+        }
+        x += 6 * scale;
+    }
+}
+
+int Canvas::LettersWidth(std::string_view text, int scale) {
+    return text.empty() ? 0 : int(text.size()) * 6 * scale - scale;
 }
 
 void Canvas::Paste(const Canvas& source, int x, int y) {

@@ -1,5 +1,6 @@
 // A small drawing surface of palette indexes for the sample pictures: filled and outlined shapes,
-// thick lines and digits from a built-in 3 x 5 bitmap font. Everything is clipped to the canvas.
+// thick lines, digits from a built-in 3 x 5 bitmap font and capital letters from a 5 x 7 one.
+// Everything is clipped to the canvas.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,10 @@ public:
     static int DigitsHeight(int scale) { return 5 * scale; }
     // Digits centred on (cx, cy).
     void CentredDigits(int cx, int cy, std::string_view text, uint8_t colour, int scale);
+    // Capital letters A-Z (other characters leave a gap), as Digits does it.
+    void Letters(int x, int y, std::string_view text, uint8_t colour, int scale);
+    static int LettersWidth(std::string_view text, int scale);
+    static int LettersHeight(int scale) { return 7 * scale; }
     // The other canvas's non-transparent pixels with its top-left at (x, y).
     void Paste(const Canvas& source, int x, int y);
     // The canvas resized to width x height by nearest pixels.

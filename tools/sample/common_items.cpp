@@ -1,6 +1,7 @@
 #include "tools/sample/common_items.h"
 
 #include "tools/archive/image_items.h"
+#include "tools/sample/about_picture.h"
 
 namespace lumen::tools::sample {
 
@@ -72,7 +73,7 @@ bool AddCommonItems(ArchiveWriter& archive, std::string* error) {
             if (!AddPicture(archive, uint16_t(b.offId + pressed), picture, error)) return false;
         }
     }
-    return true;
+    return AddPicture(archive, kAboutPictureId, AboutPicture(), error);
 }
 
 }  // namespace lumen::tools::sample

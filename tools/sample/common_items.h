@@ -1,6 +1,6 @@
 // The items the engine itself takes from every program's archive 0: palette 0, image 1 (the
-// switch-scanning highlight) and the bottom buttons 100-107 (off and on pictures of Back on the
-// first scene, Back, the second button and print).
+// switch-scanning highlight), the bottom buttons 100-107 (off and on pictures of Back on the
+// first scene, Back, the second button and print) and the grown-ups' About picture 108.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,7 @@ Canvas HighlightPicture();
 template <typename DrawIcon>
 Canvas ButtonPicture(int width, int height, uint8_t face, bool pressed, DrawIcon draw);
 
-// Adds palette 0, image 1 and images 100-107; false with the reason in *error.
+// Adds palette 0, image 1, images 100-107 and the About picture; false with the reason in *error.
 bool AddCommonItems(ArchiveWriter& archive, std::string* error);
 
 // Adds one picture as a compressed 'SPR' item.
