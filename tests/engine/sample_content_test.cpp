@@ -3,7 +3,6 @@
 // picture and sound decodes, and the hot spots and places fit the screen and each other.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -173,6 +172,93 @@ TEST_F(SampleContentTest, EveryArchiveZeroHoldsTheEngineItems) {
             for (size_t x = 0; x < size_t(about->width); ++x)
                 holes += about->pixels[y * stride + x] == 0;
         EXPECT_EQ(holes, 0);
+    }
+}
+
+struct Colour {
+    int red, green, blue;
+    int SquaredDistance(const Colour& o) const {
+        return (red - o.red) * (red - o.red) + (green - o.green) * (green - o.green) +
+               (blue - o.blue) * (blue - o.blue);
+    }
+};
+
+std::vector<Colour> PaletteOf(Archive& archive, int id) {
+    const std::vector<uint8_t> item = archive.Bytes("PAL", id);
+    std::vector<Colour> colours;
+    for (int i = 0; i < 256 && 2 + size_t(i) * 3 + 2 < item.size(); ++i)
+        colours.push_back(
+            Colour{item[2 + size_t(i) * 3], item[3 + size_t(i) * 3], item[4 + size_t(i) * 3]});
+    return colours;
+}
+
+// The entry nearest to a colour, the first of equals: how a picture is recoloured for a palette.
+int Nearest(const std::vector<Colour>& palette, const Colour& colour) {
+    int best = 0;
+    for (int i = 1; i < int(palette.size()); ++i)
+        if (palette[size_t(i)].SquaredDistance(colour) <
+            palette[size_t(best)].SquaredDistance(colour))
+            best = i;
+    return best;
+}
+
+// The picture's pixel at (x, y) of its visible part.
+uint8_t PixelAt(const Picture& p, int x, int y) {
+    return p.pixels[size_t(y) * (p.pixels.size() / size_t(p.height)) + size_t(x)];
+}
+
+// What the engine takes palette entries to mean, in every palette of the installation:
+// - entry 10 is white, the paper: a picture is printed on a background of the nearest white,
+//   panel sheets are filled with 10, and colour printing turns entry 24 into 10;
+// - so entry 24 is a colour that may print as paper: the pictures' own white;
+// - the critter's outlines are dark enough for line art to print them as black areas;
+// - each colour of the bottom buttons stands at its own entry of every scene palette, so their
+//   recolouring for a scene leaves them as they were drawn.
+TEST_F(SampleContentTest, EveryPaletteKeepsTheColoursTheEngineRelies) {
+    constexpr Colour kWhite{255, 255, 255};
+    std::vector<std::pair<std::string, std::vector<Colour>>> palettes;
+    for (const char* program :
+         {"Critter", "Tales", "PalTile", "Nibble", "Glyph", "Chime", "WeeMid", "Tally", "Lobby"}) {
+        Archive zero(std::string(program) + "0.res");
+        ASSERT_TRUE(zero.IsOpen()) << program;
+        palettes.push_back({zero.Name(), PaletteOf(zero, 0)});
+    }
+    Archive scene("Critter2.res");
+    ASSERT_TRUE(scene.IsOpen());
+    palettes.push_back({scene.Name(), PaletteOf(scene, kScene)});
+    for (const auto& [name, palette] : palettes) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(palette.size(), 256u);
+        EXPECT_EQ(palette[10].SquaredDistance(kWhite), 0);
+        EXPECT_LE(palette[24].SquaredDistance(kWhite), 3 * 8 * 8);
+    }
+
+    // The outline of the body and of a face, where their middle rows start.
+    for (int image : {301, 550}) {
+        auto picture = scene.Image(kScene + image);
+        ASSERT_TRUE(picture) << image;
+        const int row = picture->height / 2;
+        int x = 0;
+        while (x < picture->width && PixelAt(*picture, x, row) == 0)
+            ++x;
+        ASSERT_LT(x, picture->width) << image;
+        const Colour ink = palettes.back().second[PixelAt(*picture, x, row)];
+        EXPECT_LT(ink.SquaredDistance(Colour{0, 0, 0}), 1000) << image;
+    }
+
+    // The bottom buttons: drawn in Critter Kit's palette 0, shown in its scene's palette.
+    Archive zero("Critter0.res");
+    const std::vector<Colour>& drawn = palettes.front().second;
+    const std::vector<Colour>& shown = palettes.back().second;
+    for (int id = 100; id <= 107; ++id) {
+        auto button = zero.Image(id);
+        ASSERT_TRUE(button) << id;
+        for (int y = 0; y < button->height; ++y)
+            for (int x = 0; x < button->width; ++x) {
+                const int index = PixelAt(*button, x, y);
+                EXPECT_EQ(Nearest(shown, drawn[size_t(index)]), index)
+                    << id << " at " << x << "," << y;
+            }
     }
 }
 

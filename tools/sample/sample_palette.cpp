@@ -10,11 +10,11 @@ constexpr Rgb kLowSystem[10] = {{0, 0, 0},       {128, 0, 0},    {0, 128, 0},   
 constexpr Rgb kHighSystem[10] = {{255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},
                                  {0, 255, 0},     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},
                                  {0, 255, 255},   {255, 255, 255}};
-// In the order of the Colour enumeration from Ink.
-constexpr Rgb kNamed[20] = {{24, 24, 40},    {252, 252, 248}, {150, 210, 250}, {110, 200, 90},
+// In the order of the Colour enumeration from White.
+constexpr Rgb kNamed[20] = {{255, 255, 255}, {12, 12, 20},    {150, 210, 250}, {110, 200, 90},
                             {230, 50, 50},   {250, 150, 40},  {250, 225, 60},  {60, 170, 70},
                             {60, 110, 220},  {150, 80, 200},  {250, 150, 190}, {150, 95, 50},
-                            {150, 150, 160}, {215, 215, 220}, {120, 200, 170}, {200, 240, 210},
+                            {120, 200, 170}, {215, 215, 220}, {252, 252, 248}, {200, 240, 210},
                             {255, 245, 210}, {170, 30, 30},   {255, 200, 0},   {30, 60, 150}};
 
 uint8_t Step(uint8_t channel) {
@@ -30,7 +30,7 @@ std::vector<Rgb> SamplePalette() {
         palette[size_t(246 + i)] = kHighSystem[i];
     }
     for (int i = 0; i < 20; ++i)
-        palette[size_t(Ink + i)] = kNamed[i];
+        palette[size_t(White + i)] = kNamed[i];
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
             for (int b = 0; b < 6; ++b)

@@ -2,6 +2,16 @@
 // palette. Entries 0-9 and 246-255 are the system's static colours, so that the picture keeps
 // them; 10-29 are the named colours the sample pictures are drawn with and 30-245 a 6 x 6 x 6
 // colour cube for everything else.
+//
+// The engine gives two entries a meaning of their own, and the named colours keep to it:
+// - 10 is the paper, pure white: printing puts a picture on the nearest white and fills panel
+//   sheets with 10;
+// - 24 prints as 10 in colour: it is the pictures' own white (eyes, clouds, button faces),
+//   which is paper on the page.
+// The outlines are drawn in Ink, dark enough that line art prints it as black areas (the sum of
+// its squared components is below 1000). Every colour is in the palette once between 10 and 245
+// (the cube's black and white apart), so the bottom buttons, recoloured for a scene by nearest
+// colour, keep the entries they were drawn with.
 #pragma once
 
 #include <cstdint>
@@ -11,12 +21,14 @@
 
 namespace lumen::tools::sample {
 
+inline constexpr int kFirstCubeIndex = 30;
+
 // Palette indexes of the named colours. Index 0 is transparent in every image, so a picture that
 // needs black draws with Ink.
 enum Colour : uint8_t {
     Clear = 0,
-    Ink = 10,
-    Paper = 11,
+    White = 10,
+    Ink = 11,
     Sky = 12,
     Grass = 13,
     Red = 14,
@@ -27,17 +39,17 @@ enum Colour : uint8_t {
     Purple = 19,
     Pink = 20,
     Brown = 21,
-    Grey = 22,
+    Teal = 22,
     LightGrey = 23,
-    Teal = 24,
+    Paper = 24,
     Mint = 25,
     Cream = 26,
     DarkRed = 27,
     Gold = 28,
     Navy = 29,
+    // The cube's middle grey (153, 153, 153).
+    Grey = kFirstCubeIndex + 3 * 36 + 3 * 6 + 3,
 };
-
-inline constexpr int kFirstCubeIndex = 30;
 
 // The 256 entries.
 std::vector<Rgb> SamplePalette();
