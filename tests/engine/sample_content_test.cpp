@@ -543,6 +543,44 @@ TEST_F(SampleContentTest, CritterLayoutFitsTheScreenAndItsHighlights) {
         EXPECT_TRUE(critter.Contains(placed(face, 418, 138))) << face;
 }
 
+// The critter's area (hot spot 21), where parts are dragged and what is printed, is the play mat
+// the background shows: the mat's frame runs along the area's outermost pixels, its corners
+// rounded by a few pixels at most, and nothing of the mat lies outside.
+TEST_F(SampleContentTest, TheCritterAreaIsThePlayMatOfTheBackground) {
+    Archive scene("Critter2.res");
+    ASSERT_TRUE(scene.IsOpen());
+    const std::vector<uint8_t> origin = scene.Bytes("PNT", kScene);
+    const std::vector<uint8_t> spot = scene.Bytes("SPT", kScene + 21);
+    ASSERT_EQ(origin.size(), 4u);
+    ASSERT_GE(spot.size(), 8u);
+    const int ox = Short(origin, 0), oy = Short(origin, 2);
+    const Rect area{Short(spot, 0) + ox, Short(spot, 2) + oy, Short(spot, 4) + ox,
+                    Short(spot, 6) + oy};
+    auto background = scene.Image(kScene);
+    ASSERT_TRUE(background);
+    const uint8_t frame = PixelAt(*background, area.left, (area.top + area.bottom) / 2);
+    const uint8_t mat = PixelAt(*background, area.left + 8, (area.top + area.bottom) / 2);
+    EXPECT_NE(frame, mat);
+    auto outside = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= background->width || y >= background->height) return true;
+        const uint8_t p = PixelAt(*background, x, y);
+        return p != frame && p != mat;
+    };
+    constexpr int kCorner = 6;
+    for (int x = area.left + kCorner; x < area.right - kCorner; ++x) {
+        EXPECT_EQ(PixelAt(*background, x, area.top), frame) << x;
+        EXPECT_EQ(PixelAt(*background, x, area.bottom - 1), frame) << x;
+        EXPECT_TRUE(outside(x, area.top - 1)) << x;
+        EXPECT_TRUE(outside(x, area.bottom)) << x;
+    }
+    for (int y = area.top + kCorner; y < area.bottom - kCorner; ++y) {
+        EXPECT_EQ(PixelAt(*background, area.left, y), frame) << y;
+        EXPECT_EQ(PixelAt(*background, area.right - 1, y), frame) << y;
+        EXPECT_TRUE(outside(area.left - 1, y)) << y;
+        EXPECT_TRUE(outside(area.right, y)) << y;
+    }
+}
+
 // The scan highlight (image 1 of archive 0) is placed by its centre: the scene's hotspot list
 // gives it.
 TEST_F(SampleContentTest, CritterCentresTheScanHighlight) {

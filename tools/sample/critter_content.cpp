@@ -25,9 +25,6 @@ const char* const kFaceNames[kFaceCount] = {"happy",  "silly",  "surprised",
 constexpr uint16_t kFeelerBase = 17, kEyeFirst = 47, kTailBase = 55, kLegBase = 96;
 constexpr uint16_t kSpot = 302, kEarBase = 307, kFlyingLegOffset = 80;
 
-// The scene picture's place on the 640 x 480 screen.
-constexpr int16_t kOriginX = 64, kOriginY = 69;
-
 std::string Capitalised(std::string text) {
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
     return text;
@@ -237,7 +234,8 @@ std::vector<SpotEntry> CritterSpots() {
     for (int m = 12; m <= 17; ++m)
         spots.push_back({uint16_t(m), -40, int16_t(43 * m - 454), -4, int16_t(43 * m - 418),
                          std::string("slot button: ") + kPartsOf[m - 12]});
-    spots.push_back({21, 150, 95, 570, 400, "the critter's area"});
+    spots.push_back({21, kCritterArea.left, kCritterArea.top, kCritterArea.right,
+                     kCritterArea.bottom, "the critter's area"});
     return spots;
 }
 
@@ -265,7 +263,8 @@ bool WriteCritterArchives(const std::string& archive0Path, const std::string& sc
             return false;
         }
     }
-    if (!scene.Add("PNT", kCritterBase, MakePointItem(kOriginX, kOriginY), 0, error)) return false;
+    if (!scene.Add("PNT", kCritterBase, MakePointItem(kSceneOriginX, kSceneOriginY), 0, error))
+        return false;
     // The scanning highlight (image 1 of archive 0) is placed by its centre: the engine reads
     // image hotspots from the scene's list.
     const Canvas highlight = HighlightPicture();

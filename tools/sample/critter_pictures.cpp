@@ -418,8 +418,11 @@ Canvas BackgroundPicture() {
         c.Ellipse(x, y, 30, 12, Paper);
         c.Ellipse(x + 22, y - 8, 20, 12, Paper);
     }
-    // The scene's play mat, and the trays behind the number buttons and the slot buttons.
-    c.RoundRect(120, 110, 500, 304, 24, Cream, Brown, 3);
+    // The scene's play mat over the critter's area, and the trays behind the number buttons and
+    // the slot buttons.
+    c.RoundRect(kSceneOriginX + kCritterArea.left, kSceneOriginY + kCritterArea.top,
+                kCritterArea.right - kCritterArea.left, kCritterArea.bottom - kCritterArea.top, 6,
+                Cream, Brown, 3);
     c.RoundRect(128, 12, 440, 48, 12, Paper, Grey, 2);
     c.RoundRect(17, 124, 50, 264, 12, Paper, Grey, 2);
     return c;

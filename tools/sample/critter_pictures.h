@@ -3,9 +3,20 @@
 // 3 tails, 4 legs, 5 spots.
 #pragma once
 
+#include <cstdint>
+
 #include "tools/sample/canvas.h"
 
 namespace lumen::tools::sample {
+
+// Where the scene picture lies on the 640 x 480 screen (its 'PNT' origin), and the critter's
+// area in scene coordinates (hot spot 21, right and bottom exclusive): the play mat that the
+// background draws, where parts can be dragged and what a print shows.
+inline constexpr int16_t kSceneOriginX = 64, kSceneOriginY = 69;
+struct SceneRect {
+    int16_t left, top, right, bottom;
+};
+inline constexpr SceneRect kCritterArea{150, 95, 570, 400};
 
 inline constexpr int kSlotCount = 6;
 inline constexpr int kPlaceCount = 10;
