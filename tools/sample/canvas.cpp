@@ -160,17 +160,22 @@ void Canvas::Triangle(double x0, double y0, double x1, double y1, double x2, dou
     }
 }
 
-void Canvas::Digits(int x, int y, std::string_view text, uint8_t colour, int scale) {
+void Canvas::Glyphs(int x, int y, std::string_view text, uint8_t colour, int scale,
+                    const BitmapFont& font) {
     for (char c : text) {
-        if (c >= '0' && c <= '9') {
-            const uint8_t* glyph = kDigitFont[c - '0'];
-            for (int row = 0; row < 5; ++row)
-                for (int column = 0; column < 3; ++column)
-                    if (glyph[row] & (4 >> column))
+        if (c >= font.first && c < font.first + font.count) {
+            const uint8_t* glyph = font.rows + (c - font.first) * font.height;
+            for (int row = 0; row < font.height; ++row)
+                for (int column = 0; column < font.width; ++column)
+                    if (glyph[row] & ((1 << (font.width - 1)) >> column))
                         FillRect(x + column * scale, y + row * scale, scale, scale, colour);
         }
-        x += 4 * scale;
+        x += (font.width + 1) * scale;
     }
+}
+
+void Canvas::Digits(int x, int y, std::string_view text, uint8_t colour, int scale) {
+    Glyphs(x, y, text, colour, scale, BitmapFont{'0', 10, 3, 5, kDigitFont[0]});
 }
 
 int Canvas::DigitsWidth(std::string_view text, int scale) {
@@ -182,16 +187,7 @@ void Canvas::CentredDigits(int cx, int cy, std::string_view text, uint8_t colour
 }
 
 void Canvas::Letters(int x, int y, std::string_view text, uint8_t colour, int scale) {
-    for (char c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            const uint8_t* glyph = kLetterFont[c - 'A'];
-            for (int row = 0; row < 7; ++row)
-                for (int column = 0; column < 5; ++column)
-                    if (glyph[row] & (16 >> column))
-                        FillRect(x + column * scale, y + row * scale, scale, scale, colour);
-        }
-        x += 6 * scale;
-    }
+    Glyphs(x, y, text, colour, scale, BitmapFont{'A', 26, 5, 7, kLetterFont[0]});
 }
 
 int Canvas::LettersWidth(std::string_view text, int scale) {

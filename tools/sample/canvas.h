@@ -57,6 +57,17 @@ public:
     Canvas Scaled(int width, int height) const;
 
 private:
+    // Glyphs of width x height font pixels for the characters first .. first + count - 1, one
+    // byte a row with the leftmost pixel in the highest of its width bits.
+    struct BitmapFont {
+        char first;
+        int count, width, height;
+        const uint8_t* rows;
+    };
+    // The characters of the font (others leave a gap), one font pixel apart.
+    void Glyphs(int x, int y, std::string_view text, uint8_t colour, int scale,
+                const BitmapFont& font);
+
     IndexedPicture m_picture;
 };
 
