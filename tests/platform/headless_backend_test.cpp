@@ -34,11 +34,11 @@ std::unique_ptr<HeadlessBackend> Backend(const std::string& script, lumen::backe
     return std::make_unique<HeadlessBackend>(std::move(parsed.steps), clock, "test.script");
 }
 
-
 // Hands out what there is, each event stamped with the milliseconds since the clock's start.
 void Drain(HeadlessBackend& backend, VirtualClock& clock, std::vector<std::string>* seen) {
     while (std::optional<InputEvent> event = backend.PollInput())
-        seen->push_back(std::to_string(clock.PeekMs() - kStart) + " " + lumen::test::DescribeInputEvent(*event));
+        seen->push_back(std::to_string(clock.PeekMs() - kStart) + " " +
+                        lumen::test::DescribeInputEvent(*event));
 }
 
 // A pump with nothing of its own to do: takes the input, then waits, until the script ends.
@@ -192,7 +192,6 @@ TEST(HeadlessBackendTest, MessageBoxesTakeTheScriptsAnswers) {
     const std::vector<BoxCase> cases = {
         {"queued before the box", "answer no\nclick 1 1", true, {"yes", "no"}, 0, "no"},
         {"the next step", "answer no\nclick 1 1", false, {"yes", "no"}, 0, "no"},
-        {"no answer step", "wait 100\nanswer no", true, {"yes", "no"}, 0, "yes"},
         {"no script", "", true, {"ok", "cancel"}, 1, "cancel"},
         {"default out of range", "", true, {"retry", "cancel"}, 5, "retry"},
         {"not one of the buttons", "answer retry", true, {"yes", "no"}, 1, "no"},
@@ -216,6 +215,77 @@ TEST(HeadlessBackendTest, MessageBoxesTakeTheScriptsAnswers) {
     }
 }
 
+// A box has no window and nothing to dispatch: the script runs on while it is up, its waits
+// moving the clock, until an answer for it comes or the steps run out.
+TEST(HeadlessBackendTest, ABoxWaitsForTheScriptsAnswer) {
+    struct Case {
+        const char* name;
+        std::string script;
+        bool windowShown;  // the box came after the program's window, not before it
+        uint64_t clockAfter;
+        std::string answer;
+        std::vector<std::string> eventsAfter;  // the input the program takes once the box is gone
+    };
+    const std::vector<Case> cases = {
+        {"a retry box before the window", "wait 3000\nanswer cancel", false, 3000, "cancel", {}},
+        {"in a wait after the window", "wait 100\nanswer no", true, 100, "no", {}},
+        {"input reached meanwhile",
+         "click 1 1\nwait 40\nkey A\nanswer no",
+         false,
+         40,
+         "no",
+         {"40 move 1,1", "40 down L 1,1", "40 up L 1,1", "40 keydown 65", "40 keyup 65"}},
+        {"no answer left", "wait 100\nkey A", true, 100, "yes", {"100 keydown 65", "100 keyup 65"}},
+        {"a set step is a dialog's", "wait 10\nset 5 1\nanswer no", true, 10, "yes", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualClock clock;
+        auto backend = Backend(c.script, clock);
+        if (c.windowShown) {
+            backend->ShowWindow(true);
+            while (backend->PollInput()) {
+            }
+        }
+        MessageBoxRequest box;
+        box.caption = "Nursery";
+        box.buttons = {"yes", "no", "cancel"};
+        EXPECT_EQ(backend->ShowMessageBox(box), c.answer);
+        EXPECT_EQ(clock.PeekMs(), kStart + c.clockAfter);
+        backend->ShowWindow(true);
+        std::vector<std::string> seen;
+        Drain(*backend, clock, &seen);
+        if (!c.windowShown) {  // the window gains the focus before it takes the input
+            ASSERT_FALSE(seen.empty());
+            EXPECT_EQ(seen.front(), std::to_string(c.clockAfter) + " activate");
+            seen.erase(seen.begin());
+        }
+        EXPECT_EQ(seen, c.eventsAfter);
+    }
+}
+
+// Once the script has nothing more to say, a box that comes back at once, again and again (a
+// retry box answered OK), is held back: program time moves on at the real pace between them.
+TEST(HeadlessBackendTest, DefaultAnswersToABoxThatComesBackAreSpacedInTime) {
+    VirtualClock clock;
+    auto backend = Backend("", clock);
+    backend->ShowWindow(true);
+    MessageBoxRequest box;
+    box.buttons = {"ok", "cancel"};
+    const uint64_t spacing = lumen::backend::ScriptRunner::kDefaultAnswerSpacingMs;
+    std::vector<uint64_t> answeredAt;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(backend->ShowMessageBox(box), "ok");
+        answeredAt.push_back(clock.PeekMs() - kStart);
+    }
+    EXPECT_EQ(answeredAt, (std::vector<uint64_t>{0, spacing, 2 * spacing}));
+    // A box long after the last one is answered at once.
+    clock.Advance(spacing * 10);
+    const uint64_t later = clock.PeekMs();
+    EXPECT_EQ(backend->ShowMessageBox(box), "ok");
+    EXPECT_EQ(clock.PeekMs(), later);
+}
+
 TEST(HeadlessBackendTest, AnswersWaitInOrderForTheirBoxOrDialog) {
     VirtualClock clock;
     auto backend = Backend(
@@ -224,20 +294,18 @@ TEST(HeadlessBackendTest, AnswersWaitInOrderForTheirBoxOrDialog) {
         clock);
     MessageBoxRequest box;
     box.buttons = {"yes", "no"};
-    backend->ShowWindow(true);
-    while (backend->PollInput()) {
-    }
-    EXPECT_EQ(backend->ShowMessageBox(box), "yes");  // during the wait: the default
-    EXPECT_EQ(backend->NextDialogAction(), std::nullopt);
-
-    backend->WaitForInput(0);
-    // The wait is over though nothing polled since: the next steps are the box's.
-    EXPECT_EQ(backend->ShowMessageBox(box), "no");
     auto describe = [](const std::optional<DialogAction>& a) -> std::string {
         if (!a) return "none";
         if (a->kind == DialogAction::Kind::Answer) return "answer " + a->word;
         return "set " + std::to_string(a->control) + " [" + a->value + "]";
     };
+    backend->ShowWindow(true);
+    while (backend->PollInput()) {
+    }
+    // During the wait a dialog finds nothing yet; a box waits the wait out for its answer.
+    EXPECT_EQ(describe(backend->NextDialogAction()), "none");
+    EXPECT_EQ(backend->ShowMessageBox(box), "no");
+    EXPECT_EQ(clock.PeekMs(), kStart + 100);
     EXPECT_EQ(describe(backend->NextDialogAction()), "answer 7");
     while (backend->PollInput()) {  // the script runs on to the next wait, keeping the steps
     }
@@ -245,6 +313,7 @@ TEST(HeadlessBackendTest, AnswersWaitInOrderForTheirBoxOrDialog) {
     EXPECT_EQ(describe(backend->NextDialogAction()), "set 3 [some text]");
     EXPECT_EQ(describe(backend->NextDialogAction()), "none");
     backend->WaitForInput(0);
+    // The wait is over though nothing polled since: the next steps are the dialog's.
     EXPECT_EQ(describe(backend->NextDialogAction()), "set 4 [2]");
     EXPECT_EQ(describe(backend->NextDialogAction()), "answer cancel");
     EXPECT_EQ(describe(backend->NextDialogAction()), "none");
@@ -310,6 +379,31 @@ TEST_F(HeadlessScreenshotTest, WaitingCountsAsIdle) {
     backend->WaitForInput(0);
     EXPECT_TRUE(std::filesystem::exists(shot));
     EXPECT_TRUE(backend->ScriptFinished());
+}
+
+// A screenshot takes no script time: however long the program kept it waiting, the wait after it
+// counts from when the script reached it.
+TEST_F(HeadlessScreenshotTest, LaterStepsKeepTheScriptsTimeAsWritten) {
+    VirtualClock clock;
+    auto backend = Backend("wait 50\nclick 1 1\nscreenshot " + m_folder.File("shot.png") +
+                               "\nwait 100\nkey A\nwait 100\nkey B",
+                           clock);
+    backend->ShowWindow(true);
+    std::vector<std::string> seen;
+    Drain(*backend, clock, &seen);
+    backend->WaitForInput(0);
+    Drain(*backend, clock, &seen);  // the click, at 50
+    clock.Advance(70);              // the program is busy with it until 120, then idle
+    backend->Present(lumen::backend::TheScreen());
+    Drain(*backend, clock, &seen);
+    EXPECT_TRUE(std::filesystem::exists(m_folder.File("shot.png")));
+    backend->WaitForInput(0);
+    Drain(*backend, clock, &seen);  // A at 150, as written
+    clock.Advance(130);             // busy again, past B's time: B comes at once
+    Drain(*backend, clock, &seen);
+    EXPECT_EQ(seen, (std::vector<std::string>{"0 activate", "50 move 1,1", "50 down L 1,1",
+                                              "50 up L 1,1", "150 keydown 65", "150 keyup 65",
+                                              "280 keydown 66", "280 keyup 66"}));
 }
 
 TEST(HeadlessBackendTest, RecordsWhatTheProgramDid) {
