@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/backend/sdl/sdl_geometry.h"
 #include "platform/backend/sdl/sdl_keys.h"
 #include "platform/win/virtual_keys.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
@@ -477,6 +479,50 @@ TEST_F(SdlBackendTest, WaitForInputEndsOnWakeInputOrDueTime) {
         ticker.join();
         EXPECT_FALSE(watchdog.Finish()) << "due time";
     }
+}
+
+// A LUMEN_SCRIPT drives the real window as it drives a headless run: its input comes first, its
+// waits pass on the clock, its answers go to boxes and dialogs, and its screenshots are taken.
+TEST_F(SdlBackendTest, RunsTheScriptTheEnvironmentNames) {
+    lumen::test::TempFolder folder;
+    const std::string shot = folder.File("shot.png");
+    folder.Write("script",
+                 "click 3 4\nwait 100\nkey A\nanswer no\nset 5 1\nscreenshot " + shot + "\n");
+    ::setenv("LUMEN_SCRIPT", folder.File("script").c_str(), 1);
+    m_backend.reset();
+    m_backend = SdlBackend::Open();
+    ::unsetenv("LUMEN_SCRIPT");
+    ASSERT_NE(m_backend, nullptr);
+    Screen screen;
+    screen.Reset(8, 8, 8);
+    m_backend->ShowWindow(true);
+    m_backend->Present(screen);
+
+    // Scripted input comes ahead of what the host window reports about its opening.
+    auto scripted = [this](size_t count) {
+        std::vector<std::string> taken = Take();
+        taken.resize(std::min(taken.size(), count));
+        return taken;
+    };
+    EXPECT_EQ(scripted(3), (std::vector<std::string>{"move 3,4", "down L 3,4", "up L 3,4"}));
+    m_backend->WaitForInput(0);
+    EXPECT_EQ(VirtualClockForTest().PeekMs(), VirtualClock::kStartMs + 100);
+    const std::string a = std::to_string('A');
+    EXPECT_EQ(scripted(2), (std::vector<std::string>{"keydown " + a, "keyup " + a}));
+
+    MessageBoxRequest box;
+    box.buttons = {"yes", "no"};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(m_backend->ShowMessageBox(box), "no");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "no box was shown";
+    std::optional<lumen::backend::DialogAction> set = m_backend->NextDialogAction();
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->control, 5);
+    EXPECT_EQ(set->value, "1");
+
+    m_backend->Present(screen);
+    m_backend->WaitForInput(0);
+    EXPECT_TRUE(std::filesystem::exists(shot));
 }
 
 // Without a display SDL cannot show a box: the default button answers and the box goes to

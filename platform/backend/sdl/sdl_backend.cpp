@@ -75,7 +75,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open() {
     return std::unique_ptr<SdlBackend>(new SdlBackend);
 }
 
-SdlBackend::SdlBackend() {
+SdlBackend::SdlBackend() : m_script(ScriptFileNamedByEnvironment(), CurrentClock()) {
     // Event types are never given back, so one is registered for the whole process.
     static const uint32_t wakeEvent = [] {
         uint32_t type = SDL_RegisterEvents(1);
@@ -97,6 +97,7 @@ SdlBackend::~SdlBackend() {
 
 void SdlBackend::ShowWindow(bool visible) {
     m_visible = visible;
+    if (visible) m_script.Start();
     if (!m_window) {
         if (visible) OpenWindow();
         return;
@@ -198,6 +199,7 @@ void SdlBackend::DestroyTexture() {
 }
 
 void SdlBackend::Present(Screen& screen) {
+    m_script.NoteIdle();
     if (!m_renderer || !m_visible) return;
     bool resized = false;
     {
@@ -263,6 +265,7 @@ void SdlBackend::Draw() {
 }
 
 std::optional<InputEvent> SdlBackend::PollInput() {
+    if (std::optional<InputEvent> scripted = m_script.Poll()) return scripted;
     while (m_pending.empty()) {
         SDL_Event event;
         if (!SDL_PollEvent(&event)) return std::nullopt;
@@ -274,6 +277,9 @@ std::optional<InputEvent> SdlBackend::PollInput() {
 }
 
 void SdlBackend::WaitForInput(uint64_t dueMs) {
+    m_script.NoteIdle();
+    if (m_script.RunDue()) return;
+    if (m_script.PassWaitTime(dueMs, &dueMs)) return;
     // Short waits, so that a due time on the clock is met even when no event arrives to end the
     // wait (the virtual clock moves without one).
     while (m_pending.empty() && !m_woken) {
@@ -408,6 +414,7 @@ void SdlBackend::TranslateMouse(const SDL_Event& event) {
 }
 
 std::string SdlBackend::ShowMessageBox(const MessageBoxRequest& request) {
+    if (std::optional<std::string> scripted = m_script.AnswerBox(request)) return *scripted;
     std::vector<std::string> answers = request.buttons;
     if (answers.empty()) answers.push_back("ok");
     int count = int(answers.size());
@@ -436,6 +443,7 @@ std::string SdlBackend::ShowMessageBox(const MessageBoxRequest& request) {
 
     int chosen = -1;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+        m_script.SpaceDefaultAnswer();
         const std::string& answer = answers[size_t(defaultButton)];
         std::fprintf(stderr, "lumen: message box \"%s\": %s -> %s (SDL cannot show it: %s)\n",
                      request.caption.c_str(), request.text.c_str(), answer.c_str(), SDL_GetError());
@@ -444,6 +452,10 @@ std::string SdlBackend::ShowMessageBox(const MessageBoxRequest& request) {
     // Closed from its title bar: as Escape would, or the default when Escape has no answer.
     if (chosen < 0 || chosen >= count) chosen = escapeButton >= 0 ? escapeButton : defaultButton;
     return answers[size_t(chosen)];
+}
+
+std::optional<DialogAction> SdlBackend::NextDialogAction() {
+    return m_script.NextDialogAction();
 }
 
 std::unique_ptr<Backend> MakeSdlBackend() {

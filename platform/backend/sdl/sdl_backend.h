@@ -1,5 +1,8 @@
 // The backend for a person at a screen: one SDL window showing the emulated screen, with the
-// mouse, the keyboard and the window's focus as input, and SDL's message boxes.
+// mouse, the keyboard and the window's focus as input, and SDL's message boxes. A LUMEN_SCRIPT
+// runs here as on the headless backend (platform/backend/script_runner.h), so that a real window
+// can be checked end to end: its input comes ahead of the host's, its waits pass on the clock in
+// force, and a box the script answers is never shown.
 #pragma once
 
 #include <array>
@@ -10,6 +13,7 @@
 #include <string>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/script_runner.h"
 #include "platform/backend/sdl/sdl_geometry.h"
 
 struct SDL_Window;
@@ -37,6 +41,7 @@ public:
     void WaitForInput(uint64_t dueMs) override;
     void Wake() override;
     std::string ShowMessageBox(const MessageBoxRequest& request) override;
+    std::optional<DialogAction> NextDialogAction() override;
     void Beep() override { m_beeps.fetch_add(1); }
     // An SDL audio device (platform/backend/sdl/sdl_audio.h).
     AudioOut& AudioOutput() override;
@@ -62,6 +67,7 @@ private:
     void Translate(const SDL_Event& event);
     void TranslateMouse(const SDL_Event& event);
 
+    ScriptRunner m_script;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
