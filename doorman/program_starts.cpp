@@ -5,8 +5,8 @@
 
 #include "doorman/doorman.h"
 #include "doorman/doorman_strings.h"
-#include "platform/backend/trace.h"
 #include "platform/win/message_queue.h"
+#include "platform/win/trace.h"
 
 namespace doorman {
 namespace {
@@ -44,7 +44,7 @@ void BringToFront(HWND program) {
     if (!program || !SetForegroundWindow(program)) return;
     char title[1024];
     GetWindowText(program, title, sizeof title);
-    lumen::backend::Trace("front " + lumen::backend::TraceQuoted(title));
+    lumen::platform::Trace("front " + lumen::platform::TraceQuoted(title));
 }
 
 }  // namespace

@@ -18,13 +18,13 @@
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/view.h"
 #include "platform/afx/win_app.h"
-#include "platform/backend/trace.h"
 #include "platform/win/device_context.h"
 #include "platform/win/input.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/process.h"
 #include "platform/win/timing.h"
+#include "platform/win/trace.h"
 
 namespace {
 
@@ -247,7 +247,7 @@ void CEngineCore::GoToScene(int scene, bool notify) {
         m_previousScene = m_currentScene;
         m_currentScene = scene;
     }
-    lumen::backend::Trace("scene " + std::to_string(scene));
+    lumen::platform::Trace("scene " + std::to_string(scene));
     m_busyCounter = 0;
     SetAnimDelay(2);
     m_spotDrawing = 0;

@@ -9,9 +9,9 @@
 #include "engine/core/res_mgr.h"
 #include "engine/sound/sound_mixer.h"
 #include "platform/afx/win_app.h"
-#include "platform/backend/trace.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
+#include "platform/win/trace.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ int CSoundManager::Play(int16_t id, int channel) {
         return channel;
     }
     PlayLoaded(sound, channel);
-    lumen::backend::Trace("sound " + std::to_string(id) + " " + std::to_string(channel));
+    lumen::platform::Trace("sound " + std::to_string(id) + " " + std::to_string(channel));
     return channel;
 }
 

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "engine/core/doorman_messages.h"
-#include "platform/backend/trace.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/process.h"
+#include "platform/win/trace.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -24,12 +24,12 @@ LRESULT DoormanProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         char text[64];
         std::snprintf(text, sizeof text, "received 0x%X %llu %lld", message,
                       static_cast<unsigned long long>(wParam), static_cast<long long>(lParam));
-        lumen::backend::Trace(text);
+        lumen::platform::Trace(text);
         if (message == WM_DOORMAN_PROGRAM_ENDED && lParam == 1) PostQuitMessage(0);
         return 0;
     }
     if (message == WM_COMMAND) {
-        lumen::backend::Trace("received command " + std::to_string(LOWORD(wParam)));
+        lumen::platform::Trace("received command " + std::to_string(LOWORD(wParam)));
         return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         CreateWindowEx(0, "LauncherStandIn", kLauncherTitle, WS_POPUP, 0, 0, 10, 10, nullptr,
                        nullptr, nullptr, nullptr);
     }
-    lumen::backend::Trace("ready");
+    lumen::platform::Trace("ready");
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(30);
     SetTimer(hwnd, 1, 100, nullptr);
     MSG msg;

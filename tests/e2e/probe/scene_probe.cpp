@@ -8,7 +8,7 @@
 #include "engine/core/idle_list.h"
 #include "engine/graphics/anim_instr.h"
 #include "engine/graphics/static_list.h"
-#include "platform/backend/trace.h"
+#include "platform/win/trace.h"
 #include "shell/lmf_app.h"
 
 namespace {
@@ -16,7 +16,7 @@ namespace {
 SceneTable g_scene;
 
 void Note(const std::string& what) {
-    lumen::backend::Trace("note " + what);
+    lumen::platform::Trace("note " + what);
 }
 
 class CProbeModule : public CActivityModule {
