@@ -1,15 +1,12 @@
 #include "engine/sound/sound_record_dlg.h"
 
-#include <strings.h>
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 #include "engine/core/engine_texts.h"
 #include "engine/sound/record_button_pictures.h"
 #include "engine/sound/sound_manager.h"
 #include "platform/afx/win_app.h"
-#include "platform/backend/backend.h"
 #include "platform/win/crt_files.h"
 #include "platform/win/file_services.h"
 #include "platform/win/gdi.h"
@@ -597,32 +594,12 @@ BOOL CSoundRecordDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     return CDialog::OnWndMsg(message, wParam, lParam, pResult);
 }
 
-void CSoundRecordDlg::ApplyScripted() {
-    // The headless backend's "answer" steps reach the dialog while its own loop runs, as clicks
-    // would.
-    std::optional<lumen::backend::DialogAction> action =
-        lumen::backend::CurrentBackend().NextDialogAction();
-    if (!action || action->kind != lumen::backend::DialogAction::Kind::Answer) return;
-    int id = 0;
-    if (::strcasecmp(action->word.c_str(), "ok") == 0) {
-        id = IDOK;
-    } else if (::strcasecmp(action->word.c_str(), "cancel") == 0) {
-        id = IDCANCEL;
-    } else {
-        id = std::atoi(action->word.c_str());
-    }
-    HWND control = id > 0 ? ::GetDlgItem(m_hWnd, id) : nullptr;
-    if (!control || !::IsWindowEnabled(control)) return;
-    ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                  reinterpret_cast<LPARAM>(control));
-}
-
 void CSoundRecordDlg::RunLoop(bool timeLimited) {
     m_running = 1;
     HWND self = m_hWnd;
     ::SetTimer(self, kProgressTimer, m_period, nullptr);
     while (m_running) {
-        ApplyScripted();
+        ApplyScriptedStep();
         if (!m_running) break;
         MSG msg;
         if (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {

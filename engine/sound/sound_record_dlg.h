@@ -71,7 +71,6 @@ private:
     // Runs the dialog's own loop while m_running; with the time limit, recording stops there.
     void RunLoop(bool timeLimited);
     void Tick(bool timeLimited);
-    void ApplyScripted();
 
     // Input buffers the device has given back, handled in the order they were given to it.
     void TakeRecordedBuffers();

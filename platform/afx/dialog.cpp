@@ -276,11 +276,7 @@ bool CDialog::CreateFromTemplate(HWND owner) {
 int CDialog::RunModalLoop() {
     HWND self = m_hWnd;
     while (m_continueModal) {
-        if (std::optional<lumen::backend::DialogAction> action =
-                lumen::backend::CurrentBackend().NextDialogAction()) {
-            ApplyScriptedAction(*action);
-            continue;
-        }
+        if (ApplyScriptedStep()) continue;
         MSG msg;
         if (!::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
             ::WaitMessage();
@@ -301,6 +297,14 @@ int CDialog::RunModalLoop() {
         if (!::IsWindow(self)) break;
     }
     return m_nModalResult;
+}
+
+BOOL CDialog::ApplyScriptedStep() {
+    std::optional<lumen::backend::DialogAction> action =
+        lumen::backend::CurrentBackend().NextDialogAction();
+    if (!action) return FALSE;
+    ApplyScriptedAction(*action);
+    return TRUE;
 }
 
 void CDialog::ApplyScriptedAction(const lumen::backend::DialogAction& action) {

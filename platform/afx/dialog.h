@@ -9,7 +9,7 @@
 // it ends the dialog; IDCANCEL (and the close box) calls OnCancel. The dialog draws its own
 // frame, caption, close box and menu bar with a Windows 95 look.
 //
-// Under the headless backend the loop takes scripted steps (Backend::NextDialogAction):
+// The loop takes a script's steps (LUMEN_SCRIPT, through the backend) as they come:
 // "answer" presses a button (ok, cancel, yes, no, retry, abort, ignore, or a control or command
 // id in digits); "set ID VALUE" sets a control as a user would: a check box or radio button 1
 // (clicked when it was not checked) or 0, a scroll bar's position (SBM_SETPOS, then the parent
@@ -90,6 +90,11 @@ public:
     CWnd* m_pParentWnd;
 
 protected:
+    // For a dialog that runs a loop of its own meanwhile (while it records, say): carries out the
+    // script's next step for it, when the script has one now, as the modal loop does. TRUE when
+    // there was one.
+    BOOL ApplyScriptedStep();
+
     virtual void DoDataExchange(CDataExchange* pDX);
     virtual void OnOK();      // UpdateData(TRUE), then EndDialog(IDOK)
     virtual void OnCancel();  // EndDialog(IDCANCEL)
