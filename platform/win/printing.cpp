@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "platform/backend/trace.h"
 #include "platform/win/config_home.h"
@@ -32,9 +34,26 @@ constexpr int kMinDpi = 50;
 constexpr int kMaxDpi = 300;
 constexpr int kDefaultDpi = 300;
 
+// Whether LUMEN_PRINT_FAIL names call. A setting that names no call is reported on standard
+// error, once for each such value, as the other LUMEN_ variables are.
 bool FailureSet(const char* call) {
     const char* setting = std::getenv("LUMEN_PRINT_FAIL");
-    return setting && ::strcasecmp(setting, call) == 0;
+    if (!setting || !*setting) return false;
+    if (::strcasecmp(setting, call) == 0) return true;
+    static constexpr const char* kCalls[] = {"createdc", "nographics", "startdoc", "startpage",
+                                             "endpage",  "enddoc",     "memory"};
+    for (const char* known : kCalls)
+        if (::strcasecmp(setting, known) == 0) return false;
+    static std::mutex mutex;
+    static std::string reported;
+    std::lock_guard lock(mutex);
+    if (reported != setting) {
+        reported = setting;
+        std::fprintf(stderr,
+                     "lumen: LUMEN_PRINT_FAIL=\"%s\" is not understood; no printer call fails\n",
+                     setting);
+    }
+    return false;
 }
 
 enum class JobState { Idle, InDocument, InPage };

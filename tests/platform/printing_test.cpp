@@ -193,6 +193,22 @@ TEST(PrintingTest, EachFailureSettingFailsItsCall) {
     }
 }
 
+// A setting that names no printer call fails none, and says so once, as the other variables do.
+TEST(PrintingTest, AnUnknownFailureSettingIsReportedOnce) {
+    TempHome home;
+    ScopedEnv fail("LUMEN_PRINT_FAIL", "startdok");
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 2; ++i) {
+        HDC dc = DefaultPrinterDc();
+        ASSERT_NE(dc, nullptr);
+        EXPECT_EQ(PrintDocument(dc, "Doc", 1), 1);
+        DeleteDC(dc);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "lumen: LUMEN_PRINT_FAIL=\"startdok\" is not understood; no printer call fails\n");
+    EXPECT_EQ(PrintFolderFiles(home).size(), 2u);
+}
+
 TEST(PrintingTest, CallsOutOfOrderAreRefused) {
     TempHome home;
     HDC dc = DefaultPrinterDc();
