@@ -14,6 +14,7 @@
 #include "platform/backend/host_settings.h"
 #include "platform/backend/png_writer.h"
 #include "platform/backend/screen.h"
+#include "platform/win/multimedia_timer.h"
 #include "platform/win/virtual_keys.h"
 #include "tests/support/temp_home.h"
 
@@ -318,6 +319,38 @@ TEST(HeadlessBackendTest, AnswersWaitInOrderForTheirBoxOrDialog) {
     EXPECT_EQ(describe(backend->NextDialogAction()), "answer cancel");
     EXPECT_EQ(describe(backend->NextDialogAction()), "none");
     EXPECT_TRUE(backend->ScriptFinished());
+}
+
+void WakeTheBackend(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
+    reinterpret_cast<HeadlessBackend*>(user)->Wake();
+}
+
+// The thread that moves the virtual clock waits for the timer callbacks that come due meanwhile;
+// a callback that wakes the backend (any message posted to the program does) must not find it
+// locked by the wait that moved the clock, in the pump or in a box.
+TEST(HeadlessBackendTest, ATimerCallbackMayWakeTheBackendWhileTheScriptMovesTheClock) {
+    VirtualClock& clock = lumen::backend::VirtualClockForTest();  // the one the timer follows
+    ASSERT_EQ(&lumen::backend::CurrentClock(), &clock);
+    for (bool box : {false, true}) {
+        SCOPED_TRACE(box ? "a box" : "the pump");
+        auto backend = Backend("wait 100\nanswer ok", clock);
+        backend->ShowWindow(true);
+        while (backend->PollInput()) {
+        }
+        const uint64_t start = clock.PeekMs();
+        const UINT event = timeSetEvent(50, 1, WakeTheBackend,
+                                        reinterpret_cast<DWORD_PTR>(backend.get()), TIME_ONESHOT);
+        ASSERT_NE(event, 0u);
+        if (box) {
+            MessageBoxRequest request;
+            request.buttons = {"ok", "cancel"};
+            EXPECT_EQ(backend->ShowMessageBox(request), "ok");
+        } else {
+            backend->WaitForInput(0);
+        }
+        EXPECT_EQ(clock.PeekMs(), start + 100);
+        timeKillEvent(event);
+    }
 }
 
 // The process's screen at a small size for one test, then back as the settings have it.
