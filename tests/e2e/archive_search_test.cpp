@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/backend/trace.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/registry.h"
+#include "platform/win/trace.h"
 #include "platform/win/window.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // The insert-CD box as the trace shows it, without its answer.
 const std::string kInsertCdBox =
     "msgbox \"Pippin and Tasker Nursery\" " +
-    lumen::backend::TraceQuoted(
+    lumen::platform::TraceQuoted(
         "Unable to read from application CD. Please insert CD and press OK\n or press CANCEL to "
         "exit program.\n");
 
@@ -44,17 +44,21 @@ std::vector<std::string> Boxes(const std::vector<std::string>& events) {
 }
 
 TEST(ArchiveSearchRun, WithNoArchiveAnywhereCancelInTheInsertCdBoxEndsTheProgram) {
-    TempHome home;
-    TempFolder programs;
-    home.Write("script", "answer cancel\n");
-    ProgramRunner runner(home.Path());
-    const int id =
-        runner.Start(CopyOfCritter(programs), {}, {{"LUMEN_SCRIPT", home.File("script")}});
-    EXPECT_EQ(runner.Wait(id), 0);
-    const std::vector<std::string> events = runner.EventsOf("Critter");
-    EXPECT_EQ(Boxes(events), (std::vector<std::string>{kInsertCdBox + " -> cancel"}));
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back(), "exit 0");
+    // The box waits for the script's answer, however long the script takes to give it.
+    for (const char* script : {"answer cancel\n", "wait 3000\nanswer cancel\n"}) {
+        SCOPED_TRACE(script);
+        TempHome home;
+        TempFolder programs;
+        home.Write("script", script);
+        ProgramRunner runner(home.Path());
+        const int id =
+            runner.Start(CopyOfCritter(programs), {}, {{"LUMEN_SCRIPT", home.File("script")}});
+        EXPECT_EQ(runner.Wait(id), 0);
+        const std::vector<std::string> events = runner.EventsOf("Critter");
+        EXPECT_EQ(Boxes(events), (std::vector<std::string>{kInsertCdBox + " -> cancel"}));
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back(), "exit 0");
+    }
 }
 
 TEST(ArchiveSearchRun, OkAfterTheCdWentInFindsTheArchiveAndGoesOn) {
