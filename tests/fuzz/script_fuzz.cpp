@@ -11,6 +11,7 @@
 #include "platform/backend/clock.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/headless/script.h"
+#include "platform/backend/script_runner.h"
 
 using lumen::backend::ScriptStep;
 
@@ -43,7 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t round = 0; round <= script.steps.size() && !backend.ScriptFinished(); ++round) {
         while (backend.PollInput()) {
         }
-        if (round % 3 == 1) backend.ShowMessageBox(box);
+        if (round % 3 == 1) {
+            // Default answers closer together than this wait out the rest at the real pace.
+            clock.Advance(lumen::backend::ScriptRunner::kDefaultAnswerSpacingMs);
+            backend.ShowMessageBox(box);
+        }
         if (round % 3 == 2) backend.NextDialogAction();
         // Past the last step time would pass at the real pace; a fuzzer has none to spare.
         if (!backend.ScriptFinished()) backend.WaitForInput(0);
