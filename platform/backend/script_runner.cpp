@@ -45,9 +45,7 @@ ScriptRunner::ScriptRunner(std::vector<ScriptStep> steps, Clock& clock, std::str
 
 void ScriptRunner::Start() {
     std::lock_guard lock(m_mutex);
-    if (m_started) return;
     m_started = true;
-    m_reached = m_clock.PeekMs();
 }
 
 bool ScriptRunner::Finished() const {
@@ -84,6 +82,7 @@ bool ScriptRunner::RunDue() {
 
 bool ScriptRunner::PassWaitTime(uint64_t dueMs, uint64_t* wakeAt) {
     std::unique_lock lock(m_mutex);
+    if (m_started) PassFinishedWaits();
     const std::optional<uint64_t> end = WaitEnd();
     if (end && m_virtual) {
         // The script says how much time passes; the program's own deadline may come first.
@@ -97,10 +96,7 @@ bool ScriptRunner::PassWaitTime(uint64_t dueMs, uint64_t* wakeAt) {
 
 std::optional<std::string> ScriptRunner::AnswerBox(const MessageBoxRequest& request) {
     std::unique_lock lock(m_mutex);
-    if (!m_started) {
-        m_started = true;
-        m_reached = m_clock.PeekMs();
-    }
+    m_started = true;
     m_boxUp = true;
     std::optional<QueuedAction> answer;
     for (;;) {
@@ -153,8 +149,10 @@ std::optional<DialogAction> ScriptRunner::NextDialogAction() {
 }
 
 bool ScriptRunner::PassFinishedWaits() {
+    // The first step is reached when the script first runs.
+    if (!m_reached) m_reached = m_clock.PeekMs();
     while (m_next < m_steps.size() && m_steps[m_next].kind == ScriptStep::Kind::Wait) {
-        const uint64_t end = m_reached + m_steps[m_next].ms;
+        const uint64_t end = *m_reached + m_steps[m_next].ms;
         if (m_clock.PeekMs() < end) return false;
         // The next step is reached when this wait ends, so that waits in a row add up exactly.
         m_reached = end;
@@ -166,7 +164,7 @@ bool ScriptRunner::PassFinishedWaits() {
 std::optional<uint64_t> ScriptRunner::WaitEnd() const {
     if (!m_started || m_next >= m_steps.size() || m_steps[m_next].kind != ScriptStep::Kind::Wait)
         return std::nullopt;
-    return m_reached + m_steps[m_next].ms;
+    return m_reached ? std::optional<uint64_t>(*m_reached + m_steps[m_next].ms) : std::nullopt;
 }
 
 const ScriptStep* ScriptRunner::NextStepIf(ScriptStep::Kind a, ScriptStep::Kind b) {

@@ -3,7 +3,8 @@
 //
 // How the script runs:
 //   - It starts when the program first shows its window, or a message box before that (the box
-//     is then the first thing the program shows). Until then there is no scripted input.
+//     is then the first thing the program shows), and first runs when the program next asks for
+//     input or waits. Until then there is no scripted input.
 //   - Input steps become events that Poll hands out in order. Poll runs the script through the
 //     steps that need no time, never past an unfinished wait.
 //   - A wait step ends MS milliseconds of clock time after the script reached it, whoever moved
@@ -121,7 +122,7 @@ private:
     mutable std::mutex m_mutex;
     bool m_started = false;
     size_t m_next = 0;                  // the step the script is at
-    uint64_t m_reached = 0;             // when the script reached step m_next
+    std::optional<uint64_t> m_reached;  // when the script reached step m_next
     bool m_handedOutSinceIdle = false;  // events went out since the pump last presented or waited
     bool m_boxUp = false;               // a message box is waiting for the script
     std::optional<uint64_t> m_lastDefaultAnswer;  // when a box last got its default
