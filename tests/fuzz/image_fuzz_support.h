@@ -1,22 +1,21 @@
-// What the image and picture fuzz targets share: a temporary configuration home, the headless
-// backend, plain DIB display state, and an activity module whose ten archive managers all open
-// one archive, written afresh for each input, so that items load through the engine's own path.
+// What the fuzz targets of the engine share: the program's private folder (fuzz_folder.h), plain
+// DIB display state, and an activity module whose program folder lies in the private folder and
+// whose ten archive managers all open one archive, written afresh for each input, so that items
+// load through the engine's own path.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/activity_module.h"
 #include "engine/graphics/dib_g.h"
-#include "platform/win/config_home.h"
 #include "platform/win/windows_path.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace lumen::fuzz {
 
@@ -27,8 +26,10 @@ public:
     FuzzModule() : CActivityModule("Critter", "Critter Kit", 1, &g_fuzzScene) {}
     // The engine's own gamma, so that palettes go through the gamma path.
     double GetGamma(int) override { return 1.8; }
+    // The folder of the program and of its archives.
     void SetFolder(const std::string& windowsFolder) {
         std::snprintf(m_resourcePath, sizeof m_resourcePath, "%s\\", windowsFolder.c_str());
+        std::snprintf(m_programFolder, sizeof m_programFolder, "%s\\", windowsFolder.c_str());
         m_currentScene = 1;
     }
 };
@@ -93,23 +94,13 @@ public:
 
 private:
     ImageFuzzEnvironment() {
-        std::random_device random;
-        m_folder = (std::filesystem::temp_directory_path() /
-                    ("lumen-image-fuzz-" + std::to_string(random())))
-                       .string();
-        std::filesystem::create_directories(m_folder + "/home");
-        ::setenv("LUMEN_HOME", (m_folder + "/home").c_str(), 1);
-        ::setenv("LUMEN_BACKEND", "headless", 1);
-        platform::ReloadConfiguration();
+        m_folder = DriveCFolder() + "/Critter";
+        std::filesystem::create_directories(m_folder);
         m_archive = m_folder + "/Critter0.res";
         m_picture = m_folder + "/picture";
         CDibG::SetupDisplay(nullptr, 1, 0);
         m_module = new FuzzModule;
         m_module->SetFolder(platform::HostToWindowsPath(m_folder));
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(Get().m_folder, ec);
-        });
     }
     static int32_t Tag(const char* tag) {
         return int32_t((uint32_t(uint8_t(tag[0])) << 16) | (uint32_t(uint8_t(tag[1])) << 8) |

@@ -1,0 +1,22 @@
+// Every fuzz program works in a folder of its own, so that copies running at once (or libFuzzer's
+// jobs) never share a file: the configuration home, the temporary folder and the user's folders
+// lie inside it, and its drive table maps C: to a folder inside it and names no other drive, so
+// no Windows path an input names can reach outside it. It is made before the first input and
+// removed when the program ends.
+#pragma once
+
+#include <string>
+
+namespace lumen::fuzz {
+
+// The folder's host path.
+const std::string& PrivateFolder();
+
+// The host folder of drive C: inside it.
+std::string DriveCFolder();
+
+// Writes the private drive table back (for a target that replaced it) and reloads the
+// configuration.
+void RestoreDriveTable();
+
+}  // namespace lumen::fuzz
