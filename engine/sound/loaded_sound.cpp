@@ -108,7 +108,8 @@ bool LoadRecordedFile(SoundItemSource& source, SoundBuilder& builder, const char
     } closer{file};
     if (std::fseek(file, 0, SEEK_END) != 0) return false;
     const long length = std::ftell(file);
-    if (length <= 0 || length > 0x7FFFFFFF || std::fseek(file, 0, SEEK_SET) != 0) return false;
+    if (length <= 0 || length > long(kLongestRecordedFile) || std::fseek(file, 0, SEEK_SET) != 0)
+        return false;
     if (!builder.AddChunksFor(uint32_t(length))) return false;
     for (SoundChunk* chunk = builder.Sound()->chunks; chunk; chunk = chunk->next)
         if (std::fread(chunk->data, 1, size_t(chunk->length), file) != size_t(chunk->length))

@@ -88,6 +88,17 @@ private:
 
 SoundItemForm SoundItemFormOf(SoundItemSource& source);
 
+// A recorded file holds what the recording dialog wrote: 8-bit mono samples at 11025 a second,
+// for at most the longest recording the engine lets it make (RecordSound keeps its time limit to
+// kLongestRecordingMs). The dialog stops on its first turn past the limit and keeps what the
+// input device's two 10,240-byte buffers still hold, so a recording may run a little past the
+// limit, never near twice it: a file longer than that is no recording and is not loaded (it
+// would otherwise be read whole into memory, whatever its size).
+inline constexpr uint32_t kRecordingBytesPerSecond = 11025;
+inline constexpr uint32_t kLongestRecordingMs = 5000;
+inline constexpr uint32_t kLongestRecordedFile =
+    2 * kLongestRecordingMs / 1000 * kRecordingBytesPerSecond;  // 110,250 bytes
+
 // The longest recorded-file name an item may give (a Windows path's 260 characters, its zero
 // included); a longer one is refused.
 inline constexpr size_t kMaxRecordedFileName = 259;
@@ -105,8 +116,8 @@ bool RecordedFileNameOf(SoundItemSource& source, std::string* name);
 // Decodes the item into a new sound with this id, reversed when the id is negative; null when it
 // cannot be loaded (a short or inconsistent item, a failed inflate, no samples, or no memory). A
 // recorded-file item is the whole content of its file in recordedFolder (a Windows folder path
-// ending in a backslash); without a folder, or when the file is missing or empty, it does not
-// load. The caller frees the sound with FreeLoadedSound.
+// ending in a backslash); without a folder, or when the file is missing, empty or longer than
+// kLongestRecordedFile, it does not load. The caller frees the sound with FreeLoadedSound.
 LoadedSound* DecodeSoundItem(SoundItemSource& source, int16_t id,
                              const char* recordedFolder = nullptr);
 

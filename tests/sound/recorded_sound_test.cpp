@@ -20,13 +20,26 @@ Bytes Reversed(Bytes bytes) {
     return bytes;
 }
 
+// The chunks a sound of this length is cut into.
+std::vector<int32_t> ChunksOf(size_t length) {
+    std::vector<int32_t> chunks(length / 10240, 10240);
+    if (length % 10240) chunks.push_back(int32_t(length % 10240));
+    return chunks;
+}
+
 TEST_F(RecordingTest, RecordedFileItemsPlayTheirFilesSamples) {
     const Bytes recorded = TestSound(15000, 3);
     WriteFile(UserFile("mine.snd"), recorded);
     WriteFile(UserFile("empty.snd"), {});
+    // The longest a recording can be, and a file one byte longer, which is none.
+    const Bytes longest = TestSound(kLongestRecordedFile, 4);
+    WriteFile(UserFile("longest.snd"), longest);
+    WriteFile(UserFile("longer.snd"), TestSound(kLongestRecordedFile + 1, 4));
     WriteItems({{2100, RecordedItem("mine.snd")},
                 {2101, RecordedItem("empty.snd")},
-                {2102, RecordedItem("gone.snd")}});
+                {2102, RecordedItem("gone.snd")},
+                {2103, RecordedItem("longest.snd")},
+                {2104, RecordedItem("longer.snd")}});
     struct Case {
         int16_t id;
         bool loads;
@@ -37,6 +50,8 @@ TEST_F(RecordingTest, RecordedFileItemsPlayTheirFilesSamples) {
         {-2100, true, Reversed(recorded), {10240, 4760}},
         {2101, false, {}, {}},  // no samples
         {2102, false, {}, {}},  // no file
+        {2103, true, longest, ChunksOf(kLongestRecordedFile)},
+        {2104, false, {}, {}},  // longer than a recording can be
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
