@@ -1,4 +1,5 @@
 // The flat calls for recorded sounds: the recording dialog over an item's file, and the backups.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -39,7 +40,9 @@ int RecordSound(int16_t id, uint32_t timeLimitMs, const char* title) {
     CSoundManager& manager = g_engine->SoundManager();
     // The dialog plays and records on the devices itself.
     manager.SetActive(0);
-    CSoundRecordDlg dialog(title, path.c_str(), timeLimitMs, 50, RGB(0, 0, 255));
+    // A longer recording would make a file that no load accepts.
+    CSoundRecordDlg dialog(title, path.c_str(), std::min(timeLimitMs, kLongestRecordingMs), 50,
+                           RGB(0, 0, 255));
     const int result = dialog.DoModal();
     manager.SetActive(1);
     return result == IDOK ? 1 : 0;

@@ -37,7 +37,8 @@ bool HasVolumeControl();
 //
 // Runs the recording dialog for the item's file, with the engine's sound device released while
 // it runs: 1 when a recording was saved, 0 when it was cancelled or could not start, or when the
-// item is missing or not of the recorded-file form.
+// item is missing or not of the recorded-file form. The time limit is at most
+// kLongestRecordingMs (engine/sound/loaded_sound.h), so that every recording can be played.
 int RecordSound(int16_t id, uint32_t timeLimitMs, const char* title);
 // Whether the item is of the recorded-file form and its file exists.
 bool RecordedSoundExists(int16_t id);

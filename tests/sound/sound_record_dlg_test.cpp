@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/engine_texts.h"
+#include "engine/sound/loaded_sound.h"
 #include "engine/sound/sound_api.h"
 #include "platform/backend/clock.h"
 #include "platform/backend/headless/headless_backend.h"
@@ -342,6 +343,16 @@ TEST_F(RecordDialogTest, WithoutATitleTheButtonsMoveUpAndLeftAndTheBarStays) {
         EXPECT_EQ(bar.top, 95);
         EXPECT_EQ(bar.bottom, 115);
     }
+}
+
+TEST_F(RecordDialogTest, ALongerTimeLimitStopsAtTheLongestRecordingWhichThenPlays) {
+    ASSERT_TRUE(Manager().Open(11025, 1750, AdultSettings()));
+    Script(kRecord + Wait(int(kLongestRecordingMs) * 3) + kStop + "answer ok\n");
+    EXPECT_EQ(RecordSound(100, kLongestRecordingMs * 4, nullptr), 1);
+    const size_t longest = kLongestRecordingMs / 1000 * kRecordingBytesPerSecond;
+    EXPECT_GE(Mine().size(), longest - 50);
+    EXPECT_LE(Mine().size(), longest + 50);
+    EXPECT_NE(Manager().LoadSound(2100), nullptr);
 }
 
 }  // namespace
