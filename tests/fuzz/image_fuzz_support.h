@@ -32,6 +32,11 @@ public:
         std::snprintf(m_programFolder, sizeof m_programFolder, "%s\\", windowsFolder.c_str());
         m_currentScene = 1;
     }
+    // As start-up does when it finds the shell's fresh state file.
+    void SetPlaypen(const std::string& windowsStateFile) {
+        m_playpenShell = 1;
+        std::snprintf(m_shellStateFile, sizeof m_shellStateFile, "%s", windowsStateFile.c_str());
+    }
 };
 
 struct FuzzItem {
@@ -91,6 +96,7 @@ public:
     }
 
     CEngineCore& Engine() { return *m_module; }
+    FuzzModule& Module() { return *m_module; }
 
 private:
     ImageFuzzEnvironment() {
