@@ -14,6 +14,8 @@
 
 #include "engine/core/activity_module.h"
 #include "engine/graphics/dib_g.h"
+#include "engine/graphics/image_cache.h"
+#include "engine/graphics/static_list.h"
 #include "platform/win/windows_path.h"
 #include "tests/fuzz/fuzz_folder.h"
 
@@ -37,6 +39,22 @@ public:
         m_playpenShell = 1;
         std::snprintf(m_shellStateFile, sizeof m_shellStateFile, "%s", windowsStateFile.c_str());
     }
+    // The screen size, image cache, statics and background surface that start-up makes, so that
+    // a scene's pictures are placed and drawn as in a program.
+    void MakeSceneObjects(int width, int height) {
+        m_screenWidth = width;
+        m_screenHeight = height;
+        if (!m_imageCache) {
+            m_imageCache = new CImageCache;
+            m_imageCache->Init(100);
+        }
+        if (!m_staticList) {
+            m_staticList = new CStaticList;
+            m_staticList->Init(100);
+        }
+        m_backgroundSurface.Create(width, height, nullptr);
+    }
+    void ReadOrigin(int scene) { ReadSceneOrigin(scene); }
 };
 
 struct FuzzItem {
