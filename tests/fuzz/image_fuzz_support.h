@@ -139,6 +139,14 @@ private:
     FuzzModule* m_module = nullptr;  // lives as long as the process
 };
 
+// A small valid 'SPR' item: 6 x 3, plain form, pixels 0 (transparent), 1 and 2.
+inline std::vector<uint8_t> SmallImage() {
+    std::vector<uint8_t> item = {6, 0, 0, 0, 3, 0, 0, 0, 24, 0, 0, 0};
+    for (int i = 0; i < 24; ++i)
+        item.push_back(uint8_t(i % 3));
+    return item;
+}
+
 // Reads every pixel of a loaded picture, so a row table or size that lies is found.
 inline void ReadEveryPixel(CDibG& surface) {
     unsigned sum = 0;

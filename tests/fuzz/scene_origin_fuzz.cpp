@@ -21,14 +21,6 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 
-// A 6 x 3 picture, plain form.
-std::vector<uint8_t> SmallImage() {
-    std::vector<uint8_t> item = {6, 0, 0, 0, 3, 0, 0, 0, 24, 0, 0, 0};
-    for (int i = 0; i < 24; ++i)
-        item.push_back(uint8_t(20 + i % 5));
-    return item;
-}
-
 // A spot of 20 x 10 at the scene's (2, 3), with a mask of every other column.
 std::vector<uint8_t> SpotItem() {
     std::vector<uint8_t> item = {2, 0, 3, 0, 22, 0, 13, 0};
@@ -73,8 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> picture = Take(data, size, (flags >> 3) & 7);
     const std::vector<uint8_t> places = Take(data, size, 8);
 
-    std::vector<lumen::fuzz::FuzzItem> items{
-        {"SPR", 1003, SmallImage()}, {"SP#", 1000, {0, 0, 0xEC, 0x03}}, {"SPT", 1004, SpotItem()}};
+    std::vector<lumen::fuzz::FuzzItem> items{{"SPR", 1003, lumen::fuzz::SmallImage()},
+                                             {"SP#", 1000, {0, 0, 0xEC, 0x03}},
+                                             {"SPT", 1004, SpotItem()}};
     if (flags & 0x80) items.push_back({"PNT", 1000, origin});
     if (flags & 0x40) items.push_back({"PNT", 1001, picture});
     if (!environment.Open(items)) __builtin_trap();

@@ -13,14 +13,6 @@
 
 namespace {
 
-// A small valid image to stamp into: 6 x 3, plain form.
-std::vector<uint8_t> SmallImage() {
-    std::vector<uint8_t> item = {6, 0, 0, 0, 3, 0, 0, 0, 24, 0, 0, 0};
-    for (int i = 0; i < 24; ++i)
-        item.push_back(uint8_t(i % 3));
-    return item;
-}
-
 CDibG& Surface() {
     static CDibG* surface = [] {
         auto* s = new CDibG;
@@ -60,7 +52,8 @@ void Exercise(CImageCache& cache) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto& environment = lumen::fuzz::ImageFuzzEnvironment::Get();
     std::vector<uint8_t> item(data, data + size);
-    if (!environment.Open({{"SPR", 1000, item}, {"SPR", 1001, SmallImage()}, {"HT#", 1000, item}}))
+    if (!environment.Open(
+            {{"SPR", 1000, item}, {"SPR", 1001, lumen::fuzz::SmallImage()}, {"HT#", 1000, item}}))
         return 0;
     CImageCache cache;
     cache.Init(100);
