@@ -131,8 +131,9 @@ std::optional<uint32_t> RecordFileProcess(std::string_view name) {
     return pid;
 }
 
-// Held while a record file is replaced and while a stale one is removed, so that a reader never
-// removes a file that a new process with a reused id has just written.
+// Held while a stale record file is removed. A record file is replaced under the same lock (a
+// file replacement holds it while it renames), so a reader never removes a file that a new
+// process with a reused id has just written.
 class FolderLock {
 public:
     explicit FolderLock(const std::string& folder)
@@ -449,7 +450,8 @@ void PublishWindows(const std::vector<WindowRecord>& ownTopLevelWindows) {
     }
     const std::string text =
         FormatWindowRecordFile(pid, ProcessIdentity(pid).value_or(std::string("-")), own);
-    FolderLock folderLock(folder);
+    // The new record takes its name under the folder's lock (as every replaced file does), which
+    // keeps it from a reader removing a stale record of the same process id.
     std::string error;
     if (!WriteFileAtomically(path, text, &error)) {
         std::fprintf(stderr, "lumen: cannot publish windows: %s\n", error.c_str());
