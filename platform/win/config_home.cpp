@@ -1,6 +1,9 @@
 #include "platform/win/config_home.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
@@ -22,10 +25,49 @@ std::string& TheHome() {
 }
 std::atomic<unsigned> g_generation{1};
 
+// The temporary folder this program uses, and the descriptor through which it holds its shared
+// lock on it.
+struct TempFolderUse {
+    std::mutex mutex;
+    std::string folder;
+    int fd = -1;
+};
+TempFolderUse& TheTempFolderUse() {
+    static TempFolderUse* use = new TempFolderUse();
+    return *use;
+}
+
 std::string UserHome() {
     if (const char* h = std::getenv("HOME"); h && *h) return h;
     if (const passwd* pw = ::getpwuid(::getuid())) return pw->pw_dir;
     return "/tmp";
+}
+
+// A folder of the user's own: made when missing, and kept private when it is there.
+std::string PrivateFolder(const std::string& name) {
+    std::string folder = ConfigHomeFile(name);
+    ::mkdir(folder.c_str(), 0700);
+    ::chmod(folder.c_str(), 0700);
+    return folder;
+}
+
+// Removes the temporary files in the open folder: regular files named "*.TMP", as
+// GetTempFileName makes them.
+void RemoveTemporaryFiles(int folderFd) {
+    int listFd = ::dup(folderFd);
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0) ::close(listFd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        struct stat st {};
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".TMP") == 0 &&
+            ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(folderFd, name.c_str(), 0);
+    }
+    ::closedir(dir);
 }
 
 // Makes every missing folder of path. Existing folders keep their mode.
@@ -85,6 +127,28 @@ std::string RuntimeFolderHostPath() {
 }
 std::string PrintFolderHostPath() {
     return ConfigHomeFile("print");
+}
+
+std::string PrefsFolderHostPath() {
+    return PrivateFolder("prefs");
+}
+
+std::string TempFolderHostPath() {
+    const std::string folder = PrivateFolder("temp");
+    TempFolderUse& use = TheTempFolderUse();
+    std::lock_guard lock(use.mutex);
+    if (use.folder == folder) return folder;
+    // A program holds a shared lock on the folder while it runs (the lock goes with the process
+    // however it ends). When no other program holds one, the temporary files there are left
+    // over from programs that were killed.
+    if (use.fd >= 0) ::close(use.fd);
+    use.folder = folder;
+    use.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (use.fd < 0) return folder;
+    if (::flock(use.fd, LOCK_EX | LOCK_NB) == 0) RemoveTemporaryFiles(use.fd);
+    while (::flock(use.fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
+    return folder;
 }
 
 void ReloadConfiguration() {

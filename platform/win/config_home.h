@@ -14,6 +14,16 @@ std::string WindowsFolderHostPath();                  // <home>/windows
 std::string RuntimeFolderHostPath();                  // <home>/run
 std::string PrintFolderHostPath();                    // <home>/print
 
+// The user's own folders, mode 0700, made on first use (the path is answered even when that
+// fails, so that what is then done there fails with the host's reason):
+// <home>/prefs holds the preferences file and recorded sounds when the program folder is not
+// this user's to write; <home>/temp holds the programs' temporary files. Temporary files never go
+// to the system's shared temporary folder. The first use of <home>/temp in a run removes the
+// temporary files ("*.TMP") that killed programs left there, unless another program of the suite
+// is using the folder; from then on this program counts as using it until it ends.
+std::string PrefsFolderHostPath();
+std::string TempFolderHostPath();
+
 // Forgets everything taken from the home (its path, the drive table) so that the next use reads
 // the environment and the files again. Tests call it after switching LUMEN_HOME.
 void ReloadConfiguration();

@@ -237,11 +237,8 @@ BOOL SetFileAttributes(LPCSTR fileName, DWORD attributes) {
 }
 
 DWORD GetTempPath(DWORD bufferLength, LPSTR buffer) {
-    std::string host = "/tmp";
-    if (const char* t = std::getenv("TMPDIR"); t && t[0] == '/') host = t;
-    while (host.size() > 1 && host.back() == '/')
-        host.pop_back();
-    return AnswerPath(WindowsFormOf(host, true), buffer, bufferLength);
+    return AnswerPath(WindowsFormOf(lumen::platform::TempFolderHostPath(), true), buffer,
+                      bufferLength);
 }
 
 UINT GetTempFileName(LPCSTR pathName, LPCSTR prefix, UINT unique, LPSTR tempFileName) {

@@ -45,7 +45,9 @@ BOOL RemoveDirectory(LPCSTR pathName);
 DWORD GetFileAttributes(LPCSTR fileName);
 BOOL SetFileAttributes(LPCSTR fileName, DWORD attributes);
 
-// The host's temporary folder ($TMPDIR, else /tmp) in Windows form with a trailing backslash.
+// The user's temporary folder of the suite (<home>/temp, private to the user, as the platform's
+// own temporary folder is per user; never the host's shared /tmp) in Windows form with a
+// trailing backslash.
 // Answers the length written, or the size needed (with the NUL) when the buffer is too small.
 DWORD GetTempPath(DWORD bufferLength, LPSTR buffer);
 

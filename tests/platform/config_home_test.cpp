@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/win/config_home.h"
 #include "tests/support/temp_home.h"
@@ -91,6 +95,53 @@ TEST(ConfigHome, AnExistingRuntimeFolderIsMadePrivate) {
     ReloadConfiguration();
     ConfigHome();
     EXPECT_EQ(ModeOf(root.File("home/run")) & 0777, 0700u);
+}
+
+TEST(ConfigHome, TheUsersOwnFoldersArePrivate) {
+    TempFolder root;
+    ::mkdir(root.File("home").c_str(), 0755);
+    ::mkdir(root.File("home/temp").c_str(), 0777);  // made by someone less careful
+    EnvironmentGuard guard({"LUMEN_HOME"});
+    ::setenv("LUMEN_HOME", root.File("home").c_str(), 1);
+    ReloadConfiguration();
+    EXPECT_EQ(lumen::platform::PrefsFolderHostPath(), root.File("home/prefs"));
+    EXPECT_EQ(lumen::platform::TempFolderHostPath(), root.File("home/temp"));
+    EXPECT_EQ(ModeOf(root.File("home/prefs")) & 0777, 0700u);
+    EXPECT_EQ(ModeOf(root.File("home/temp")) & 0777, 0700u);
+}
+
+// Temporary files that killed programs left go at the first use of the folder, unless another
+// program of the suite is using it; nothing else there is touched.
+TEST(ConfigHome, LeftTemporaryFilesGoWhenNoOtherProgramUsesTheFolder) {
+    struct Case {
+        bool otherProgram;
+        std::vector<std::string> after;
+    } cases[] = {
+        {false, {"keep.txt", "snd.TMP.d"}},
+        {true, {"keep.txt", "sbkFF.TMP", "snd.TMP.d", "snd1A2B.TMP"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.otherProgram);
+        lumen::test::TempHome home;
+        const std::string temp = home.File("temp");
+        ::mkdir(temp.c_str(), 0700);
+        for (const char* name : {"snd1A2B.TMP", "sbkFF.TMP", "keep.txt"})
+            home.Write(std::string("temp/") + name, "left");
+        ::mkdir((temp + "/snd.TMP.d").c_str(), 0700);
+        // Another program holds its lock on the folder (through a descriptor of its own).
+        int other = ::open(temp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        if (c.otherProgram) {
+            ASSERT_EQ(::flock(other, LOCK_SH), 0);
+        }
+        EXPECT_EQ(lumen::platform::TempFolderHostPath(), temp);
+        ::close(other);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(temp))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.after);
+    }
 }
 
 }  // namespace

@@ -90,10 +90,11 @@ TEST_F(FileServicesTest, TempFileNamesAreUniqueAndCreated) {
     EXPECT_EQ(GetTempFileName("Q:\\", "snd", 0, named), 0u);
 }
 
-TEST_F(FileServicesTest, TempPathIsTheHostTemporaryFolderInWindowsForm) {
-    TempFolder tmp;
+// Temporary files are private to the user: never the host's shared folder, even when TMPDIR
+// names it.
+TEST_F(FileServicesTest, TempPathIsTheUsersOwnTemporaryFolderInWindowsForm) {
     std::string old = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-    ::setenv("TMPDIR", tmp.Path().c_str(), 1);
+    ::setenv("TMPDIR", "/tmp", 1);
     char buffer[MAX_PATH];
     DWORD n = GetTempPath(MAX_PATH, buffer);
     char tiny[4] = "abc";
@@ -103,11 +104,14 @@ TEST_F(FileServicesTest, TempPathIsTheHostTemporaryFolderInWindowsForm) {
     else
         ::setenv("TMPDIR", old.c_str(), 1);
 
-    std::string expected = lumen::platform::HostToWindowsPath(tmp.Path()) + "\\";
+    std::string expected = lumen::platform::HostToWindowsPath(m_home.File("temp")) + "\\";
     EXPECT_STREQ(buffer, expected.c_str());
     EXPECT_EQ(n, expected.size());
     EXPECT_EQ(needed, expected.size() + 1);
     EXPECT_STREQ(tiny, "abc");
+    struct stat st {};
+    ASSERT_EQ(::stat(m_home.File("temp").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 TEST_F(FileServicesTest, DiskFreeSpaceNeverWrapsOnALargeDisk) {

@@ -148,7 +148,7 @@ TEST_F(RecordingTest, RestoringPutsBackWhatWasThereAndNeverLosesAFile) {
     struct Case {
         const char* name;
         bool existed;
-        bool backupFails;  // the temporary folder is gone when the backup is made
+        bool backupFails;  // no temporary file can be made when the backup is made
         int recordings;    // new recordings made after each backup
         bool restore;      // restore, else discard
         std::optional<Bytes> after;
@@ -164,7 +164,7 @@ TEST_F(RecordingTest, RestoringPutsBackWhatWasThereAndNeverLosesAFile) {
         const std::string file = UserFile("mine.snd");
         std::filesystem::remove(file);
         if (c.existed) WriteFile(file, before);
-        if (c.backupFails) ::setenv("TMPDIR", (TempFolder() + "/missing").c_str(), 1);
+        if (c.backupFails) BreakTempFolder();
         const Bytes recordings[] = {first, second};
         // Each recording is backed up before it is made, as the record-your-own dialog does;
         // the later ones are undone along with the first.
@@ -172,7 +172,7 @@ TEST_F(RecordingTest, RestoringPutsBackWhatWasThereAndNeverLosesAFile) {
             Manager().BackupFile(WindowsUserFile("mine.snd"));
             WriteFile(file, recordings[i]);
         }
-        ::setenv("TMPDIR", TempFolder().c_str(), 1);
+        if (c.backupFails) MendTempFolder();
         if (c.restore) {
             RestoreRecordedSounds();
         } else {

@@ -1,9 +1,8 @@
-// Test support for recorded sounds: a module whose user folder (the program folder) and
-// temporary folder lie in the test's home, an archive of 'SND' items of the recorded-file form,
+// Test support for recorded sounds: a module whose user folder (the program folder) lies in the
+// test's home, as the temporary folder does, an archive of 'SND' items of the recorded-file form,
 // and a capture device that hears a known sound.
 #pragma once
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 
 #include "engine/core/engine_core.h"
 #include "platform/backend/headless/headless_capture.h"
+#include "platform/win/config_home.h"
 #include "platform/win/windows_path.h"
 #include "tests/sound/sound_engine.h"
 
@@ -37,32 +37,30 @@ inline std::vector<uint8_t> RecordedItem(const std::string& name) {
 class RecordingTest : public SoundTest {
 protected:
     RecordingTest() : m_module(m_windowing.Home().Path()) {
-        const char* tmp = std::getenv("TMPDIR");
-        m_hadTmp = tmp != nullptr;
-        if (tmp) m_oldTmp = tmp;
         std::filesystem::create_directories(UserFolder());
-        std::filesystem::create_directories(TempFolder());
-        ::setenv("TMPDIR", TempFolder().c_str(), 1);
+        platform::TempFolderHostPath();  // made, as the first temporary file would make it
         m_module.SetProgramFolder(platform::HostToWindowsPath(UserFolder()) + "\\");
         m_module.Settings().recordingAllowed = 1;
         backend::TheHeadlessCapture().SetAvailability(
             backend::HeadlessAudioIn::Availability::Present);
         backend::TheHeadlessCapture().SetSource(backend::CaptureSource{Heard(), 11025});
     }
-    ~RecordingTest() override {
-        if (m_hadTmp) {
-            ::setenv("TMPDIR", m_oldTmp.c_str(), 1);
-        } else {
-            ::unsetenv("TMPDIR");
-        }
-        backend::ReloadCaptureFromEnvironment();
-    }
+    ~RecordingTest() override { backend::ReloadCaptureFromEnvironment(); }
 
     // What the microphone hears: 4 seconds that differ from byte to byte.
     static std::vector<uint8_t> Heard() { return TestSound(44100, 7); }
 
     std::string UserFolder() { return m_windowing.Home().File("user"); }
-    std::string TempFolder() { return m_windowing.Home().File("tmp"); }
+    std::string TempFolder() { return m_windowing.Home().File("temp"); }
+    // The temporary folder's name is taken by a file, so no temporary file can be made; and back.
+    void BreakTempFolder() {
+        std::filesystem::rename(TempFolder(), TempFolder() + ".away");
+        WriteFile(TempFolder(), {});
+    }
+    void MendTempFolder() {
+        std::filesystem::remove(TempFolder());
+        std::filesystem::rename(TempFolder() + ".away", TempFolder());
+    }
     std::string UserFile(const std::string& name) { return UserFolder() + "/" + name; }
     std::string WindowsUserFile(const std::string& name) {
         return platform::HostToWindowsPath(UserFolder()) + "\\" + name;
@@ -100,8 +98,6 @@ protected:
     CSoundManager& Manager() { return m_module.SoundManager(); }
 
     RecordingModule m_module;
-    std::string m_oldTmp;
-    bool m_hadTmp = false;
 };
 
 }  // namespace lumen::test

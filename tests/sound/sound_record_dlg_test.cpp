@@ -202,7 +202,7 @@ TEST_F(RecordDialogTest, EveryFailureIsToldAndTheFileStaysAsItWas) {
         const char* name;
         Availability input;
         backend::HeadlessAudioOut::Availability output;
-        bool tempGone;      // the temporary folder is missing
+        bool tempGone;      // no temporary file can be made
         bool targetFolder;  // the recorded file's name is taken by a folder
         std::string script;
         std::vector<std::string> shown;
@@ -260,10 +260,10 @@ TEST_F(RecordDialogTest, EveryFailureIsToldAndTheFileStaysAsItWas) {
         }
         backend::TheHeadlessCapture().SetAvailability(c.input);
         Device().SetAvailability(c.output);
-        if (c.tempGone) ::setenv("TMPDIR", (TempFolder() + "/missing").c_str(), 1);
+        if (c.tempGone) BreakTempFolder();
         Script(c.script);
         EXPECT_EQ(RecordSound(100, 5000, "Oops"), 0);
-        ::setenv("TMPDIR", TempFolder().c_str(), 1);
+        if (c.tempGone) MendTempFolder();
         backend::TheHeadlessCapture().SetAvailability(Availability::Present);
         Device().SetAvailability(backend::HeadlessAudioOut::Availability::Present);
         EXPECT_EQ(Shown(), c.shown);
