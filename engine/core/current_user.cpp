@@ -53,15 +53,14 @@ int GetPrefsDirectory(char* buffer, size_t size) {
         folder = path;
     } else {
         std::string program = WithoutTrailingBackslash(g_engine ? g_engine->ProgramFolder() : "");
-        crt::Stat st;
-        if (program.empty() || crt::stat(program.c_str(), &st) != 0 ||
-            !(st.mode & crt::_S_IWRITE)) {
-            // A program folder that cannot be written (a CD-ROM) sends the file elsewhere.
-            char temp[MAX_PATH] = {};
-            if (GetTempPath(sizeof temp, temp) == 0) return 0;
-            folder = temp;
-        } else {
+        if (!program.empty() && lumen::platform::IsOwnWritableFolder(program.c_str())) {
             folder = program;
+        } else {
+            // A program folder this user cannot write (a CD-ROM, a system-wide installation), or
+            // one that other users may write too, sends the child's files to the user's own
+            // folder: never to a folder that other users share.
+            folder = lumen::platform::PrefsFolderWindowsPath();
+            if (folder.empty()) return 0;
         }
     }
     CopyOut(buffer, size, folder);

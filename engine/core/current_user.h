@@ -1,5 +1,5 @@
 // Who the current child is and where the suite keeps the preferences file: the Playpen shell's
-// state file, the network launcher's user, the program folder or the temporary folder.
+// state file, the network launcher's user, the program folder or the user's own folder.
 #pragma once
 
 #include <cstddef>

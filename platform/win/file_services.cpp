@@ -356,3 +356,20 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* reOpenBuff, UINT style) {
     }
     return 1;
 }
+
+namespace lumen::platform {
+
+bool IsOwnWritableFolder(const char* windowsPath) {
+    std::string host;
+    struct stat st;
+    if (!Resolve(windowsPath, host) || ::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    return ::faccessat(AT_FDCWD, host.c_str(), W_OK | X_OK, AT_EACCESS) == 0 &&
+           st.st_uid == ::geteuid() && !(st.st_mode & S_IWOTH);
+}
+
+std::string PrefsFolderWindowsPath() {
+    return WindowsFormOf(PrefsFolderHostPath(), true);
+}
+
+}  // namespace lumen::platform

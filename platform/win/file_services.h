@@ -2,6 +2,8 @@
 // free space, drive kinds and the Windows folder.
 #pragma once
 
+#include <string>
+
 #include "platform/win/types.h"
 
 constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
@@ -70,3 +72,16 @@ UINT GetWindowsDirectory(LPSTR buffer, UINT size);
 
 // Only OF_EXIST is offered: whether the file exists, with its full Windows path in szPathName.
 HFILE OpenFile(LPCSTR fileName, OFSTRUCT* reOpenBuff, UINT style);
+
+namespace lumen::platform {
+
+// Whether the folder (a Windows path) is this user's own to keep files in: the user's real access
+// allows making files there (so not a read-only mount, nor another user's folder whose owner
+// may write to it), the user owns it, and other users may not write to it.
+bool IsOwnWritableFolder(const char* windowsPath);
+
+// The user's own folder for the preferences file and recorded sounds (<home>/prefs, mode 0700,
+// made when missing) in Windows form with a trailing backslash; empty when no drive reaches it.
+std::string PrefsFolderWindowsPath();
+
+}  // namespace lumen::platform

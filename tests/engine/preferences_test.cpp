@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <cstring>
@@ -169,16 +171,64 @@ TEST_F(PreferencesTest, AReadOnlyFileIsMadeWritableAndAFailedSaveLosesNothing) {
     EXPECT_EQ(m_d.Read("Critter/Nursry.PRF"), before);
 }
 
-TEST_F(PreferencesTest, AProgramFolderThatCannotBeWrittenSendsTheFileToTheTemporaryFolder) {
-    char folder[MAX_PATH];
-    ASSERT_EQ(GetPrefsDirectory(folder, sizeof folder), 1);
-    EXPECT_STREQ(folder, "D:\\Critter\\");
-    ::chmod(m_d.File("Critter").c_str(), 0555);
-    ASSERT_EQ(GetPrefsDirectory(folder, sizeof folder), 1);
-    char temp[MAX_PATH];
-    GetTempPath(sizeof temp, temp);
-    EXPECT_STREQ(folder, temp);
+// The preferences file and recordings stay beside the programs only in a folder of this user's
+// own; any other goes to the user's own folder in the home, never a folder others may write.
+TEST_F(PreferencesTest, OnlyAProgramFolderOfThisUsersOwnHoldsThePreferences) {
+    const std::string own = lumen::platform::PrefsFolderWindowsPath();
+    ASSERT_FALSE(own.empty());
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool otherOwner;
+        bool besideThePrograms;
+    } cases[] = {
+        {"this user's folder", 0755, false, true},
+        {"a folder everyone may write", 0777, false, false},
+        {"another user's folder", 0755, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Only the superuser can hand a folder to another user.
+        if (c.otherOwner && ::geteuid() != 0) continue;
+        ASSERT_EQ(::chmod(m_d.File("Critter").c_str(), c.mode), 0);
+        ASSERT_EQ(::chown(m_d.File("Critter").c_str(), c.otherOwner ? 65534 : ::geteuid(), -1), 0);
+        char folder[MAX_PATH];
+        ASSERT_EQ(GetPrefsDirectory(folder, sizeof folder), 1);
+        EXPECT_EQ(std::string(folder), c.besideThePrograms ? "D:\\Critter\\" : own);
+    }
+}
+
+// A system-wide installation: the folder's owner may write to it, this user may not. The
+// superuser may write anywhere, so it looks from a child process that has become another user.
+TEST_F(PreferencesTest, AProgramFolderThisUserCannotWriteSendsTheFileToTheUsersOwnFolder) {
+    const std::string own = lumen::platform::PrefsFolderWindowsPath();
+    ASSERT_FALSE(own.empty());
+    const bool superuser = ::geteuid() == 0;
+    if (!superuser) {
+        // The root folder belongs to the superuser, who may write to it; this user may not.
+        struct stat root {};
+        if (::stat("/", &root) != 0 || root.st_uid == ::geteuid() || !(root.st_mode & S_IWUSR) ||
+            ::access("/", W_OK) == 0)
+            GTEST_SKIP() << "no folder here whose owner, but not this user, may write to it";
+        m_module = std::make_unique<TestModule>("C:\\");
+    }
+    ::chmod(m_d.Path().c_str(), 0755);
     ::chmod(m_d.File("Critter").c_str(), 0755);
+    char folder[MAX_PATH];
+    ASSERT_EQ(GetPrefsDirectory(folder, sizeof folder), 1);  // the drive table is read here
+    if (superuser) {
+        ASSERT_STREQ(folder, "D:\\Critter\\");
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (superuser && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        char seen[MAX_PATH] = {};
+        ::_exit(GetPrefsDirectory(seen, sizeof seen) == 1 && own == seen ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the preferences did not go to " << own;
 }
 
 TEST_F(PreferencesTest, MakePathCreatesEachFolderInTurn) {
