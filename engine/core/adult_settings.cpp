@@ -8,8 +8,8 @@
 
 #include "engine/core/current_user.h"
 #include "engine/core/engine_core.h"
+#include "platform/win/atomic_file.h"
 #include "platform/win/crt_files.h"
-#include "platform/win/file_services.h"
 #include "platform/win/types.h"
 
 namespace {
@@ -53,20 +53,18 @@ void MakeWritable(const std::string& path) {
     crt::chmod(path.c_str(), crt::_S_IREAD | crt::_S_IWRITE);
 }
 
-// Writes the file's new contents beside it and puts them in its place in one step, so that a
-// failed write never loses the preferences that were there.
-bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string temp = path + "~";
-    std::FILE* f = crt::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) {
-        MakeWritable(path);
-        ok = MoveFileEx(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+// Puts the file's new contents in place whole: a write cut short at any point leaves the file as
+// it was, and nothing beside it. *why says what went wrong.
+bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) {
+    if (path.empty()) {
+        *why = "there is no folder for the preferences file";
+        return false;
     }
-    if (!ok) crt::remove(temp.c_str());
-    return ok;
+    MakeWritable(path);
+    lumen::platform::FileReplacement file(lumen::platform::WindowsPath{path});
+    if (file.Write(bytes.data(), bytes.size()) && file.Commit()) return true;
+    *why = file.Error();
+    return false;
 }
 
 template <size_t N>
@@ -131,8 +129,28 @@ int AdultSettings::Load() {
 }
 
 int AdultSettings::Save() {
-    if (!SaveRecord()) return 0;
-    return SaveModuleBlock();
+    // The record and the block go to the file in one write: a save cut short never leaves the
+    // record without the block, which the next start would take for a damaged file.
+    Block block = ModuleBlock();
+    std::vector<uint8_t> bytes(kSize);
+    Write(bytes.data());
+    bytes.insert(bytes.end(), block.data, block.data + block.size);
+    if (!Store(bytes)) return 0;
+    return block.data ? 1 : 0;
+}
+
+bool AdultSettings::Store(const std::vector<uint8_t>& bytes) {
+    std::string why;
+    if (ReplaceFile(PrefsFilePath(), bytes, &why)) {
+        m_fileBehind = false;
+        return true;
+    }
+    m_fileBehind = true;
+    std::fprintf(stderr,
+                 "lumen: the grown-ups' settings could not be saved (%s); they stay in force "
+                 "until the program ends\n",
+                 why.c_str());
+    return false;
 }
 
 int AdultSettings::LoadRecord() {
@@ -154,6 +172,9 @@ int AdultSettings::LoadRecord() {
 int AdultSettings::LoadModuleBlock() {
     Block block = ModuleBlock();
     if (!block.data) return 0;
+    // After a failed save the file holds older settings than this program, or none: reading it
+    // would throw away what the grown-up chose.
+    if (m_fileBehind) return 0;
     std::string path = PrefsFilePath();
     MakeWritable(path);
     std::FILE* f = crt::fopen(path.c_str(), "rb");
@@ -170,12 +191,6 @@ int AdultSettings::LoadModuleBlock() {
     return 1;
 }
 
-int AdultSettings::SaveRecord() {
-    std::vector<uint8_t> bytes(kSize);
-    Write(bytes.data());
-    return ReplaceFile(PrefsFilePath(), bytes) ? 1 : 0;
-}
-
 int AdultSettings::SaveModuleBlock() {
     Block block = ModuleBlock();
     if (!block.data) return 0;
@@ -186,11 +201,13 @@ int AdultSettings::SaveModuleBlock() {
     if (in) std::fclose(in);
     if (got != kSize) Fallback(in == nullptr).Write(bytes.data());
     bytes.insert(bytes.end(), block.data, block.data + block.size);
-    return ReplaceFile(path, bytes) ? 1 : 0;
+    return Store(bytes) ? 1 : 0;
 }
 
 void AdultSettings::Reset() {
+    const bool fileBehind = m_fileBehind;
     *this = AdultSettings();
+    m_fileBehind = fileBehind;
     printingOn = exitAllowed = sceneSoundOn = secondButton = 1;
     scanRate = 4;
     automaticProgression = recordingAllowed = 1;

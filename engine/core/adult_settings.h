@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class AdultSettings {
 public:
@@ -37,17 +38,23 @@ public:
     void Write(uint8_t* out) const;
     void Read(const uint8_t* in);
 
-    // The file operations; each finds the file in GetPrefsDirectory under GetPrefsFileName.
+    // The file operations; each finds the file in GetPrefsDirectory under GetPrefsFileName. Every
+    // save replaces the whole file in one step, and a failed one says why on stderr; from then on
+    // until a save succeeds the file is behind this record and LoadModuleBlock reads nothing.
     int Load();
-    int Save();
+    int Save();  // the record and the module block together
     int LoadRecord();
     int LoadModuleBlock();
-    int SaveRecord();
-    int SaveModuleBlock();
+    int SaveModuleBlock();  // the block after the record the file has
     void Reset();
     void CopyFrom(const AdultSettings& other);
     void CopyTo(AdultSettings& other) const;
 
     // The record written when a module block is saved and the file has no complete record to keep.
     static AdultSettings Fallback(bool fileMissing);
+
+private:
+    bool Store(const std::vector<uint8_t>& bytes);
+
+    bool m_fileBehind = false;
 };

@@ -6,7 +6,9 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/activity_module.h"
 #include "engine/core/adult_settings.h"
@@ -15,6 +17,7 @@
 #include "platform/win/process.h"
 #include "platform/win/timing.h"
 #include "platform/win/windows_path.h"
+#include "tests/support/killed_write.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -154,6 +157,57 @@ TEST_F(PreferencesTest, SavingABlockWithoutARecordWritesTheFallbackRecord) {
     }
 }
 
+// The record and the module block land together: a save killed at any point leaves the old file
+// or the new one whole, and nothing beside it that the next save does not clear.
+TEST_F(PreferencesTest, ASaveKilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
+    using lumen::platform::ReplacementStep;
+    auto contents = [&](int16_t scanRate, uint8_t mark) {
+        AdultSettings s;
+        s.Reset();
+        s.scanRate = scanRate;
+        m_module->Block()[3] = mark;
+        std::string bytes(AdultSettings::kSize, '\0');
+        s.Write(reinterpret_cast<uint8_t*>(bytes.data()));
+        return bytes + std::string(reinterpret_cast<const char*>(m_module->Block()), 44);
+    };
+    const std::string oldFile = contents(5, 1), newFile = contents(7, 2);
+    const std::vector<std::string> alone{"Nursry.PRF", "readme"};
+    struct Case {
+        ReplacementStep step;
+        bool replaced;
+        bool staged;  // the new file is there whole under the stage name
+    } cases[] = {
+        {ReplacementStep::Created, false, false}, {ReplacementStep::Written, false, false},
+        {ReplacementStep::Synced, false, false},  {ReplacementStep::Named, false, true},
+        {ReplacementStep::Replaced, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.step));
+        m_d.Write("Critter/Nursry.PRF", oldFile);
+        ASSERT_TRUE(lumen::test::RunKilledAt(c.step, [&] {
+            AdultSettings s;
+            s.Reset();
+            s.scanRate = 7;
+            m_module->Block()[3] = 2;
+            s.Save();
+        }));
+        EXPECT_EQ(m_d.Read("Critter/Nursry.PRF"), c.replaced ? newFile : oldFile);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_d.File("Critter")))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        if (c.staged) {
+            EXPECT_EQ(names, (std::vector<std::string>{".Nursry.PRF.new", "Nursry.PRF", "readme"}));
+            EXPECT_EQ(m_d.Read("Critter/.Nursry.PRF.new"), newFile);
+            AdultSettings s;
+            s.Reset();
+            EXPECT_EQ(s.Save(), 1);
+            names.erase(names.begin());
+        }
+        EXPECT_EQ(names, alone);
+    }
+}
+
 TEST_F(PreferencesTest, AReadOnlyFileIsMadeWritableAndAFailedSaveLosesNothing) {
     AdultSettings s;
     s.Reset();
@@ -163,12 +217,53 @@ TEST_F(PreferencesTest, AReadOnlyFileIsMadeWritableAndAFailedSaveLosesNothing) {
     EXPECT_EQ(s.Save(), 1);
     EXPECT_EQ(m_d.Read("Critter/Nursry.PRF")[28], 7);
 
-    // When the new file cannot be written, the old one stays whole.
+    // When the new file cannot be put in place (a folder has the name it needs), the old one
+    // stays whole.
     std::string before = m_d.Read("Critter/Nursry.PRF");
-    ::mkdir((PrefsFile() + "~").c_str(), 0755);
+    ::mkdir(m_d.File("Critter/.Nursry.PRF.new").c_str(), 0755);
     s.scanRate = 8;
-    EXPECT_EQ(s.SaveRecord(), 0);
+    EXPECT_EQ(s.Save(), 0);
     EXPECT_EQ(m_d.Read("Critter/Nursry.PRF"), before);
+}
+
+// A save that fails says why, and the grown-up's choices stay in force for the rest of the run:
+// entering the first scene again does not read the file back over them, whether it is missing
+// or holds older ones. The first save that succeeds ends that.
+TEST_F(PreferencesTest, AFailedSaveKeepsTheSettingsForTheRestOfTheRun) {
+    std::string older(AdultSettings::kSize + 44, '\0');
+    AdultSettings old;
+    old.Reset();
+    old.scanRate = 5;
+    old.Write(reinterpret_cast<uint8_t*>(older.data()));
+    older[AdultSettings::kSize + 10] = 1;
+    for (bool fileThere : {false, true}) {
+        SCOPED_TRACE(fileThere);
+        ::unlink(PrefsFile().c_str());
+        if (fileThere) m_d.Write("Critter/Nursry.PRF", older);
+        // The name the new file needs is taken, so no save can succeed.
+        ::mkdir(m_d.File("Critter/.Nursry.PRF.new").c_str(), 0755);
+        AdultSettings s;
+        s.Reset();
+        s.scanRate = 9;
+        m_module->Block()[10] = 2;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(s.Save(), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("could not be saved"), std::string::npos) << said;
+        EXPECT_NE(said.find(m_d.File("Critter/Nursry.PRF")), std::string::npos) << said;
+        EXPECT_EQ(m_d.Read("Critter/Nursry.PRF"), fileThere ? older : "");
+
+        EXPECT_EQ(s.LoadModuleBlock(), 0);
+        EXPECT_EQ(s.scanRate, 9);
+        EXPECT_EQ(m_module->Block()[10], 2);
+
+        ::rmdir(m_d.File("Critter/.Nursry.PRF.new").c_str());
+        EXPECT_EQ(s.Save(), 1);
+        EXPECT_EQ(m_d.Read("Critter/Nursry.PRF")[28], 9);
+        m_module->Block()[10] = 0;
+        EXPECT_EQ(s.LoadModuleBlock(), 1);
+        EXPECT_EQ(m_module->Block()[10], 2);
+    }
 }
 
 // The preferences file and recordings stay beside the programs only in a folder of this user's
