@@ -199,27 +199,25 @@ int AdultSettings::SaveModuleBlock() {
     std::FILE* in = crt::fopen(path.c_str(), "rb");
     size_t got = in ? std::fread(bytes.data(), 1, kSize, in) : 0;
     if (in) std::fclose(in);
-    if (got != kSize) Fallback(in == nullptr).Write(bytes.data());
+    // With no whole record to keep, the defaults go with the block. (A record with its own
+    // volume at 0 and a scan rate beyond the slider's, as once written here, left every later
+    // start silent.)
+    if (got != kSize) Defaults().Write(bytes.data());
     bytes.insert(bytes.end(), block.data, block.data + block.size);
     return Store(bytes) ? 1 : 0;
 }
 
 void AdultSettings::Reset() {
     const bool fileBehind = m_fileBehind;
-    *this = AdultSettings();
+    *this = Defaults();
     m_fileBehind = fileBehind;
-    printingOn = exitAllowed = sceneSoundOn = secondButton = 1;
-    scanRate = 4;
-    automaticProgression = recordingAllowed = 1;
-    reserved = {1, 1, 1};
     if (g_engine) g_engine->ResetModuleSettings();
 }
 
-AdultSettings AdultSettings::Fallback(bool fileMissing) {
+AdultSettings AdultSettings::Defaults() {
     AdultSettings r;
-    r.customVolume = fileMissing ? 1 : 0;
     r.printingOn = r.exitAllowed = r.sceneSoundOn = r.secondButton = 1;
-    r.scanRate = 30;
+    r.scanRate = 4;
     r.automaticProgression = r.recordingAllowed = 1;
     r.reserved = {1, 1, 1};
     return r;

@@ -50,8 +50,9 @@ public:
     void CopyFrom(const AdultSettings& other);
     void CopyTo(AdultSettings& other) const;
 
-    // The record written when a module block is saved and the file has no complete record to keep.
-    static AdultSettings Fallback(bool fileMissing);
+    // The defaults: the device's volume left alone, printing on, scan rate 4, the three reserved
+    // fields 1. Also what goes with a module block saved where the file has no whole record.
+    static AdultSettings Defaults();
 
 private:
     bool Store(const std::vector<uint8_t>& bytes);

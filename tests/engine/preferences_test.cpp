@@ -134,26 +134,31 @@ TEST_F(PreferencesTest, AShortFileKeepsTheValuesInMemory) {
     EXPECT_EQ(m_module->Block()[0], 5);
 }
 
-TEST_F(PreferencesTest, SavingABlockWithoutARecordWritesTheFallbackRecord) {
-    struct Case {
-        bool fileThere;
-        int32_t customVolume;
-    } cases[] = {{false, 1}, {true, 0}};
-    for (const Case& c : cases) {
+// A block saved where the file has no whole record (a fresh install: Critter Kit's recording
+// dialog stores its block) goes with the default record, so that every later start plays sound
+// at the device's volume and scans at a rate the slider can show, not muted at volume 0 with a
+// rate beyond it.
+TEST_F(PreferencesTest, SavingABlockWithoutARecordWritesTheDefaultRecord) {
+    AdultSettings defaults;
+    defaults.Reset();
+    std::string expected(AdultSettings::kSize, '\0');
+    defaults.Write(reinterpret_cast<uint8_t*>(expected.data()));
+    for (bool fileThere : {false, true}) {
+        SCOPED_TRACE(fileThere);
         ::unlink(PrefsFile().c_str());
-        if (c.fileThere) m_d.Write("Critter/Nursry.PRF", std::string(100, '\x01'));
+        if (fileThere) m_d.Write("Critter/Nursry.PRF", std::string(100, '\x01'));
         m_module->Block()[3] = 0x33;
         AdultSettings s;
         EXPECT_EQ(s.SaveModuleBlock(), 1);
         std::string file = m_d.Read("Critter/Nursry.PRF");
         ASSERT_EQ(file.size(), AdultSettings::kSize + 44);
-        AdultSettings r;
-        r.Read(reinterpret_cast<const uint8_t*>(file.data()));
-        EXPECT_EQ(r.customVolume, c.customVolume);
-        EXPECT_EQ(r.scanRate, 30);
-        EXPECT_EQ(r.printingOn, 1);
-        EXPECT_EQ(r.reserved[2], 1);
+        EXPECT_EQ(file.substr(0, AdultSettings::kSize), expected);
         EXPECT_EQ(static_cast<uint8_t>(file[AdultSettings::kSize + 3]), 0x33);
+        AdultSettings next;
+        ASSERT_EQ(next.Load(), 1);
+        EXPECT_EQ(next.customVolume, 0);
+        EXPECT_GE(next.scanRate, 0);
+        EXPECT_LE(next.scanRate, 28);
     }
 }
 
