@@ -1,12 +1,13 @@
 // The recording side of the sound manager: whether recording is possible, and the backups that
-// let new recordings be thrown away. A recorded file is only ever replaced whole: copies are
-// written beside their target and renamed over it, so a failure at any point leaves the file as
-// it was.
+// let new recordings be thrown away. A recorded file is only ever replaced whole, through the
+// platform's file replacement: a failure or a kill at any point leaves the file as it was, and
+// nothing beside it.
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "engine/sound/sound_manager.h"
+#include "platform/win/atomic_file.h"
 #include "platform/win/crt_files.h"
 #include "platform/win/file_services.h"
 #include "platform/win/wave_in.h"
@@ -20,22 +21,19 @@ struct FileCloser {
     }
 };
 
-// Copies all of from into to; false on any read or write error.
-bool CopyStream(std::FILE* from, std::FILE* to, size_t step) {
+// Hands all of from to put (data, size) in steps of step bytes; false on any read error or when
+// put fails.
+template <class Put>
+bool CopyStream(std::FILE* from, size_t step, Put put) {
     std::vector<char> buffer(step);
     for (;;) {
         const size_t got = std::fread(buffer.data(), 1, buffer.size(), from);
-        if (got > 0 && std::fwrite(buffer.data(), 1, got, to) != got) return false;
+        if (got > 0 && !put(buffer.data(), got)) return false;
         if (got < buffer.size()) return !std::ferror(from);
     }
 }
 
 }  // namespace
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 std::string CopyToTemporaryFile(const std::string& from, const std::string& folder,
                                 const char* prefix, size_t step) {
@@ -45,7 +43,9 @@ std::string CopyToTemporaryFile(const std::string& from, const std::string& fold
     if (std::FILE* source = crt::fopen(from.c_str(), "rb")) {
         FileCloser closeSource{source};
         if (std::FILE* copy = crt::fopen(made, "wb")) {
-            copied = CopyStream(source, copy, step);
+            copied = CopyStream(source, step, [copy](const char* data, size_t size) {
+                return std::fwrite(data, 1, size, copy) == size;
+            });
             copied = std::fclose(copy) == 0 && copied;
         }
     }
@@ -57,13 +57,13 @@ std::string CopyToTemporaryFile(const std::string& from, const std::string& fold
 }
 
 bool ReplaceFileWithCopy(const std::string& from, const std::string& to, size_t step) {
-    const std::string copy = CopyToTemporaryFile(from, FolderOf(to), "snd", step);
-    if (copy.empty()) return false;
-    if (!MoveFileEx(copy.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFile(copy.c_str());
-        return false;
-    }
-    return true;
+    std::FILE* source = crt::fopen(from.c_str(), "rb");
+    if (!source) return false;
+    FileCloser closeSource{source};
+    lumen::platform::FileReplacement copy(lumen::platform::WindowsPath{to});
+    return CopyStream(source, step,
+                      [&copy](const char* data, size_t size) { return copy.Write(data, size); }) &&
+           copy.Commit();
 }
 
 bool CSoundManager::CanRecord() {

@@ -73,7 +73,7 @@ public:
 
     // Backups of recorded files (Windows paths), so that new recordings can be thrown away.
     // Keeps a copy of the file as it is now (a temporary file with the prefix "sbk" in the
-    // system's temporary folder), or notes that it does not exist. When the copy cannot be made
+    // user's temporary folder), or notes that it does not exist. When the copy cannot be made
     // the file is noted as one that must be left as it is.
     void BackupFile(const std::string& path);
     // Puts the oldest backup of path back and forgets every backup of path: the copy replaces
@@ -103,11 +103,10 @@ private:
 // (nothing is left behind then). The copy goes in steps of step bytes.
 std::string CopyToTemporaryFile(const std::string& from, const std::string& folder,
                                 const char* prefix, size_t step);
-// Replaces the file at to with a copy of from in one step: the copy is written beside to and
-// renamed over it. False, with to untouched and nothing left behind, when that fails.
+// Replaces the file at to with a copy of from in one step (a platform file replacement). False,
+// with to untouched and nothing left behind, when that fails; a kill leaves to as it was or the
+// copy whole.
 bool ReplaceFileWithCopy(const std::string& from, const std::string& to, size_t step);
-// The folder part of a Windows path, with its backslash ("" when it has none).
-std::string FolderOf(const std::string& path);
 
 // The device volume for a percentage: both words p / 100 of 0xFFFF (p clamped to 0..100).
 DWORD SoundVolumeFromPercent(int percent);

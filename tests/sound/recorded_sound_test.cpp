@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/sound/sound_api.h"
+#include "engine/sound/sound_manager.h"
 #include "platform/backend/headless/headless_capture.h"
 #include "tests/sound/recording_fixture.h"
+#include "tests/support/killed_write.h"
 
 namespace lumen::test {
 namespace {
@@ -187,6 +189,42 @@ TEST_F(RecordingTest, RestoringPutsBackWhatWasThereAndNeverLosesAFile) {
         // No backup file and no half-written copy is left behind.
         EXPECT_EQ(FilesStartingWith(TempFolder(), "sbk"), std::vector<std::string>{});
         EXPECT_EQ(FilesStartingWith(UserFolder(), "snd"), std::vector<std::string>{});
+    }
+}
+
+// Putting a recording in place (Save, or a backup restored) is cut short at every step in turn:
+// the recorded file is the old one or the new one whole, and nothing else is left in the user's
+// folder that the next write does not clear.
+TEST_F(RecordingTest, ARecordingPutInPlaceIsNeverLeftHalfWritten) {
+    using platform::ReplacementStep;
+    const Bytes before = TestSound(3000, 1), after = TestSound(25000, 2);
+    const std::string source = TempFolder() + "/snd1.TMP";
+    WriteFile(source, after);
+    const std::string windowsSource = platform::HostToWindowsPath(source);
+    struct Case {
+        ReplacementStep step;
+        bool replaced;
+        bool staged;  // the new recording is there whole under the stage name
+    } cases[] = {
+        {ReplacementStep::Created, false, false}, {ReplacementStep::Written, false, false},
+        {ReplacementStep::Synced, false, false},  {ReplacementStep::Named, false, true},
+        {ReplacementStep::Replaced, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.step));
+        WriteFile(UserFile("mine.snd"), before);
+        ASSERT_TRUE(RunKilledAt(c.step, [&] {
+            ReplaceFileWithCopy(windowsSource, WindowsUserFile("mine.snd"), 1024);
+        }));
+        EXPECT_EQ(ReadFile(UserFile("mine.snd")), c.replaced ? after : before);
+        if (c.staged) {
+            EXPECT_EQ(ReadFile(UserFile(".mine.snd.new")), after);
+            ASSERT_TRUE(ReplaceFileWithCopy(windowsSource, WindowsUserFile("mine.snd"), 1024));
+        }
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(UserFolder()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"mine.snd"});
     }
 }
 
