@@ -165,10 +165,7 @@ void CSoundRecordDlg::ReleaseAll() {
         std::fclose(m_tempFile);
         m_tempFile = nullptr;
     }
-    if (!m_tempPath.empty()) {
-        DeleteFile(m_tempPath.c_str());
-        m_tempPath.clear();
-    }
+    DiscardTempFiles();
     FreeBuffers();
     for (auto& states : m_pictures)
         for (HBITMAP& picture : states)
@@ -376,12 +373,7 @@ void CSoundRecordDlg::CloseInput() {
 void CSoundRecordDlg::Record() {
     if (m_recording || m_out || !m_buffers[0].header) return;
     if (!OpenInput()) return;
-    if (!m_tempPath.empty()) {
-        if (!DeleteFile(m_tempPath.c_str()) &&
-            GetFileAttributes(m_tempPath.c_str()) != INVALID_FILE_ATTRIBUTES)
-            Say(IDS_REC_TEMP_DELETE, 0);
-        m_tempPath.clear();
-    }
+    if (!DiscardTempFile()) Say(IDS_REC_TEMP_DELETE, 0);
     char folder[MAX_PATH] = {};
     char made[MAX_PATH] = {};
     const bool named = GetTempPath(sizeof folder, folder) != 0 &&
@@ -472,10 +464,7 @@ void CSoundRecordDlg::Stop() {
             m_tempFile = nullptr;
         }
         // A recording that did not reach the disk whole cannot be saved.
-        if (m_tempWriteFailed && !m_tempPath.empty()) {
-            DeleteFile(m_tempPath.c_str());
-            m_tempPath.clear();
-        }
+        if (m_tempWriteFailed) DiscardTempFile();
         CloseInput();
     }
     if (m_out) {
@@ -721,14 +710,12 @@ void CSoundRecordDlg::OnOK() {
         return;
     }
     std::fclose(recorded);
-    // Written beside the target and renamed over it: the old recording stays until the new one
-    // is there whole.
+    // The old recording stays until the new one is in its place whole.
     if (!ReplaceFileWithCopy(m_tempPath, m_target, kSaveStep)) {
         Say(IDS_REC_SAVE, MB_ICONINFORMATION);
         return;
     }
-    DeleteFile(m_tempPath.c_str());
-    m_tempPath.clear();
+    DiscardTempFiles();
     FreeBuffers();
     EndDialog(IDOK);
 }
@@ -736,9 +723,22 @@ void CSoundRecordDlg::OnOK() {
 void CSoundRecordDlg::OnCancel() {
     Stop();
     FreeBuffers();
-    if (!m_tempPath.empty()) {
-        DeleteFile(m_tempPath.c_str());
-        m_tempPath.clear();
-    }
+    DiscardTempFiles();
     EndDialog(0);
+}
+
+bool CSoundRecordDlg::DiscardTempFile() {
+    if (m_tempPath.empty()) return true;
+    const bool gone = DeleteFile(m_tempPath.c_str()) ||
+                      GetFileAttributes(m_tempPath.c_str()) == INVALID_FILE_ATTRIBUTES;
+    if (!gone) m_undeleted.push_back(m_tempPath);
+    m_tempPath.clear();
+    return gone;
+}
+
+void CSoundRecordDlg::DiscardTempFiles() {
+    DiscardTempFile();
+    for (const std::string& path : m_undeleted)
+        DeleteFile(path.c_str());
+    m_undeleted.clear();
 }

@@ -1,15 +1,16 @@
 // The engine's sound-recording dialog (template 24580, declared in code): Record, Stop and Play
 // buttons drawn from pictures made in code (engine/sound/record_button_pictures.h), a progress
 // bar, Save and Cancel. It records 8-bit mono PCM at 11025 Hz from the wave-in device into a
-// temporary file (prefix "snd" in the system's temporary folder), plays that file back through
+// temporary file (prefix "snd" in the user's temporary folder), plays that file back through
 // the wave-out device, and on Save puts the recording in place of the target file. It drives
 // the devices with window-message callbacks (MM_WIM_DATA, MM_WOM_DONE) and runs its own message
 // loop while recording or playing; it never uses the engine's mixer, whose device the caller
 // releases first.
 //
 // A recording never loses what was there: the target is replaced only by a whole copy of a
-// finished recording (written beside it, then renamed over it); a failed Save leaves it as it
-// was and keeps the dialog open; Cancel never touches it.
+// finished recording, put in its place in one step; a failed Save leaves it as it was and keeps
+// the dialog open; Cancel never touches it. No temporary file outlives the dialog: one that
+// cannot be deleted when a new recording starts is tried again when the dialog ends.
 //
 // Every device and file failure is told in a message box with the engine's texts 40014-40031
 // (or the three literal texts where the engine has none) and leaves the dialog usable; a failed
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/afx/dialog.h"
 #include "platform/win/wave_in.h"
@@ -88,6 +90,10 @@ private:
     DWORD MsOfBytes(DWORD bytes) const;
     DWORD LimitBytes() const;  // the samples of the time limit
     void LoadExistingRecording();
+    // Deletes the temporary file and forgets its path; false when it is still there (it is
+    // remembered then and DiscardTempFiles tries again).
+    bool DiscardTempFile();
+    void DiscardTempFiles();
     // Everything still held goes, without touching the dialog's windows.
     void ReleaseAll();
 
@@ -107,6 +113,7 @@ private:
     std::string m_tempPath;
     std::FILE* m_tempFile = nullptr;  // being written while recording, read while playing
     bool m_tempWriteFailed = false;
+    std::vector<std::string> m_undeleted;  // temporary files a delete left behind
     DWORD m_recordedBytes = 0;
     DWORD m_start = 0, m_stop = 0, m_nextUpdate = 0;
     DWORD m_elapsed = 0;

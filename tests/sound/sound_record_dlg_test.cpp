@@ -327,6 +327,40 @@ TEST_F(RecordDialogTest, AFailedSaveKeepsTheDialogAndCancelThenKeepsTheFile) {
     }
 }
 
+// A dialog whose earlier temporary file cannot be deleted when Record starts (read-only until
+// the recording is over).
+class StuckTempDlg : public CSoundRecordDlg {
+public:
+    using CSoundRecordDlg::CSoundRecordDlg;
+
+protected:
+    BOOL OnCommand(UINT nID) override {
+        const std::string earlier = TempPath();
+        if (nID != UINT(kRecordId) || earlier.empty()) return CSoundRecordDlg::OnCommand(nID);
+        SetFileAttributes(earlier.c_str(), FILE_ATTRIBUTE_READONLY);
+        const BOOL handled = CSoundRecordDlg::OnCommand(nID);
+        SetFileAttributes(earlier.c_str(), FILE_ATTRIBUTE_NORMAL);
+        return handled;
+    }
+};
+
+// The temporary file a delete left behind is not forgotten: it goes when the dialog ends.
+TEST_F(RecordDialogTest, ATemporaryFileThatCouldNotBeDeletedGoesWhenTheDialogEnds) {
+    const Bytes old = TestSound(5000, 4);
+    const std::string saveOrCancel[] = {"answer ok\n", "answer cancel\n"};
+    for (const std::string& end : saveOrCancel) {
+        SCOPED_TRACE(end);
+        WriteFile(UserFile("mine.snd"), old);
+        Script(kRecord + "answer ok\n" + Wait(500) + kStop + end);
+        StuckTempDlg dialog("Again", WindowsUserFile("mine.snd").c_str(), 5000, 50, RGB(0, 0, 255));
+        dialog.DoModal();
+        const std::vector<std::string> shown = Shown();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), Text(IDS_REC_TEMP_DELETE));
+        ExpectNoTemporaryFiles();
+    }
+}
+
 TEST_F(RecordDialogTest, WithoutATitleTheButtonsMoveUpAndLeftAndTheBarStays) {
     RECT bars[2];
     const char* titles[] = {"A title", nullptr};
