@@ -6,9 +6,7 @@
 #include <unistd.h>
 #include <utime.h>
 
-#include <algorithm>
 #include <cstring>
-#include <filesystem>
 
 #include "engine/core/activity_module.h"
 #include "engine/core/adult_settings.h"
@@ -165,7 +163,6 @@ TEST_F(PreferencesTest, SavingABlockWithoutARecordWritesTheDefaultRecord) {
 // The record and the module block land together: a save killed at any point leaves the old file
 // or the new one whole, and nothing beside it that the next save does not clear.
 TEST_F(PreferencesTest, ASaveKilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
-    using lumen::platform::ReplacementStep;
     auto contents = [&](int16_t scanRate, uint8_t mark) {
         AdultSettings s;
         s.Reset();
@@ -177,16 +174,7 @@ TEST_F(PreferencesTest, ASaveKilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
     };
     const std::string oldFile = contents(5, 1), newFile = contents(7, 2);
     const std::vector<std::string> alone{"Nursry.PRF", "readme"};
-    struct Case {
-        ReplacementStep step;
-        bool replaced;
-        bool staged;  // the new file is there whole under the stage name
-    } cases[] = {
-        {ReplacementStep::Created, false, false}, {ReplacementStep::Written, false, false},
-        {ReplacementStep::Synced, false, false},  {ReplacementStep::Named, false, true},
-        {ReplacementStep::Replaced, true, false},
-    };
-    for (const Case& c : cases) {
+    for (const lumen::test::KilledStep& c : lumen::test::kKilledSteps) {
         SCOPED_TRACE(int(c.step));
         m_d.Write("Critter/Nursry.PRF", oldFile);
         ASSERT_TRUE(lumen::test::RunKilledAt(c.step, [&] {
@@ -197,10 +185,7 @@ TEST_F(PreferencesTest, ASaveKilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
             s.Save();
         }));
         EXPECT_EQ(m_d.Read("Critter/Nursry.PRF"), c.replaced ? newFile : oldFile);
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_d.File("Critter")))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
+        std::vector<std::string> names = lumen::test::NamesIn(m_d.File("Critter"));
         if (c.staged) {
             EXPECT_EQ(names, (std::vector<std::string>{".Nursry.PRF.new", "Nursry.PRF", "readme"}));
             EXPECT_EQ(m_d.Read("Critter/.Nursry.PRF.new"), newFile);

@@ -17,15 +17,8 @@ namespace {
 
 using lumen::platform::ReplacementStep;
 using lumen::platform::WriteFileAtomically;
+using lumen::test::NamesIn;
 using lumen::test::TempFolder;
-
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class AtomicFileTest : public ::testing::Test {
 protected:
@@ -68,7 +61,7 @@ TEST_F(AtomicFileTest, AWriteKilledAtAnyStepLeavesTheOldOrTheNewFileWhole) {
             r.Commit();
         }));
         EXPECT_EQ(m_folder.Read("registry.reg"), c.replaced ? newText : oldText);
-        EXPECT_EQ(Names(m_folder.Path()), *c.after);
+        EXPECT_EQ(NamesIn(m_folder.Path()), *c.after);
         if (c.after == &staged && c.step != ReplacementStep::Created &&
             c.step != ReplacementStep::Written) {
             EXPECT_EQ(m_folder.Read(".registry.reg.new"), newText);
@@ -76,7 +69,7 @@ TEST_F(AtomicFileTest, AWriteKilledAtAnyStepLeavesTheOldOrTheNewFileWhole) {
         // The next write clears what the killed one left.
         ASSERT_TRUE(WriteFileAtomically(Path(), "third"));
         EXPECT_EQ(m_folder.Read("registry.reg"), "third");
-        EXPECT_EQ(Names(m_folder.Path()), alone);
+        EXPECT_EQ(NamesIn(m_folder.Path()), alone);
     }
 }
 
@@ -89,8 +82,8 @@ TEST_F(AtomicFileTest, AFailedWriteLeavesTheFileAndNothingBesideIt) {
         std::string error;
         EXPECT_FALSE(WriteFileAtomically(m_folder.File("taken"), "text", &error));
         EXPECT_NE(error.find(m_folder.File("taken")), std::string::npos) << error;
-        EXPECT_EQ(Names(m_folder.Path()), std::vector<std::string>{"taken"});
-        EXPECT_EQ(Names(m_folder.File("taken")), std::vector<std::string>{"inner"});
+        EXPECT_EQ(NamesIn(m_folder.Path()), std::vector<std::string>{"taken"});
+        EXPECT_EQ(NamesIn(m_folder.File("taken")), std::vector<std::string>{"inner"});
         // A folder that is not there.
         error.clear();
         EXPECT_FALSE(WriteFileAtomically(m_folder.File("missing/file"), "text", &error));

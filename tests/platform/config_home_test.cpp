@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
-#include <filesystem>
 
 #include "platform/win/config_home.h"
+#include "tests/support/killed_write.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -136,11 +136,7 @@ TEST(ConfigHome, LeftTemporaryFilesGoWhenNoOtherProgramUsesTheFolder) {
         }
         EXPECT_EQ(lumen::platform::TempFolderHostPath(), temp);
         ::close(other);
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(temp))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, c.after);
+        EXPECT_EQ(lumen::test::NamesIn(temp), c.after);
     }
 }
 

@@ -196,21 +196,11 @@ TEST_F(RecordingTest, RestoringPutsBackWhatWasThereAndNeverLosesAFile) {
 // the recorded file is the old one or the new one whole, and nothing else is left in the user's
 // folder that the next write does not clear.
 TEST_F(RecordingTest, ARecordingPutInPlaceIsNeverLeftHalfWritten) {
-    using platform::ReplacementStep;
     const Bytes before = TestSound(3000, 1), after = TestSound(25000, 2);
     const std::string source = TempFolder() + "/snd1.TMP";
     WriteFile(source, after);
     const std::string windowsSource = platform::HostToWindowsPath(source);
-    struct Case {
-        ReplacementStep step;
-        bool replaced;
-        bool staged;  // the new recording is there whole under the stage name
-    } cases[] = {
-        {ReplacementStep::Created, false, false}, {ReplacementStep::Written, false, false},
-        {ReplacementStep::Synced, false, false},  {ReplacementStep::Named, false, true},
-        {ReplacementStep::Replaced, true, false},
-    };
-    for (const Case& c : cases) {
+    for (const KilledStep& c : kKilledSteps) {
         SCOPED_TRACE(int(c.step));
         WriteFile(UserFile("mine.snd"), before);
         ASSERT_TRUE(RunKilledAt(c.step, [&] {
@@ -221,10 +211,7 @@ TEST_F(RecordingTest, ARecordingPutInPlaceIsNeverLeftHalfWritten) {
             EXPECT_EQ(ReadFile(UserFile(".mine.snd.new")), after);
             ASSERT_TRUE(ReplaceFileWithCopy(windowsSource, WindowsUserFile("mine.snd"), 1024));
         }
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(UserFolder()))
-            names.push_back(entry.path().filename().string());
-        EXPECT_EQ(names, std::vector<std::string>{"mine.snd"});
+        EXPECT_EQ(NamesIn(UserFolder()), std::vector<std::string>{"mine.snd"});
     }
 }
 
