@@ -2,6 +2,7 @@
 // numbers and idle callbacks.
 #include "engine/core/engine_api.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/engine_core.h"
@@ -44,7 +45,10 @@ void BeginBusy() {
 
 void EndBusy() {
     if (!g_engine) return;
-    g_engine->SetBusyCount(g_engine->BusyCount() - 1);
+    // Never below zero: entering a scene sets the counter to 0, so a callback that changed the
+    // scene inside its own busy stretch ends one stretch more than is open, and a negative count
+    // would drop every click and key until the next scene.
+    g_engine->SetBusyCount(std::max(g_engine->BusyCount() - 1, 0));
     FlushInput(0xFFFF);
     if (g_engine->BusyCount() == 0) SetArrowCursor();
 }

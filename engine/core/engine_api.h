@@ -15,7 +15,8 @@ class CLumStatic;
 
 // A stretch of activity work that clicks must not interrupt; pairs nest through the busy counter.
 void BeginBusy();
-// Ends a stretch; always drops every queued mouse and key message.
+// Ends a stretch (the counter never goes below zero); always drops every queued mouse and key
+// message.
 void EndBusy();
 // A non-zero mask drops every queued mouse message, then every queued key message. Always 0.
 int16_t FlushInput(uint16_t mask);

@@ -125,11 +125,14 @@ TEST(EngineApi, BusyStretchesNestShowTheWaitCursorAndEachEndDropsQueuedInput) {
         EXPECT_EQ(left.size(), ended ? 1u : 3u) << step.count;
         EXPECT_EQ(left.back(), UINT(WM_USER)) << step.count;
     }
-    // Neither call clamps the counter.
+    // An end without its begin (a scene change in between set the counter to 0) leaves the
+    // counter at 0, so the next stretch is busy again.
     EndBusy();
-    EXPECT_EQ(s.module.BusyCount(), -1);
+    EXPECT_EQ(s.module.BusyCount(), 0);
+    EXPECT_EQ(GetCursor(), arrow);
     BeginBusy();
-    EXPECT_EQ(GetCursor(), arrow) << "a counter back at 0 shows no wait cursor";
+    EXPECT_EQ(s.module.BusyCount(), 1);
+    EXPECT_EQ(GetCursor(), wait);
 }
 
 TEST(EngineApi, CustomCursorsReplaceTheSystemOnesWhileSet) {

@@ -504,6 +504,24 @@ TEST_F(SceneTest, ClicksTakeTheirRoad) {
     EXPECT_EQ(module.quits, 1);
 }
 
+// A callback that changes the scene inside its own busy stretch: entering sets the counter to 0,
+// so the stretch's end must not leave the engine deaf to every click and key after it.
+TEST_F(SceneTest, ASceneChangeInsideABusyStretchLeavesInputTaken) {
+    Start();
+    BeginBusy();
+    module.LeaveScene(false);
+    module.GoToScene(3, true);
+    EndBusy();
+    EXPECT_EQ(module.BusyCount(), 0);
+    module.HandleKey('A');
+    EXPECT_EQ(g_calls.keys, std::vector<UINT>{'A'});
+    ASSERT_GE(
+        module.StaticList()->AddStatic(&module.BackgroundSurface(), POINT{200, 200}, 3005, 0, true),
+        0);
+    module.HandleClick(POINT{201, 201});
+    EXPECT_EQ(g_calls.staticClicks, std::vector<int>{5});
+}
+
 TEST_F(SceneTest, KeysReachTheSceneAndTheScanKeysChangeTheInterval) {
     Start();
     module.HandleKey('A');
