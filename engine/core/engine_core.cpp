@@ -56,6 +56,7 @@ CEngineCore::~CEngineCore() {
     Shutdown();
     // A start-up that ended early never ran, so Shutdown left what it had made.
     FreeEngineObjects();
+    RestoreNewHandler();
     if (g_engine == this) g_engine = nullptr;
 }
 
@@ -120,6 +121,7 @@ void CEngineCore::HandleException(CException* e) {
 void CEngineCore::InitEngine() {
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     m_previousNewHandler = std::set_new_handler(EngineNewHandler);
+    m_newHandlerInstalled = true;
     m_playpenShell = FindShellStateFile(m_shellStateFile, sizeof m_shellStateFile);
     m_localIdLimit = 1000;
     m_secondaryIdBase = 0;
@@ -156,8 +158,10 @@ void CEngineCore::InitEngine() {
 
     ReadResourceConfiguration();
     if (!FindFirstArchive()) {
-        // The user gave up or the network copy failed: Quit has posted the window's close.
+        // The user gave up or the network copy failed: Quit has posted the window's close, and
+        // the engine will never run.
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        RestoreNewHandler();
         return;
     }
 
@@ -196,7 +200,12 @@ std::string CEngineCore::FontFilePath() const {
 }
 
 void CEngineCore::Shutdown() {
-    if (!m_running) return;
+    if (!m_running) {
+        // The window went before the first paint: nothing ran, nothing is left to undo but the
+        // handler.
+        RestoreNewHandler();
+        return;
+    }
     if (!m_inOptions) LeaveScene(false);
     m_running = 0;
     m_renderLock = 1;
@@ -215,8 +224,14 @@ void CEngineCore::Shutdown() {
     m_settings.Save();
     RemoveFontResource(FontFilePath().c_str());
     FreeEngineObjects();
+    RestoreNewHandler();
+}
+
+void CEngineCore::RestoreNewHandler() {
+    if (!m_newHandlerInstalled) return;
     std::set_new_handler(m_previousNewHandler);
     m_previousNewHandler = nullptr;
+    m_newHandlerInstalled = false;
 }
 
 void CEngineCore::FreeEngineObjects() {

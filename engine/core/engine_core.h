@@ -252,6 +252,8 @@ protected:
     // Frees whatever start-up made and shutdown has not freed: the surfaces' pixels, the
     // palettes, the display lists and the image cache.
     void FreeEngineObjects();
+    // Puts back the allocation-failure handler that start-up replaced, once.
+    void RestoreNewHandler();
     std::string ArchivePath(const char* folder, int digit) const;
     // Scene entry: the origin from the scene's 'PNT' items; the bottom buttons; the intro wait.
     void ReadSceneOrigin(int scene);
@@ -311,6 +313,7 @@ protected:
     int m_iniMode = 0;
     CWinVersion m_winVersion;
     std::new_handler m_previousNewHandler = nullptr;
+    bool m_newHandlerInstalled = false;
     int m_renderLock = 1;
     int m_tickGuard = 0;
     int16_t m_paletteId = 0;

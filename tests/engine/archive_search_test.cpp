@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <new>
 
 #include "engine/core/engine_texts.h"
 #include "platform/win/process.h"
@@ -275,6 +277,43 @@ TEST(ArchiveSearch, NothingFoundAsksForTheCdUntilCancelEndsStartUp) {
                 " -> " + answer);
         EXPECT_EQ(boxes, expected);
         EXPECT_EQ(RegistryResourcePath(), "-");
+    }
+}
+
+// The allocation-failure handler that start-up installs goes when the engine never gets to run:
+// start-up gave up, or the window closed before the first paint. Left behind, it would turn a
+// failed allocation of whatever runs next into an engine error.
+void SomeoneElsesHandler() {}
+TEST(ArchiveSearch, AStartUpThatNeverRanPutsTheAllocationHandlerBack) {
+    struct Case {
+        const char* what;
+        std::function<void(Installation&)> install;
+        int quits;
+    } cases[] = {
+        {"cancel in the insert-CD box", [](Installation&) {}, 1},
+        {"a network installation without its archive",
+         [](Installation& i) {
+             i.Registry({{"Network Installation", "TRUE"}});
+             i.PutArchive("program");
+         },
+         1},
+        {"closed before the first paint", [](Installation& i) { i.PutArchive("program"); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowingTest t("answer cancel\n");
+        Installation install(t);
+        c.install(install);
+        std::set_new_handler(SomeoneElsesHandler);
+        {
+            ArchiveTestModule module;
+            module.InitEngine();
+            EXPECT_EQ(module.quits, c.quits);
+            module.Shutdown();  // the view's destruction
+            EXPECT_EQ(std::get_new_handler(), &SomeoneElsesHandler);
+        }
+        EXPECT_EQ(std::get_new_handler(), &SomeoneElsesHandler);
+        std::set_new_handler(nullptr);
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <functional>
-#include <new>
 #include <string>
 
 #include "engine/core/activity_module.h"
@@ -22,8 +21,6 @@ public:
         g_insertCdCancelled = 0;
     }
     ~ArchiveTestModule() override {
-        // A start-up that ended early leaves the engine's allocation-failure handler behind.
-        std::set_new_handler(nullptr);
         g_archiveSearchDone = 0;
         g_insertCdCancelled = 0;
     }
