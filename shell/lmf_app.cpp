@@ -58,14 +58,23 @@ BOOL CLmfApp::InitInstance() {
 }
 
 int CLmfApp::Run() {
+    int code = 0;
     try {
         return CWinApp::Run();
     } catch (CLumExceptionBase* e) {
         e->Report();
-        const int code = e->ExitCode();
+        code = e->ExitCode();
         delete e;
-        return code;
     }
+    // The program ends here: its window goes as on any other end, so the engine shuts down (the
+    // doorman is told) and the frame gives back the display mode it switched. An engine error
+    // while it goes has been reported by its fence and changes nothing more.
+    try {
+        if (m_pMainWnd) m_pMainWnd->DestroyWindow();
+    } catch (CLumExceptionBase* e) {
+        delete e;
+    }
+    return code;
 }
 
 void CLmfApp::CloseMainWindow() {

@@ -9,7 +9,7 @@ public:
 
     BOOL InitInstance() override;
     // The framework's loop inside the one handler of the engine's exceptions: a caught exception
-    // reports itself, is deleted, and the program ends.
+    // reports itself, is deleted, and the program ends with its window destroyed.
     int Run() override;
     void CloseMainWindow();
 

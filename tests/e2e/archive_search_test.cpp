@@ -61,6 +61,26 @@ TEST(ArchiveSearchRun, WithNoArchiveAnywhereCancelInTheInsertCdBoxEndsTheProgram
     }
 }
 
+// Cancel in the resource-file box ends the program through the engine's exit exception; the
+// display it switched when it came up is restored on the way out, as on any other end.
+TEST(ArchiveSearchRun, CancelInTheResourceFileBoxEndsTheProgramWithTheDisplayRestored) {
+    TempHome home;
+    TempFolder programs;
+    const std::string program = CopyOfCritter(programs);
+    fs::copy_file(ProgramFolder() + "/Critter0.res", programs.File("Critter0.res"));
+    home.Write("script", "answer cancel\n");
+    ProgramRunner runner(home.Path());
+    const int id = runner.Start(program, {}, {{"LUMEN_SCRIPT", home.File("script")}});
+    EXPECT_EQ(runner.Wait(id), 1);
+    std::vector<std::string> seen;
+    for (const std::string& e : runner.EventsOf("Critter"))
+        if (e.rfind("display", 0) == 0 || e.rfind("msgbox", 0) == 0 || e.rfind("exit", 0) == 0)
+            seen.push_back(e.rfind("msgbox", 0) == 0 ? e.substr(e.rfind(" -> ")) : e);
+    EXPECT_EQ(seen, (std::vector<std::string>{"display 640x480", " -> cancel", "display restore",
+                                              "exit 1"}));
+    EXPECT_FALSE(fs::exists(home.File("run/display"))) << "the shared mode stays switched";
+}
+
 TEST(ArchiveSearchRun, OkAfterTheCdWentInFindsTheArchiveAndGoesOn) {
     TempHome home;
     TempFolder programs;

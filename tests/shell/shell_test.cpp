@@ -106,8 +106,9 @@ TEST(EngineFences, AFrameworkExceptionIsReportedAndEndsTheProgramTellingTheDoorm
             ASSERT_TRUE(app.InitInstance());
             code = app.Run();
             EXPECT_TRUE(module.RenderLocked());
-            // The view's destruction shuts the engine down, then the module object goes.
-            if (app.m_pMainWnd) app.m_pMainWnd->DestroyWindow();
+            // The window went with the exception: the view's destruction shut the engine down.
+            EXPECT_EQ(app.m_pMainWnd, nullptr);
+            EXPECT_FALSE(module.IsRunning());
         }
         Pump();
         EXPECT_EQ(code, 1);
