@@ -170,6 +170,34 @@ TEST(ProgramShell, StartedByTheDoormanItReportsActivationAndExitInsteadOfSwitchi
     EXPECT_EQ(std::count(received.begin(), received.end(), "received 0x8103 1 1"), 1);
 }
 
+// Quitting tells the doorman once whether the suite goes on: Ctrl+Q goes back to the lobby
+// (1, 0), leaving from the grown-ups' options ends the suite (1, 1); the shutdown that follows
+// sends nothing more.
+TEST(ProgramShell, QuitAndLeavingTheSuiteTellTheDoormanOnce) {
+    struct Case {
+        const char* keys;
+        const char* report;
+    } cases[] = {
+        {"key Q +ctrl\n", "post 0x8103 1 0"},
+        {"key G +ctrl +shift\nanswer 1035\n", "post 0x8103 1 1"},
+    };
+    const std::string to = " \"Pippin and Tasker Nursery\"";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        TempHome home;
+        ProgramRunner runner(home.Path());
+        int doorman = runner.Start(Program("fake_doorman"), {"20"});
+        ASSERT_TRUE(WaitForEvent(runner, "fake_doorman", "ready"));
+        // The keys come after the scene's entry, which drops keys pressed while it runs.
+        std::string script = WriteScript(home, "script", std::string("wait 2000\n") + c.keys);
+        int critter = runner.Start(Program("Critter"), {"/LM"}, {{"LUMEN_SCRIPT", script}});
+        EXPECT_EQ(runner.Wait(critter), 0);
+        EXPECT_EQ(Matching(runner.EventsOf("Critter"), "post 0x8103"),
+                  std::vector<std::string>{c.report + to});
+        runner.Kill(doorman);
+    }
+}
+
 TEST(ProgramShell, WithoutTheDoormansSwitchItKeepsNoDoormanWindow) {
     TempHome home;
     ProgramRunner runner(home.Path());
