@@ -69,6 +69,7 @@ void SetKey(UINT vk, bool down) {
 void Enqueue(ThreadQueue& q, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     MSG m = MakeMessage(hwnd, message, wParam, lParam);
     std::lock_guard lock(q.mutex);
+    ++q.arrived.input;
     // Mouse moves to one window coalesce, as the platform reports only the latest position.
     if (message == WM_MOUSEMOVE && !q.input.empty() && q.input.back().message == WM_MOUSEMOVE &&
         q.input.back().hwnd == hwnd) {

@@ -63,6 +63,7 @@ void Push(ThreadQueue& q, const MSG& m) {
     {
         std::lock_guard lock(q.mutex);
         q.posted.push_back(m);
+        ++q.arrived.posted;
     }
     WakeQueue(q);
 }
@@ -130,6 +131,7 @@ bool TakeMessage(ThreadQueue& q, MSG* out, HWND filter, UINT first, UINT last, b
     {
         std::unique_lock lock(q.mutex);
         DropMessagesOfGoneWindows(q);
+        q.seen = q.arrived;  // looked at: nothing waiting now is news to a wait
         for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
             if (!Matches(*it, filter, first, last)) continue;
             MSG m = *it;
@@ -185,6 +187,39 @@ void WaitForMessages(ThreadQueue& q) {
         std::unique_lock lock(q.mutex);
         q.wake.wait_for(lock, std::chrono::milliseconds(10));
     }
+}
+
+// Whether a message of the mask's kinds came since the thread last looked at its queue.
+bool NewsFor(const ThreadQueue& q, DWORD mask) {
+    return ((mask & QS_POSTMESSAGE) && q.arrived.posted != q.seen.posted) ||
+           ((mask & QS_INPUT) && q.arrived.input != q.seen.input) ||
+           ((mask & QS_SENDMESSAGE) && q.arrived.sent != q.seen.sent);
+}
+
+// Until news may have come or the clock reaches dueMs (0: no limit). The virtual clock is moved
+// to dueMs at once; the UI thread lets the backend wait for host input (it is woken when
+// something is queued for the program); other threads wait to be woken.
+void WaitForNews(ThreadQueue& q, uint64_t dueMs) {
+    if (auto* virtualClock =
+            dynamic_cast<lumen::backend::VirtualClock*>(&lumen::backend::CurrentClock());
+        virtualClock && dueMs != 0) {
+        virtualClock->AdvanceTo(dueMs);
+        return;
+    }
+    if (q.drivesBackend) {
+        PresentIfDue(q, false);
+        lumen::backend::CurrentBackend().WaitForInput(dueMs);
+        return;
+    }
+    std::unique_lock lock(q.mutex);
+    const ThreadQueue::Arrivals before = q.arrived;
+    const auto news = [&] { return !(q.arrived == before); };
+    if (dueMs == 0) {
+        q.wake.wait(lock, news);
+        return;
+    }
+    const uint64_t now = lumen::backend::CurrentClock().PeekMs();
+    if (dueMs > now) q.wake.wait_for(lock, std::chrono::milliseconds(dueMs - now), news);
 }
 
 }  // namespace
@@ -281,9 +316,11 @@ void StartInterprogramMessages() {
         if (in.wantsReply) {
             std::lock_guard lock(q.mutex);
             q.sent.push_back(SentMessage{in.hwnd, in.message, in.wParam, in.lParam, reply});
+            ++q.arrived.sent;
         } else {
             std::lock_guard lock(q.mutex);
             q.posted.push_back(MakeMessage(in.hwnd, in.message, in.wParam, in.lParam));
+            ++q.arrived.posted;
         }
         WakeQueue(q);
     });
@@ -340,6 +377,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             std::lock_guard lock(target.mutex);
             target.sent.push_back(SentMessage{hwnd, message, wParam, lParam,
                                               [answer](LRESULT r) { answer->set_value(r); }});
+            ++target.arrived.sent;
         }
         WakeQueue(target);
         while (result.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
@@ -388,6 +426,32 @@ BOOL WaitMessage() {
     return TRUE;
 }
 
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD ms, DWORD wakeMask) {
+    if (count != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    ThreadQueue& q = CurrentQueue();
+    if (!q.drivesBackend) BecomeUiThread();
+    const uint64_t due = ms == INFINITE ? 0 : NowMs() + ms;
+    for (;;) {
+        ServeSentMessages();
+        if (IsUiThread(q)) {
+            FollowDisplayMode();
+            PumpHostInput(q);
+        }
+        {
+            std::lock_guard lock(q.mutex);
+            if (NewsFor(q, wakeMask)) {
+                q.seen = q.arrived;
+                return WAIT_OBJECT_0 + count;
+            }
+        }
+        if (due != 0 && lumen::backend::CurrentClock().PeekMs() >= due) return WAIT_TIMEOUT;
+        WaitForNews(q, due);
+    }
+}
+
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
     int ch = CharacterForKey(static_cast<UINT>(msg->wParam));
@@ -414,6 +478,7 @@ void PostQuitMessage(int exitCode) {
         std::lock_guard lock(q.mutex);
         q.quit = true;
         q.quitCode = exitCode;
+        ++q.arrived.posted;
     }
     WakeQueue(q);
 }

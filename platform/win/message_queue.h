@@ -11,6 +11,16 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove);
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL WaitMessage();
+// Waits until a message of the kinds in wakeMask comes that was not in the queue when this thread
+// last looked at it (GetMessage, PeekMessage, WaitMessage or this wait), or until ms milliseconds
+// have passed (INFINITE: no limit); messages left in the queue do not end the wait. Messages sent
+// from other threads and programs are answered while it waits (QS_SENDMESSAGE also ends it);
+// timers and paints never end it. Answers WAIT_OBJECT_0 + count when such a message came, else
+// WAIT_TIMEOUT. Only count 0 is offered (the wait is for messages alone): another count is
+// WAIT_FAILED with ERROR_INVALID_PARAMETER. On the virtual clock a wait that finds nothing new
+// moves the clock to its end at once, as Sleep does, so the same run always waits the same.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms,
+                                DWORD wakeMask);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 void PostQuitMessage(int exitCode);

@@ -77,10 +77,6 @@ struct PROCESS_INFORMATION {
 };
 
 constexpr DWORD NORMAL_PRIORITY_CLASS = 0x00000020;
-constexpr DWORD INFINITE = 0xFFFFFFFF;
-constexpr DWORD WAIT_OBJECT_0 = 0x00000000;
-constexpr DWORD WAIT_TIMEOUT = 0x00000102;
-constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 constexpr DWORD STILL_ACTIVE = 259;
 
 // application null: the command line's first word names the program; unquoted, each longer run

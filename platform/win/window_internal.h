@@ -83,6 +83,13 @@ struct ThreadQueue {
     int quitCode = 0;
     MSG last;  // the last message taken, for GetMessageTime and GetMessagePos
     int sendDepth = 0;
+    // Messages that came, counted by kind, and the counts when the thread last looked at its
+    // queue: what came since is news to MsgWaitForMultipleObjects.
+    struct Arrivals {
+        uint64_t posted = 0, input = 0, sent = 0;
+        bool operator==(const Arrivals&) const = default;
+    };
+    Arrivals arrived, seen;
 };
 
 // The window store: every window of this program, by handle. Pointers stay valid until the

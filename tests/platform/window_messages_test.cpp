@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/backend/clock.h"
 #include "platform/backend/screen.h"
 #include "platform/win/device_context.h"
 #include "platform/win/input.h"
@@ -179,6 +180,74 @@ TEST(WindowMessages, SendFromAnotherThreadIsAnsweredWhileTheOwnerReadsMessages) 
     EXPECT_EQ(answer.load(), 42);
     // The sent message was served, never returned by PeekMessage.
     EXPECT_EQ(RecordedOf({WM_USER + 3}).size(), 1u);
+}
+
+// A message wait ends for news only: a message of its kinds that came since the thread last
+// looked at its queue. One that was looked at and left there does not end it, so a loop that
+// waits between its steps sleeps even while a click it does not take waits in the queue.
+TEST(MessageWait, EndsForNewMessagesOfItsKindsOrWhenItsTimeIsUp) {
+    struct Case {
+        const char* what;
+        const char* script;  // the script's key comes 10 ms into the wait
+        bool post, lookFirst;
+        DWORD mask;
+        DWORD result;
+        uint64_t moved;
+    } cases[] = {
+        {"nothing comes", "", false, false, QS_ALLINPUT, WAIT_TIMEOUT, 30},
+        {"a posted message", "", true, false, QS_ALLINPUT, WAIT_OBJECT_0, 0},
+        {"one already looked at", "", true, true, QS_ALLINPUT, WAIT_TIMEOUT, 30},
+        {"a posted message, input wanted", "", true, false, QS_INPUT, WAIT_TIMEOUT, 30},
+        {"a key", "wait 10\nkey A\n", false, false, QS_INPUT, WAIT_OBJECT_0, 30},
+        {"a key, posted messages wanted", "wait 10\nkey A\n", false, false, QS_POSTMESSAGE,
+         WAIT_TIMEOUT, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowingTest t(c.script);
+        HWND hwnd = MakeTopLevel();
+        t.DispatchPending();
+        if (c.post) PostMessage(hwnd, WM_USER, 0, 0);
+        MSG msg;
+        if (c.lookFirst) {
+            EXPECT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+        }
+        const uint64_t before = lumen::backend::CurrentClock().PeekMs();
+        EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, c.mask), c.result);
+        EXPECT_EQ(lumen::backend::CurrentClock().PeekMs() - before, c.moved);
+    }
+    WindowingTest t;
+    HANDLE none = nullptr;
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &none, FALSE, 0, QS_ALLINPUT), WAIT_FAILED);
+}
+
+// Without a time limit the wait lasts until another thread posts or sends; a sent message is
+// answered inside the wait.
+TEST(MessageWait, AnotherThreadsMessageEndsAWaitWithoutLimit) {
+    struct Case {
+        bool send;
+        DWORD mask;
+    } cases[] = {{false, QS_POSTMESSAGE}, {true, QS_SENDMESSAGE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.send ? "sent" : "posted");
+        WindowingTest t;
+        SetRecorderAnswer(WM_USER + 3, 42);
+        HWND hwnd = MakeTopLevel(WS_POPUP);
+        t.DispatchPending();
+        std::atomic<LRESULT> answer{0};
+        std::thread other([&] {
+            if (c.send)
+                answer = SendMessage(hwnd, WM_USER + 3, 0, 0);
+            else
+                PostMessage(hwnd, WM_USER + 3, 0, 0);
+        });
+        EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, c.mask), WAIT_OBJECT_0);
+        other.join();
+        if (c.send) {
+            EXPECT_EQ(answer.load(), 42);
+            EXPECT_EQ(RecordedOf({WM_USER + 3}).size(), 1u);
+        }
+    }
 }
 
 TEST(WindowMessages, PaintingValidatesAndTheBackgroundSkipsChildren) {
