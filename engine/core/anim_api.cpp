@@ -155,11 +155,8 @@ void AnimToBack(CLumAnim* anim) {
 
 int16_t WaitAnimDone(CLumAnim* anim) {
     if (!anim) return 0;
-    CLumAnimList* list = List();
-    if (!list) return 1;
-    // A callback run by the steps may remove the object being waited for.
-    while ((anim == kAllAnims || list->Contains(anim)) && GetAnimState(anim) != 1)
-        g_engine->AnimateFrame();
+    if (!List()) return 1;
+    g_engine->AnimateUntilEnded(anim == kAllAnims ? nullptr : anim);
     return 1;
 }
 

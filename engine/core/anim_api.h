@@ -44,8 +44,10 @@ void SetAnimDragBounds(CLumAnim* anim, const int16_t* bounds);
 void AnimPlaceBefore(CLumAnim* a, CLumAnim* b);
 void AnimToFront(CLumAnim* anim);
 void AnimToBack(CLumAnim* anim);
-// Steps the animations and renders, without ticking the scene, until the object (or, for
-// kAllAnims, the whole list) has finished or the object has left the list; 0 for null, else 1.
+// Steps the animations and renders a frame per tick, without ticking the scene but letting close
+// and activation through, until the object (or, for kAllAnims, the whole list) has finished or
+// has left the list, or can no longer end by itself (it loops for ever, or waits for a signal
+// that no running anim can raise); 0 for null, else 1.
 int16_t WaitAnimDone(CLumAnim* anim);
 // Loads every picture and sound that the 'AN_' item of the id names; nothing when it is missing.
 void PreloadItemList(int16_t id);

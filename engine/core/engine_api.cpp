@@ -126,9 +126,11 @@ int16_t IsMouseButtonDown() {
 void WaitTicks(uint32_t n) {
     if (!g_engine) return;
     const uint32_t deadline = GetTicks() + n;
-    do {
+    for (;;) {
         g_engine->Tick();
-    } while (GetTicks() < deadline);
+        if (GetTicks() >= deadline) return;
+        g_engine->SleepUntilNextTick();
+    }
 }
 
 void UpdateScreenWith(int16_t transition) {

@@ -23,6 +23,7 @@ class CException;
 class CPaletteItem;
 class CImageCache;
 class CStaticList;
+class CLumAnim;
 class CLumAnimList;
 class CTextList;
 class CMovieList;
@@ -109,6 +110,19 @@ public:
     void RemoveDirtyRect(const RECT* rect);
     // Every animation object takes its due steps, then the screen is updated.
     void AnimateFrame();
+
+    // Waiting inside a callback. The close, focus and activation messages are handed on as the
+    // program's loop would (only while the engine runs); when that closed the window, the engine
+    // has shut down and CLumExceptionClosed ends the program instead of returning to the callback.
+    void PumpWaitMessages();
+    // Sleeps until the next 1/60-second tick begins or a message comes, so that a wait leaves the
+    // processor to others between its steps.
+    void SleepUntilNextTick();
+    // Animates a frame per tick, handing on the messages above, while the anim (null: the whole
+    // list) can still end by itself. An anim that restarts or loops for ever never ends; one that
+    // waits for a signal ends only when a running anim may still raise it. A wait on either would
+    // never return, so it ends as soon as nothing that can end is left running.
+    void AnimateUntilEnded(CLumAnim* anim);
     // Puts the dirty rectangles on the screen (nothing while rendering is locked).
     void UpdateScreen(int unused = 0);
     // Brings the work surface up to date without drawing on the screen, even while locked.

@@ -4,6 +4,7 @@
 #include "engine/core/idle_list.h"
 #include "engine/core/lum_exception.h"
 #include "engine/core/scanner.h"
+#include "engine/graphics/lum_anim.h"
 #include "engine/graphics/lum_anim_list.h"
 #include "engine/graphics/palette_item.h"
 #include "engine/graphics/spot_list.h"
@@ -14,6 +15,7 @@
 #include "platform/win/input.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
+#include "platform/win/timing.h"
 
 namespace {
 
@@ -50,14 +52,44 @@ void CEngineCore::StartEngine() {
     GoToScene(GetFirstScene(), true);
 }
 
-void CEngineCore::Tick() {
-    // Nothing runs before the engine has started (early timer ticks are harmless).
+void CEngineCore::PumpWaitMessages() {
     if (!m_running) return;
     for (UINT kind : {UINT(WM_CLOSE), UINT(WM_SETFOCUS), UINT(WM_KILLFOCUS), UINT(WM_ACTIVATEAPP)})
         PumpOne(kind);
     // The window closed while its messages were handed on: the engine has shut down, and a
-    // callback waiting in this tick must not go on with the scene's deleted objects.
+    // callback waiting here must not go on with the scene's deleted objects.
     if (!m_running) throw new CLumExceptionClosed;
+}
+
+void CEngineCore::SleepUntilNextTick() {
+    const DWORD now = timeGetTime();
+    // The first millisecond whose tick count (GetTicks) is one more than now's.
+    const uint64_t next = (uint64_t(now) * 60 / 1000 + 1) * 1000;
+    const DWORD due = DWORD(next / 60 + (next % 60 != 0));
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, due - now, QS_ALLINPUT);
+}
+
+void CEngineCore::AnimateUntilEnded(CLumAnim* anim) {
+    auto canEnd = [&] {
+        if (!m_animList) return false;
+        const int16_t list = m_animList->GetState();
+        if (!anim) return list == 0;
+        // A callback run by the steps may have removed the object.
+        if (!m_animList->Contains(anim)) return false;
+        const int16_t state = anim->GetState();
+        return state == 0 || (state == -2 && list == 0);
+    };
+    for (bool first = true; canEnd(); first = false) {
+        if (!first) SleepUntilNextTick();
+        PumpWaitMessages();
+        AnimateFrame();
+    }
+}
+
+void CEngineCore::Tick() {
+    // Nothing runs before the engine has started (early timer ticks are harmless).
+    if (!m_running) return;
+    PumpWaitMessages();
     if (m_sceneTable && !m_leaving && !m_backRequest && !m_entering && !m_inOptions) {
         const uint32_t now = GetTicks();
         if (!m_tickGuard && int(now) > m_lastTick) {

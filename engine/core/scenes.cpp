@@ -237,6 +237,7 @@ void CEngineCore::WaitForIntro() {
             StopAllSounds();
             break;
         }
+        if (IsSoundPlaying(-1)) SleepUntilNextTick();
     }
 }
 
@@ -320,10 +321,8 @@ void CEngineCore::GoToScene(int scene, bool notify) {
 
 void CEngineCore::LeaveScene(bool ask) {
     m_leaving = 1;
-    if (ask && m_sceneTable && m_sceneTable->onQueryLeave && m_sceneTable->onQueryLeave() != 0) {
-        while (m_animList && m_animList->GetState() != 1)
-            AnimateFrame();
-    }
+    if (ask && m_sceneTable && m_sceneTable->onQueryLeave && m_sceneTable->onQueryLeave() != 0)
+        AnimateUntilEnded(nullptr);
     if (m_scanner) m_scanner->SetHighlight(nullptr, 0, 0);
     if (m_sceneTable && m_sceneTable->onExit) m_sceneTable->onExit();
     m_sceneTable = nullptr;

@@ -178,6 +178,22 @@ TEST(SceneRun, ClosingWhileACallbackWaitsEndsTheProgram) {
     EXPECT_EQ(events.back(), "exit 0");
 }
 
+// Waiting for anims comes back when those left can never end by themselves, and lets the window
+// close while it waits for one that takes long.
+TEST(SceneRun, WaitingForAnimsEndsForEndlessOnesAndLetsTheWindowClose) {
+    TempHome home;
+    TempFolder programs;
+    const std::string program = InstallProbe(programs);
+    home.Write("script", "wait 1500\nkey E\nwait 500\nkey F\nwait 500\nquit\n");
+    ProgramRunner runner(home.Path());
+    const int id = runner.Start(program, {}, {{"LUMEN_SCRIPT", home.File("script")}});
+    ASSERT_EQ(runner.Wait(id), 0);
+    std::vector<std::string> seen;
+    for (const std::string& e : runner.EventsOf("Probe"))
+        if (e.rfind("note anim", 0) == 0 || e.rfind("exit", 0) == 0) seen.push_back(e);
+    EXPECT_EQ(seen, (std::vector<std::string>{"note anims ended", "exit 0"}));
+}
+
 // The grown-ups' chord leaves the scene for the options and, the child staying, enters it again;
 // Ctrl+Q then quits. A letter without its chord reaches the scene.
 TEST(SceneRun, TheOptionsChordReentersTheSceneAndCtrlQQuits) {

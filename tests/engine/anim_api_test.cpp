@@ -146,11 +146,71 @@ TEST(AnimApi, WaitAnimDoneEndsWhenTheObjectIsRemovedMeanwhile) {
     g_removeOnNotify = anim;
     AnimAddInstr(anim, OpDelay, 3);
     AnimAddInstr(anim, OpNotify, 0);
-    AnimAddInstr(anim, OpYield, 0);
-    AnimAddInstr(anim, OpRestart, 0);
+    AnimAddInstr(anim, OpDelay, 100);
+    AnimAddInstr(anim, OpEnd, 0);
     EXPECT_EQ(WaitAnimDone(anim), 1);
     EXPECT_TRUE(e.List().Anims().empty());
     g_removeOnNotify = nullptr;
+}
+
+// A wait ends once nothing it waits for can end by itself: an anim that restarts or loops for
+// ever, or one that waits for a signal no running anim is left to raise, would keep it forever.
+TEST(AnimApi, WaitAnimDoneEndsWhenWhatItWaitsForCanNoLongerEnd) {
+    auto looping = [] {
+        CLumAnim* anim = AddAnimAt(0, 0, 10);
+        AnimAddInstr(anim, OpDelay, 2);
+        AnimAddInstr(anim, OpRestart, 0);
+        return anim;
+    };
+    auto waiting = [] {
+        CLumAnim* anim = AddAnimAt(0, 0, 10);
+        AnimAddInstr(anim, OpWaitSignal, 7);
+        AnimMoveBy(anim, 5, 0);
+        return anim;
+    };
+    auto raising = [] {
+        CLumAnim* anim = AddAnimAt(0, 0, 10);
+        AnimAddInstr(anim, OpDelay, 20);
+        AnimAddInstr(anim, OpRaiseSignal, 7);
+        AnimAddInstr(anim, OpEnd, 0);
+        return anim;
+    };
+    struct Case {
+        const char* what;
+        std::function<CLumAnim*()> make;  // the anim waited for; kAllAnims for the list
+        int16_t stateAfter;
+    } cases[] = {
+        {"one that loops for ever", looping, -1},
+        {"one that waits for a signal nobody raises", waiting, -2},
+        {"one whose signal a running anim raises",
+         [&] {
+             CLumAnim* anim = waiting();
+             raising();
+             return anim;
+         },
+         1},
+        {"the list, one of them looping",
+         [&] {
+             looping();
+             raising();
+             return kAllAnims;
+         },
+         -1},
+        {"the list, one of them waiting for the signal of another",
+         [&] {
+             waiting();
+             raising();
+             return kAllAnims;
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimEngine e(TwoPictures());
+        CLumAnim* anim = c.make();
+        EXPECT_EQ(WaitAnimDone(anim), 1);
+        EXPECT_EQ(GetAnimState(anim), c.stateAfter);
+    }
 }
 
 TEST(AnimApi, IdsAreNormalisedAgainstTheCurrentAndTheSecondaryScene) {

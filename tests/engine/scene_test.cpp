@@ -14,6 +14,7 @@
 #include "engine/core/engine_api.h"
 #include "engine/core/idle_list.h"
 #include "engine/core/loaded_item_list.h"
+#include "engine/core/lum_exception.h"
 #include "engine/core/scanner.h"
 #include "engine/graphics/anim_instr.h"
 #include "engine/graphics/dirty_rect_list.h"
@@ -690,6 +691,86 @@ TEST_F(SceneTest, LeavingWithAskRunsTheAnimationsToTheirEndFirst) {
     // The scene's own origin is (64, 69): the anim moved its 7 pixels before the exit ran.
     EXPECT_EQ(s_seen.x, 64 + 10 + 7);
     EXPECT_EQ(module.AnimList()->GetState(), 1);
+}
+
+// Leaving with ask waits for the animations that can end; one that loops for ever and one that
+// waits for a signal that nothing is left to raise would hold the scene for ever.
+TEST_F(SceneTest, LeavingWithAskWaitsOnlyForAnimationsThatCanEnd) {
+    Start();
+    CLumAnim* looping = AddAnimAt(0, 0, 5);
+    AnimAddInstr(looping, OpDelay, 2);
+    AnimAddInstr(looping, OpRestart, 0);
+    CLumAnim* waiting = AddAnimAt(0, 0, 5);
+    AnimAddInstr(waiting, OpWaitSignal, 9);
+    AnimAddInstr(waiting, OpEnd, 0);
+    CLumAnim* mover = AddAnimAt(10, 10, 5);
+    AnimAddInstr(mover, OpDelay, 30);
+    AnimAddInstr(mover, OpMoveBy, AnimPackHalves(7, 0));
+    AnimAddInstr(mover, OpEnd, 0);
+    static POINT s_seen;
+    static CLumAnim* s_anim;
+    s_anim = mover;
+    g_tables[2].onExit = [] { s_seen = s_anim->GetPosition(); };
+    g_calls.queryLeave = 1;
+    module.LeaveScene(true);
+    EXPECT_EQ(s_seen.x, 64 + 10 + 7);
+}
+
+// A window that closes while leaving waits for the animations: the engine shuts down as on any
+// close, and the leaving never goes on with the scene's freed objects.
+TEST_F(SceneTest, AWindowClosedWhileLeavingWaitsEndsTheProgram) {
+    Start();
+    static SceneModule* s_module;
+    s_module = &module;
+    WNDCLASS wc;
+    wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_CLOSE) s_module->Shutdown();  // as the view's destruction does
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    };
+    wc.lpszClassName = "ClosingView";
+    RegisterClass(&wc);
+    HWND view = CreateWindowEx(0, "ClosingView", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                               nullptr, nullptr);
+    CLumAnim* mover = AddAnimAt(10, 10, 5);
+    AnimAddInstr(mover, OpDelay, 600);
+    AnimAddInstr(mover, OpEnd, 0);
+    g_calls.queryLeave = 1;
+    PostMessage(view, WM_CLOSE, 0, 0);
+    bool closed = false;
+    try {
+        module.LeaveScene(true);
+    } catch (CLumExceptionClosed* e) {
+        delete e;
+        closed = true;
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(module.IsRunning());
+    EXPECT_EQ(g_calls.exit, 1);
+    DestroyWindow(view);
+    UnregisterClass("ClosingView", nullptr);
+}
+
+// A callback's waits step the scene once per tick and sleep in between, instead of running
+// ticks back to back for as long as they last.
+TEST_F(SceneTest, WaitsRunOneFramePerTick) {
+    Start();
+    static int s_frames;
+    s_frames = 0;
+    g_tables[2].onAnimCallback = [](CLumAnim*, int16_t) { ++s_frames; };
+    CLumAnim* counter = AddAnimAt(0, 0, 5);
+    AnimAddInstr(counter, OpNotify, 0);
+    AnimAddInstr(counter, OpYield, 0);
+    AnimAddInstr(counter, OpRestart, 0);
+    const DWORD before = timeGetTime();
+    WaitTicks(60);
+    EXPECT_GE(timeGetTime() - before, 1000u);
+    EXPECT_LE(s_frames, 61);
+    s_frames = 0;
+    CLumAnim* mover = AddAnimAt(10, 10, 5);
+    AnimDelay(mover, 30);
+    EXPECT_EQ(WaitAnimDone(mover), 1);
+    EXPECT_EQ(GetAnimState(mover), 1);
+    EXPECT_LE(s_frames, 31);
 }
 
 // Every transition ends with the whole picture on the screen; the paced ones take their time;

@@ -74,6 +74,24 @@ int main(int argc, char** argv) {
             // A callback that waits ten seconds; the program may close meanwhile.
             WaitTicks(600);
             Note("waited");
+        } else if (vk == 'E') {
+            // Anims that never end by themselves: one loops for ever, one waits for a signal
+            // that nothing raises. Waiting for all of them must come back.
+            CLumAnim* looping = AddAnimAt(0, 0, 2);
+            AnimAddInstr(looping, OpDelay, 5);
+            AnimAddInstr(looping, OpRestart, 0);
+            CLumAnim* waiting = AddAnimAt(0, 0, 2);
+            AnimAddInstr(waiting, OpWaitSignal, 3);
+            AnimAddInstr(waiting, OpEnd, 0);
+            WaitAnimDone(kAllAnims);
+            Note("anims ended");
+        } else if (vk == 'F') {
+            // An anim that takes ten seconds, waited for; the program may close meanwhile.
+            CLumAnim* slow = AddAnimAt(0, 0, 2);
+            AnimAddInstr(slow, OpDelay, 600);
+            AnimAddInstr(slow, OpEnd, 0);
+            WaitAnimDone(slow);
+            Note("anim waited");
         } else if (vk == 'M') {
             // A picture that waits half a second, moves 200 pixels right, waits again, then
             // signals a second anim, which plays sound 6, and calls the scene back.
