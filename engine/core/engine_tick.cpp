@@ -15,7 +15,6 @@
 #include "platform/win/input.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
-#include "platform/win/timing.h"
 
 namespace {
 
@@ -62,11 +61,7 @@ void CEngineCore::PumpWaitMessages() {
 }
 
 void CEngineCore::SleepUntilNextTick() {
-    const DWORD now = timeGetTime();
-    // The first millisecond whose tick count (GetTicks) is one more than now's.
-    const uint64_t next = (uint64_t(now) * 60 / 1000 + 1) * 1000;
-    const DWORD due = DWORD(next / 60 + (next % 60 != 0));
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, due - now, QS_ALLINPUT);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, MsUntilNextTick(), QS_ALLINPUT);
 }
 
 void CEngineCore::AnimateUntilEnded(CLumAnim* anim) {

@@ -22,6 +22,13 @@ uint32_t GetTicks() {
     return static_cast<uint32_t>(uint64_t(timeGetTime()) * 60 / 1000);
 }
 
+uint32_t MsUntilNextTick() {
+    const uint64_t now = timeGetTime();
+    // The first millisecond of the next tick, rounded up.
+    const uint64_t next = ((now * 60 / 1000 + 1) * 1000 + 59) / 60;
+    return static_cast<uint32_t>(next - now);
+}
+
 CIdle* CIdleList::BySerial(uint64_t serial) {
     for (auto& e : m_entries)
         if (e->serial == serial) return e.get();

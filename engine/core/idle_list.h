@@ -10,6 +10,9 @@
 
 // timeGetTime() * 60 / 1000.
 uint32_t GetTicks();
+// Milliseconds from now until GetTicks next grows (1 to 17): how long a wait for the next tick
+// may sleep.
+uint32_t MsUntilNextTick();
 
 using IdleCallback = void (*)();
 

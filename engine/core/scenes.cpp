@@ -277,10 +277,10 @@ void CEngineCore::GoToScene(int scene, bool notify) {
     };
     if (!StartedByDoorman()) {
         PlaySound(kSceneChangeSound);
-        // No ticks run in this wait; it looks at the clock, so that time passes while the sound
-        // plays out (on a virtual clock the looks themselves move it on).
+        // No ticks run in this wait, and no messages are taken: it sleeps a tick at a time while
+        // the sound plays out.
         while (IsSoundPlaying(-1))
-            timeGetTime();
+            Sleep(MsUntilNextTick());
         if (!win32s && m_settings.sceneSoundOn) queueIntro();
     }
 

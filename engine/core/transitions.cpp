@@ -20,6 +20,14 @@ namespace {
 constexpr DWORD kStripMs = 12;  // wipes and pushes
 constexpr DWORD kRingMs = 20;   // boxes
 
+// Sleeps until the clock reaches due; true when there was time left to wait.
+bool SleepUntil(DWORD due) {
+    bool waited = false;
+    for (int32_t left; (left = int32_t(due - timeGetTime())) > 0; waited = true)
+        Sleep(DWORD(left));
+    return waited;
+}
+
 // The pace of the strips: each comes at its time; one that finds itself behind schedule (it did
 // not have to wait) widens the ones after it by 2 pixels, so a slow display still ends on time.
 class Pacer {
@@ -28,9 +36,7 @@ public:
     // Waits until the next strip is due; true when it is behind schedule, so that the strips
     // after it grow. The first strip never is.
     bool Next() {
-        bool waited = false;
-        while (int32_t(timeGetTime() - m_due) < 0)
-            waited = true;
+        const bool waited = SleepUntil(m_due);
         m_due += m_interval;
         const bool grow = !waited && !m_first;
         m_first = false;
@@ -219,8 +225,7 @@ bool CEngineCore::Dissolve(CDC* dc) {
             const POINT p = points[next];
             m_workSurface.SetPixelAt(p.x, p.y, m_dissolveSurface->GetPixelAt(p.x, p.y));
         }
-        while (int32_t(timeGetTime() - due) < 0) {
-        }
+        SleepUntil(due);
         m_workSurface.BlitRect(dc, d, d, 0);
         GdiFlush();
         due += DWORD(m_dissolveStepTime);

@@ -10,6 +10,7 @@
 #include "engine/graphics/dib_g.h"
 #include "engine/graphics/dib_surface.h"
 #include "platform/win/device_context.h"
+#include "platform/win/timing.h"
 
 namespace {
 
@@ -138,8 +139,8 @@ void CPaletteItem::Fade(bool toBlack, int ticks, int startOffset, int stopAt, in
 
     int64_t elapsed = int64_t(int32_t(GetTicks() - t0));
     int64_t previousElapsed = elapsed - 1;
-    // The loop spins on the tick count without pumping messages, as the picture must not
-    // change while the palette moves.
+    // The loop follows the tick count, sleeping from one tick to the next, without pumping
+    // messages, as the picture must not change while the palette moves.
     while (ticks > 0 && elapsed < end) {
         if (elapsed != previousElapsed) {
             for (int i = kFirstAnimated; i <= kLastAnimated; ++i) {
@@ -151,6 +152,7 @@ void CPaletteItem::Fade(bool toBlack, int ticks, int startOffset, int stopAt, in
             AnimatePalette(palette, kFirstAnimated, kAnimatedCount, &work[kFirstAnimated]);
         }
         previousElapsed = elapsed;
+        Sleep(MsUntilNextTick());
         elapsed = int64_t(int32_t(GetTicks() - t0));
     }
 

@@ -47,6 +47,20 @@ TEST(Ticks, AreSixtiethsOfASecondOfTheMillisecondClock) {
     EXPECT_EQ(GetTicks(), 6061u);
 }
 
+// A wait for the next tick sleeps until the first millisecond whose tick count is one more.
+TEST(Ticks, TheNextTickBeginsAtTheFirstMillisecondWhoseCountGrows) {
+    VirtualClock& clock = Clock();
+    struct Case {
+        uint64_t now;
+        uint32_t left;
+    } cases[] = {{101000, 17}, {101016, 1}, {101017, 17}, {101033, 1}};
+    for (const Case& c : cases) {
+        clock.Reset();
+        clock.AdvanceTo(c.now);
+        EXPECT_EQ(MsUntilNextTick(), c.left) << c.now;
+    }
+}
+
 TEST(IdleList, AnEntryRunsOnceWhenDue) {
     VirtualClock& clock = Clock();
     clock.Reset();
