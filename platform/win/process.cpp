@@ -22,6 +22,7 @@
 #include "platform/backend/trace.h"
 #include "platform/win/host_errors.h"
 #include "platform/win/last_error.h"
+#include "platform/win/mutexes.h"
 #include "platform/win/windows_path.h"
 
 extern char** environ;
@@ -466,6 +467,7 @@ UINT WinExec(LPCSTR commandLine, UINT) {
 }
 
 BOOL CloseHandle(HANDLE handle) {
+    if (lumen::platform::CloseMutexHandle(handle)) return TRUE;
     Children& all = TheChildren();
     std::lock_guard lock(all.mutex);
     if (!all.handles.erase(reinterpret_cast<uintptr_t>(handle))) {

@@ -97,8 +97,9 @@ BOOL CreateProcess(LPCSTR application, LPSTR commandLine, SECURITY_ATTRIBUTES* p
 // ERROR_PATH_NOT_FOUND, ERROR_BAD_FORMAT; 0 when out of resources). show is not consulted.
 UINT WinExec(LPCSTR commandLine, UINT show);
 
-// Process and thread handles. Closing them neither waits for nor ends the program; every started
-// program is collected by the platform as soon as it ends, handles or not.
+// Process and thread handles, and the mutexes of platform/win/mutexes.h. Closing a process or
+// thread handle neither waits for nor ends the program; every started program is collected by the
+// platform as soon as it ends, handles or not.
 BOOL CloseHandle(HANDLE handle);
 
 // Waits up to milliseconds (INFINITE: no limit) for the program of a process or thread handle to
