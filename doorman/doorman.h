@@ -12,7 +12,8 @@ namespace doorman {
 
 // The program: creates the window, reads the configuration, shows the window and runs the message
 // loop. Answers the exit code: 1 after the suite ended (also when the configuration could not be
-// read), 0 when the window could not be made.
+// read), 0 when the window could not be made. A doorman started while another one runs in the
+// same home brings that one's window (and so its running program) to the front and answers 0.
 int DoormanMain(HINSTANCE instance);
 
 // Registers the window class and creates the window, not yet visible; null when that fails.

@@ -8,7 +8,9 @@
 #include "platform/win/device_context.h"
 #include "platform/win/icons.h"
 #include "platform/win/input.h"
+#include "platform/win/last_error.h"
 #include "platform/win/message_queue.h"
+#include "platform/win/mutexes.h"
 #include "platform/win/process.h"
 #include "platform/win/string_table.h"
 #include "platform/win/system_metrics.h"
@@ -237,18 +239,34 @@ int RunDoormanMessageLoop() {
 
 int DoormanMain(HINSTANCE instance) {
     RegisterDoormanResources();
-    HWND window = CreateDoormanWindow(instance);
-    if (!window) return 0;
-    doormanWindow = window;
-    if (ReadMenuPath()) {
-        ReadModuleList();
-        // Showing the window activates it: its first activation switches the display and starts
-        // the lobby.
-        ShowWindow(window, SW_SHOWNORMAL);
-    } else {
-        DestroyWindow(window);
+    // One doorman per home. A second one (a child double-clicking the icon) would start a lobby
+    // of its own, which the running lobby refuses, and stay as a black window. The name is taken
+    // before any window is made, so of two started at once exactly one goes on.
+    HANDLE only = CreateMutex(nullptr, TRUE, kDoormanClass);
+    if (only && GetLastError() == ERROR_ALREADY_EXISTS) {
+        // The first doorman's window, once it has one, brings its running program to the front
+        // when it comes to the front itself; until then it is still starting and will show its
+        // program anyway.
+        if (HWND first = FindWindow(kDoormanClass, kWindowTitle)) SetForegroundWindow(first);
+        CloseHandle(only);
+        return 0;
     }
-    return RunDoormanMessageLoop();
+    HWND window = CreateDoormanWindow(instance);
+    int code = 0;
+    if (window) {
+        doormanWindow = window;
+        if (ReadMenuPath()) {
+            ReadModuleList();
+            // Showing the window activates it: its first activation switches the display and
+            // starts the lobby.
+            ShowWindow(window, SW_SHOWNORMAL);
+        } else {
+            DestroyWindow(window);
+        }
+        code = RunDoormanMessageLoop();
+    }
+    if (only) CloseHandle(only);
+    return code;
 }
 
 }  // namespace doorman

@@ -1,0 +1,65 @@
+// A second doorman in the same home, as a child double-clicking the icon starts one: it leaves
+// the suite to the first, brings the first one's program to the front and ends.
+#include <algorithm>
+
+#include "tests/doorman/doorman_fixture.h"
+#include "tests/doorman/standins/standin_program.h"
+#include "tests/doorman/suite_run.h"
+
+namespace doorman_test {
+namespace {
+
+std::vector<std::string> Starting(const std::vector<std::string>& events, const std::string& head) {
+    std::vector<std::string> out;
+    for (const std::string& e : events)
+        if (e.rfind(head, 0) == 0) out.push_back(e);
+    return out;
+}
+
+// Started at the same moment, only one of the two runs the suite, whichever wins.
+TEST(SecondDoorman, OfTwoStartedAtOnceOnlyOneRunsTheSuite) {
+    const std::string lobby = StandIn("standin_lobby");
+    const std::string activity = StandIn("standin_activity");
+    // The lobby asks for the activity, which leaves the suite: the suite ends by itself.
+    SuiteRun run(lobby + " 1", {activity, activity + " leave"});
+    const int first = run.StartDoorman();
+    const int second = run.StartDoorman();
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+    std::vector<int> codes;
+    for (int doorman : {first, second})
+        if (std::optional<int> code = run.Runner().Wait(doorman, 30000)) codes.push_back(*code);
+    std::sort(codes.begin(), codes.end());
+    // The one that ran the suite ended with it (1), the other at once (0).
+    EXPECT_EQ(codes, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(run.WaitUntilNoneLeft(first));
+    EXPECT_TRUE(run.WaitUntilNoneLeft(second));
+    EXPECT_EQ(
+        Starting(run.EventsOf("doorman"), "spawn"),
+        (std::vector<std::string>{Spawned(lobby + " 1 /LM"), Spawned(activity + " leave /LM")}));
+    EXPECT_EQ(Starting(run.EventsOf("standin_lobby"), "start").size(), 1u);
+}
+
+// Started while the suite runs, the second doorman brings the lobby back to the front through
+// the first doorman, starts nothing and ends.
+TEST(SecondDoorman, BringsTheRunningProgramToTheFrontAndEnds) {
+    const std::string lobby = StandIn("standin_lobby");
+    SuiteRun run(lobby + " stay", {});
+    const std::string front = Fronted(standin::kLobbyTitle);
+    const int first = run.StartDoorman();
+    ASSERT_NE(first, 0);
+    ASSERT_TRUE(run.WaitForEvent("doorman", front));
+    const size_t fronts = Starting(run.EventsOf("doorman"), front).size();
+    const int second = run.StartDoorman();
+    ASSERT_NE(second, 0);
+    EXPECT_EQ(run.Runner().Wait(second, 30000), std::optional<int>(0));
+    EXPECT_TRUE(SuiteRun::WaitUntil(
+        [&] { return Starting(run.EventsOf("doorman"), front).size() > fronts; }));
+    EXPECT_EQ(Starting(run.EventsOf("doorman"), "spawn"),
+              (std::vector<std::string>{Spawned(lobby + " stay /LM")}));
+    EXPECT_TRUE(run.Runner().Running(first));
+    run.Runner().Kill(first);
+}
+
+}  // namespace
+}  // namespace doorman_test
