@@ -675,45 +675,40 @@ TEST_F(SceneTest, ASceneWithoutItsPaletteUsesPaletteZeroAndTheScenesPaletteIsPut
 }
 
 // Leaving with ask: a scene that answers its query runs its animations to their end before
-// anything of it is freed.
-TEST_F(SceneTest, LeavingWithAskRunsTheAnimationsToTheirEndFirst) {
-    Start();
-    CLumAnim* anim = AddAnimAt(10, 10, 5);
-    AnimAddInstr(anim, OpDelay, 30);
-    AnimAddInstr(anim, OpMoveBy, AnimPackHalves(7, 0));
-    AnimAddInstr(anim, OpEnd, 0);
-    static POINT s_seen;
-    static CLumAnim* s_anim;
-    s_anim = anim;
-    g_tables[2].onExit = [] { s_seen = s_anim->GetPosition(); };
-    g_calls.queryLeave = 1;
-    module.LeaveScene(true);
-    // The scene's own origin is (64, 69): the anim moved its 7 pixels before the exit ran.
-    EXPECT_EQ(s_seen.x, 64 + 10 + 7);
-    EXPECT_EQ(module.AnimList()->GetState(), 1);
-}
-
-// Leaving with ask waits for the animations that can end; one that loops for ever and one that
-// waits for a signal that nothing is left to raise would hold the scene for ever.
-TEST_F(SceneTest, LeavingWithAskWaitsOnlyForAnimationsThatCanEnd) {
-    Start();
-    CLumAnim* looping = AddAnimAt(0, 0, 5);
-    AnimAddInstr(looping, OpDelay, 2);
-    AnimAddInstr(looping, OpRestart, 0);
-    CLumAnim* waiting = AddAnimAt(0, 0, 5);
-    AnimAddInstr(waiting, OpWaitSignal, 9);
-    AnimAddInstr(waiting, OpEnd, 0);
-    CLumAnim* mover = AddAnimAt(10, 10, 5);
-    AnimAddInstr(mover, OpDelay, 30);
-    AnimAddInstr(mover, OpMoveBy, AnimPackHalves(7, 0));
-    AnimAddInstr(mover, OpEnd, 0);
-    static POINT s_seen;
-    static CLumAnim* s_anim;
-    s_anim = mover;
-    g_tables[2].onExit = [] { s_seen = s_anim->GetPosition(); };
-    g_calls.queryLeave = 1;
-    module.LeaveScene(true);
-    EXPECT_EQ(s_seen.x, 64 + 10 + 7);
+// anything of it is freed. It waits only for those that can end: one that loops for ever and one
+// that waits for a signal that nothing is left to raise would hold the scene for ever.
+TEST_F(SceneTest, LeavingWithAskRunsTheAnimationsThatCanEndToTheirEndFirst) {
+    for (const bool endless : {false, true}) {
+        SCOPED_TRACE(endless ? "beside endless ones" : "alone");
+        if (!module.IsRunning()) Start();
+        if (endless) {
+            CLumAnim* looping = AddAnimAt(0, 0, 5);
+            AnimAddInstr(looping, OpDelay, 2);
+            AnimAddInstr(looping, OpRestart, 0);
+            CLumAnim* waiting = AddAnimAt(0, 0, 5);
+            AnimAddInstr(waiting, OpWaitSignal, 9);
+            AnimAddInstr(waiting, OpEnd, 0);
+        }
+        CLumAnim* anim = AddAnimAt(10, 10, 5);
+        AnimAddInstr(anim, OpDelay, 30);
+        AnimAddInstr(anim, OpMoveBy, AnimPackHalves(7, 0));
+        AnimAddInstr(anim, OpEnd, 0);
+        static POINT s_seen;
+        static CLumAnim* s_anim;
+        static int16_t s_state;
+        s_anim = anim;
+        g_tables[2].onExit = [] {
+            s_seen = s_anim->GetPosition();
+            s_state = g_engine->AnimList()->GetState();
+        };
+        g_calls.queryLeave = 1;
+        module.LeaveScene(true);
+        // The scene's own origin is (64, 69): the anim moved its 7 pixels before the exit ran.
+        EXPECT_EQ(s_seen.x, 64 + 10 + 7);
+        EXPECT_EQ(s_state, endless ? -2 : 1);
+        g_tables[2].onExit = nullptr;
+        module.GoToScene(2, true);
+    }
 }
 
 // A window that closes while leaving waits for the animations: the engine shuts down as on any
