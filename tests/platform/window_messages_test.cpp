@@ -185,7 +185,7 @@ TEST(WindowMessages, SendFromAnotherThreadIsAnsweredWhileTheOwnerReadsMessages) 
 // A message wait ends for news only: a message of its kinds that came since the thread last
 // looked at its queue. One that was looked at and left there does not end it, so a loop that
 // waits between its steps sleeps even while a click it does not take waits in the queue.
-TEST(MessageWait, EndsForNewMessagesOfItsKindsOrWhenItsTimeIsUp) {
+TEST(WindowMessages, AMessageWaitEndsForNewMessagesOfItsKindsOrWhenItsTimeIsUp) {
     struct Case {
         const char* what;
         const char* script;  // the script's key comes 10 ms into the wait
@@ -223,7 +223,7 @@ TEST(MessageWait, EndsForNewMessagesOfItsKindsOrWhenItsTimeIsUp) {
 
 // Without a time limit the wait lasts until another thread posts or sends; a sent message is
 // answered inside the wait.
-TEST(MessageWait, AnotherThreadsMessageEndsAWaitWithoutLimit) {
+TEST(WindowMessages, AnotherThreadsMessageEndsAMessageWaitWithoutLimit) {
     struct Case {
         bool send;
         DWORD mask;
