@@ -5,6 +5,7 @@
 #include "tests/doorman/doorman_fixture.h"
 #include "tests/doorman/standins/standin_program.h"
 #include "tests/doorman/suite_run.h"
+#include "tests/support/waiting.h"
 
 namespace doorman_test {
 namespace {
@@ -28,7 +29,7 @@ TEST(SecondDoorman, OfTwoStartedAtOnceOnlyOneRunsTheSuite) {
     ASSERT_NE(second, 0);
     std::vector<int> codes;
     for (int doorman : {first, second})
-        if (std::optional<int> code = run.Runner().Wait(doorman, 30000)) codes.push_back(*code);
+        if (std::optional<int> code = run.Runner().Wait(doorman)) codes.push_back(*code);
     std::sort(codes.begin(), codes.end());
     // The one that ran the suite ended with it (1), the other at once (0).
     EXPECT_EQ(codes, (std::vector<int>{0, 1}));
@@ -52,9 +53,11 @@ TEST(SecondDoorman, BringsTheRunningProgramToTheFrontAndEnds) {
     const size_t fronts = Starting(run.EventsOf("doorman"), front).size();
     const int second = run.StartDoorman();
     ASSERT_NE(second, 0);
-    EXPECT_EQ(run.Runner().Wait(second, 30000), std::optional<int>(0));
-    EXPECT_TRUE(SuiteRun::WaitUntil(
-        [&] { return Starting(run.EventsOf("doorman"), front).size() > fronts; }));
+    EXPECT_EQ(run.Runner().Wait(second), std::optional<int>(0));
+    EXPECT_TRUE(lumen::test::WaitFor(
+        "the first doorman to bring the lobby forward again",
+        [&] { return Starting(run.EventsOf("doorman"), front).size() > fronts; },
+        [&] { return run.Runner().TraceText(); }));
     EXPECT_EQ(Starting(run.EventsOf("doorman"), "spawn"),
               (std::vector<std::string>{Spawned(lobby + " stay /LM")}));
     EXPECT_TRUE(run.Runner().Running(first));
