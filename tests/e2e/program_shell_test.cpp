@@ -186,8 +186,8 @@ TEST(ProgramShell, QuitAndLeavingTheSuiteTellTheDoormanOnce) {
         SCOPED_TRACE(c.keys);
         TempHome home;
         ProgramRunner runner(home.Path());
-        int doorman = runner.Start(Program("fake_doorman"), {"20"});
-        ASSERT_TRUE(WaitForEvent(runner, "fake_doorman", "ready"));
+        int doorman = runner.Start(Program("fake_doorman"), {});
+        ASSERT_TRUE(runner.WaitForEvent("fake_doorman", "ready"));
         // The keys come after the scene's entry, which drops keys pressed while it runs.
         std::string script = WriteScript(home, "script", std::string("wait 2000\n") + c.keys);
         int critter = runner.Start(Program("Critter"), {"/LM"}, {{"LUMEN_SCRIPT", script}});
