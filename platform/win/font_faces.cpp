@@ -11,6 +11,10 @@
 #include <memory>
 #include <tuple>
 
+#include "platform/win/code_page_1252.h"
+#include "platform/win/fonts.h"
+#include "platform/win/text_drawing.h"
+
 namespace lumen::platform {
 namespace {
 
@@ -31,22 +35,15 @@ const std::vector<std::string> kBoldPaths = {
     "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
 };
 
-// Windows-1252's characters 0x80..0x9F in Unicode (0 where the code page has none).
-constexpr uint16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-unsigned Unicode(unsigned char c) {
-    return (c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : c;
-}
-
 }  // namespace
 
 struct FaceCache {
     FT_Library library = nullptr;
     std::vector<std::string> regular = kRegularPaths, bold = kBoldPaths;
-    std::map<std::tuple<int, bool, bool, bool>, std::unique_ptr<SizedFace>> sized;
+    // By the added face (null for none), whether it is a raster face or none at all, height,
+    // bold, italic and underline.
+    std::map<std::tuple<const void*, bool, int, bool, bool, bool>, std::unique_ptr<SizedFace>>
+        sized;
 
     ~FaceCache() = delete;  // lives for the program: faces may be in use by any thread's GDI
 
@@ -81,15 +78,33 @@ struct FaceCache {
         int height = std::clamp<int>(font.height, -kMaxEm, kMaxEm);
         if (height == 0) height = -kDefaultEm;
         bool wantBold = font.weight >= 600;
-        auto key = std::make_tuple(height, wantBold, font.italic, font.underline);
+        std::shared_ptr<const RasterFace> raster =
+            FindAddedFace(font.faceName, font.height, font.weight, font.italic);
+        const bool rasterOnly = font.outPrecision == OUT_RASTER_PRECIS;
+        auto key = std::make_tuple(static_cast<const void*>(raster.get()), raster || rasterOnly,
+                                   height, wantBold, font.italic, font.underline);
         if (auto it = sized.find(key); it != sized.end()) return *it->second;
 
         auto made = std::unique_ptr<SizedFace>(new SizedFace);
         SizedFace& s = *made;
         s.m_underline = font.underline;
+        if (raster) {
+            // An added face draws as it is, whatever size the font asked for.
+            FaceMetrics& m = s.m_metrics;
+            m.drawable = true;
+            m.height = raster->height;
+            m.ascent = raster->ascent;
+            m.descent = raster->height - raster->ascent;
+            m.internalLeading = raster->internalLeading;
+            m.externalLeading = raster->externalLeading;
+            m.averageWidth = raster->averageWidth;
+            m.maxWidth = raster->maxWidth;
+            s.m_raster = std::move(raster);
+            return *sized.emplace(key, std::move(made)).first->second;
+        }
         s.m_glyphs.resize(256);
         s.m_rendered.assign(256, false);
-        FT_Face face = Open(wantBold, s.m_embolden);
+        FT_Face face = rasterOnly ? nullptr : Open(wantBold, s.m_embolden);
         if (face) {
             // The platform sizes TrueType text by the face's Windows ascent and descent: a cell
             // height is their sum, a character height the em.
@@ -155,11 +170,12 @@ const SizedFace& SizedFace::For(const GdiFont& font) {
 }
 
 int SizedFace::Advance(unsigned char c) const {
-    if (!m_face) return m_metrics.averageWidth;
+    if (!m_face && !m_raster) return m_metrics.averageWidth;
     return Glyph(c).advance;
 }
 
 const GlyphImage& SizedFace::Glyph(unsigned char c) const {
+    if (m_raster) return m_raster->Glyph(c);
     GlyphImage& g = m_glyphs[c];
     if (m_rendered[c]) return g;
     m_rendered[c] = true;
@@ -168,7 +184,7 @@ const GlyphImage& SizedFace::Glyph(unsigned char c) const {
         return g;
     }
     auto face = static_cast<FT_Face>(m_face);
-    unsigned code = Unicode(c);
+    unsigned code = Cp1252ToUnicode(c);
     FT_UInt index = code ? FT_Get_Char_Index(face, code) : 0;
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return g;
     FT_GlyphSlot slot = face->glyph;
@@ -190,6 +206,10 @@ const GlyphImage& SizedFace::Glyph(unsigned char c) const {
                 g.mask[size_t(y) * size_t(g.width) + size_t(x)] = 1;
     }
     return g;
+}
+
+void ForgetSizedFaces() {
+    Cache().Forget();
 }
 
 void SetDialogFacePaths(std::vector<std::string> regular, std::vector<std::string> bold) {

@@ -1,15 +1,18 @@
-// The faces text is drawn with: one TrueType face (with its bold member) from a fixed list of
-// host paths, opened through FreeType, sized per logical font, and its glyphs rendered as
-// one-bit masks (the screen is a palette device, so text is never blended). Without a face on
-// the host, text measures with fixed metrics and draws nothing. Internal to platform/win; used
-// with the GDI lock held.
+// The faces text is drawn with. A logical font whose face name an added font file holds draws
+// with that raster face as it is. Any other draws with one TrueType face (with its bold member)
+// from a fixed list of host paths, opened through FreeType, sized per logical font, and its glyphs
+// rendered as one-bit masks (the screen is a palette device, so text is never blended); without
+// such a face on the host, or for a font that asks for raster faces only, text measures with
+// fixed metrics and draws nothing. Internal to platform/win; used with the GDI lock held.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/win/gdi_internal.h"
+#include "platform/win/raster_font_file.h"
 
 namespace lumen::platform {
 
@@ -18,18 +21,10 @@ struct FaceMetrics {
     int ascent = 0;
     int descent = 0;
     int internalLeading = 0;  // height less the character height
+    int externalLeading = 0;  // space the face asks for between lines
     int averageWidth = 0;     // of the letter x
     int maxWidth = 0;
     bool drawable = false;  // a host face is there
-};
-
-// One character as the face renders it: a mask of width x rows, one byte per pixel (0 or 1),
-// placed `left` pixels right of the pen and `top` pixels above the baseline.
-struct GlyphImage {
-    int advance = 0;
-    int left = 0, top = 0;
-    int width = 0, rows = 0;
-    std::vector<uint8_t> mask;
 };
 
 // A logical font at the size it asks for (a character height of `-height`, or a cell of
@@ -43,6 +38,8 @@ public:
     int Advance(unsigned char c) const;
     const GlyphImage& Glyph(unsigned char c) const;
     bool Underlined() const { return m_underline; }
+    // The added raster face it draws with, or null.
+    const RasterFace* Raster() const { return m_raster.get(); }
 
 private:
     friend struct FaceCache;
@@ -54,7 +51,11 @@ private:
     void* m_face = nullptr;  // FT_Face
     int m_em = 0;
     bool m_embolden = false;
+    std::shared_ptr<const RasterFace> m_raster;
 };
+
+// Forgets every sized face (the added font files changed).
+void ForgetSizedFaces();
 
 // The host files tried for the regular and the bold face, in order. Tests point them elsewhere;
 // changing them forgets every sized face.

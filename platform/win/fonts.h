@@ -1,9 +1,12 @@
-// Font files added to the system's fonts for the life of the program. Only the bookkeeping
-// exists so far: a file is checked and counted per path; drawing text with it comes later.
+// Font files added to the system's fonts for the life of the program: each file's raster faces
+// are read when it is first added, and logical fonts then find them by face name, height and
+// weight. A file counts per path: it stays added until it has been removed as often.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
+#include "platform/win/raster_font_file.h"
 #include "platform/win/types.h"
 
 namespace lumen::platform {
@@ -11,11 +14,17 @@ namespace lumen::platform {
 // How many times the file at this Windows path has been added and not yet removed.
 int FontResourceCount(std::string_view fileName);
 
+// The added face that a logical font of this face name (any letter case), height (> 0 the cell,
+// < 0 the character height, 0 any) and weight (0 normal) draws with: among the faces of that
+// name, the height nearest to it from below, else the nearest above; then the nearest weight,
+// then the italic flag. Null when no added file holds a face of that name. The GDI lock held.
+std::shared_ptr<const RasterFace> FindAddedFace(std::string_view name, LONG height, LONG weight,
+                                                bool italic);
+
 }  // namespace lumen::platform
 
-// Adds the fonts of a font file; answers the number of fonts added (one per file for now), 0
-// when the file does not exist. Each call counts: the file stays added until it has been
-// removed as often.
+// Adds the faces of a raster font file; answers their number, 0 when the file does not exist or
+// is not a raster font file (the reason is written to stderr).
 int AddFontResource(LPCSTR fileName);
 
 // Takes back one AddFontResource of the file; FALSE when it is not added.

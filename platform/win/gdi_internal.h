@@ -68,6 +68,7 @@ struct GdiFont {
     LONG weight = 0;
     bool italic = false, underline = false;
     char faceName[32] = {};
+    BYTE outPrecision = 0;  // OUT_RASTER_PRECIS: raster faces only
 };
 
 enum class DcKind {

@@ -88,6 +88,7 @@ HFONT CreateFontIndirect(const LOGFONT* font) {
     f.weight = font->lfWeight;
     f.italic = font->lfItalic != 0;
     f.underline = font->lfUnderline != 0;
+    f.outPrecision = font->lfOutPrecision;
     std::memcpy(f.faceName, font->lfFaceName, sizeof f.faceName);
     f.faceName[sizeof f.faceName - 1] = '\0';
     auto lock = LockGdi();
@@ -330,23 +331,36 @@ BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics) {
     GdiDc* d = FindGdi<GdiDc>(dc);
     if (!d) return FALSE;
     const GdiFont& font = FontOf(*d);
-    const FaceMetrics& m = SizedFace::For(font).Metrics();
+    const SizedFace& face = SizedFace::For(font);
+    const FaceMetrics& m = face.Metrics();
     TEXTMETRIC tm;
     tm.tmHeight = m.height;
     tm.tmAscent = m.ascent;
     tm.tmDescent = m.descent;
     tm.tmInternalLeading = m.internalLeading;
+    tm.tmExternalLeading = m.externalLeading;
     tm.tmAveCharWidth = m.averageWidth;
     tm.tmMaxCharWidth = m.maxWidth;
-    tm.tmWeight = font.weight ? font.weight : FW_NORMAL;
     tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
-    tm.tmFirstChar = 0x20;
-    tm.tmLastChar = 0xFF;
-    tm.tmDefaultChar = 0x1F;
-    tm.tmBreakChar = 0x20;
-    tm.tmItalic = font.italic;
+    if (const RasterFace* raster = face.Raster()) {
+        tm.tmWeight = raster->weight;
+        tm.tmFirstChar = raster->firstChar;
+        tm.tmLastChar = raster->lastChar;
+        tm.tmDefaultChar = raster->defaultChar;
+        tm.tmBreakChar = raster->breakChar;
+        tm.tmItalic = raster->italic;
+        tm.tmPitchAndFamily = raster->pitchAndFamily;
+        tm.tmCharSet = raster->charSet;
+    } else {
+        tm.tmWeight = font.weight ? font.weight : FW_NORMAL;
+        tm.tmFirstChar = 0x20;
+        tm.tmLastChar = 0xFF;
+        tm.tmDefaultChar = 0x1F;
+        tm.tmBreakChar = 0x20;
+        tm.tmItalic = font.italic;
+        tm.tmPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    }
     tm.tmUnderlined = font.underline;
-    tm.tmPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
     *metrics = tm;
     return TRUE;
 }

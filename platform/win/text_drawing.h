@@ -1,8 +1,12 @@
 // Text in a device context: logical fonts (CreateFont), the DC's text colours and background
 // mode, drawing (TextOut, ExtTextOut, DrawText) and measuring (GetTextExtentPoint32,
-// GetTextMetrics). Every logical font is drawn with the platform's one dialog face (a TrueType
-// face of the host, bold when the weight asks), sized as the font asks; italic is slanted and
-// underline drawn. Strings are Windows-1252. Text is drawn in one colour, never blended.
+// GetTextMetrics). A logical font whose face name an added font file holds (AddFontResource)
+// draws with that raster face, chosen by height and weight and drawn at its own size. Any other
+// draws with the platform's one dialog face (a TrueType face of the host, bold when the weight
+// asks), sized as the font asks, italic slanted; except that a font asking for raster output
+// precision has no face to draw with: its text measures as a font of its size and draws
+// nothing, as the platform has no raster fonts of its own. Underline is drawn. Strings are
+// Windows-1252. Text is drawn in one colour, never blended.
 #pragma once
 
 #include "platform/win/geometry.h"
@@ -58,6 +62,7 @@ constexpr int FW_BOLD = 700;
 constexpr BYTE ANSI_CHARSET = 0;
 constexpr BYTE DEFAULT_CHARSET = 1;
 constexpr BYTE OUT_DEFAULT_PRECIS = 0;
+constexpr BYTE OUT_RASTER_PRECIS = 6;
 constexpr BYTE CLIP_DEFAULT_PRECIS = 0;
 constexpr BYTE DEFAULT_QUALITY = 0;
 constexpr BYTE DEFAULT_PITCH = 0;

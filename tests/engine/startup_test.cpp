@@ -22,6 +22,7 @@
 #include "platform/win/windows_path.h"
 #include "tests/engine/archive_files.h"
 #include "tests/engine/engine_module.h"
+#include "tests/engine/test_fonts.h"
 #include "tests/support/windowing.h"
 
 namespace {
@@ -42,7 +43,7 @@ protected:
         lumen::platform::SetProcessForTest(t.Home().File("prog/Critter"), {});
         WriteEmptyArchive(t.Home().File("prog/Critter0.res"));
         WriteEmptyArchive(t.Home().File("prog/Critter2.res"));
-        t.Home().Write("prog/CRVNFNT1.FON", "font");
+        lumen::test::WriteTestFontFile(t.Home().File("prog/CRVNFNT1.FON"));
     }
     std::string Font() {
         return lumen::platform::HostToWindowsPath(t.Home().File("prog/CRVNFNT1.FON"));
@@ -94,7 +95,7 @@ TEST_F(StartUp, SettingsAreLoadedAtStartUpAndSavedOnceAtShutdown) {
         // The view's WM_DESTROY came first; the second shutdown (here and in the destructor)
         // neither saves nor removes the font again.
         std::filesystem::remove(Prefs());
-        ASSERT_EQ(AddFontResource(Font().c_str()), 1);
+        ASSERT_EQ(AddFontResource(Font().c_str()), int(lumen::test::BlockFaces().size()));
         module.Shutdown();
         EXPECT_FALSE(std::filesystem::exists(Prefs()));
         EXPECT_EQ(lumen::platform::FontResourceCount(Font()), 1);
@@ -323,7 +324,7 @@ TEST(StartUpLauncher, NetlaunchTakesTheLaunchersUserFromTheResourcePathsSource) 
 TEST(FontResources, AFileIsCountedPerPathUntilRemovedAsOftenAsAdded) {
     lumen::test::TempHome home;
     TempFolder folder;
-    folder.Write("A.FON", "font");
+    lumen::test::WriteTestFontFile(folder.File("A.FON"));
     const std::string font = lumen::platform::HostToWindowsPath(folder.File("A.FON"));
     std::string lower = font;
     for (char& ch : lower)
@@ -335,8 +336,10 @@ TEST(FontResources, AFileIsCountedPerPathUntilRemovedAsOftenAsAdded) {
     EXPECT_EQ(AddFontResource(nullptr), 0);
     EXPECT_FALSE(RemoveFontResource(font.c_str()));
 
-    EXPECT_EQ(AddFontResource(font.c_str()), 1);
-    EXPECT_EQ(AddFontResource(lower.c_str()), 1);  // the same file in another spelling
+    // Each addition answers the file's number of faces.
+    const int faces = int(lumen::test::BlockFaces().size());
+    EXPECT_EQ(AddFontResource(font.c_str()), faces);
+    EXPECT_EQ(AddFontResource(lower.c_str()), faces);  // the same file in another spelling
     EXPECT_EQ(lumen::platform::FontResourceCount(font), 2);
     EXPECT_TRUE(RemoveFontResource(font.c_str()));
     EXPECT_TRUE(RemoveFontResource(font.c_str()));
