@@ -1,12 +1,14 @@
 // sample_content: makes the sample installation's archives in code.
 //   sample_content common ARCHIVE0            archive 0 with the engine's common items
 //   sample_content critter ARCHIVE0 SCENE     Critter Kit's archive 0 and scene archive
+//   sample_content font FONTFILE              the engine's font file
 // Spoken sounds come from espeak-ng when it is installed, unless --tones is given.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "tools/sample/critter_content.h"
+#include "tools/sample/sample_font.h"
 #include "tools/sample/sample_sounds.h"
 
 namespace {
@@ -14,7 +16,8 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: sample_content common ARCHIVE0\n"
-                 "       sample_content critter [--tones] ARCHIVE0 SCENE-ARCHIVE\n");
+                 "       sample_content critter [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
+                 "       sample_content font FONTFILE\n");
     return 2;
 }
 
@@ -25,6 +28,8 @@ int main(int argc, char** argv) {
     std::string error;
     if (argc == 3 && std::strcmp(argv[1], "common") == 0) {
         if (WriteCommonArchive0(argv[2], &error)) return 0;
+    } else if (argc == 3 && std::strcmp(argv[1], "font") == 0) {
+        if (WriteSampleFontFile(argv[2], &error)) return 0;
     } else if (argc >= 4 && std::strcmp(argv[1], "critter") == 0) {
         const bool tones = std::strcmp(argv[2], "--tones") == 0;
         if (argc != (tones ? 5 : 4)) return Usage();
