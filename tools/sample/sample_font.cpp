@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/win/code_page_1252.h"
 #include "tools/sample/canvas.h"
@@ -55,22 +56,6 @@ const char* FileOf(Source source) {
     }
     return "";
 }
-
-class Library {
-public:
-    Library() {
-        if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
-    }
-    ~Library() {
-        if (m_library) FT_Done_FreeType(m_library);
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-    FT_Library Get() const { return m_library; }
-
-private:
-    FT_Library m_library = nullptr;
-};
 
 FT_Face OpenSource(FT_Library library, Source source) {
     for (const char* folder : kFolders) {
@@ -136,14 +121,15 @@ FontGlyph Rasterise(FT_Face face, unsigned code, int height, int ascent, int bla
 }  // namespace
 
 std::vector<FontFace> SampleFontFaces(std::string* error) {
-    Library library;
-    if (!library.Get()) {
+    FT_Library raw = nullptr;
+    if (FT_Init_FreeType(&raw) != 0) {
         if (error) *error = "FreeType cannot start";
         return {};
     }
+    const std::unique_ptr<FT_LibraryRec_, FT_Error (*)(FT_Library)> library(raw, FT_Done_FreeType);
     std::vector<FontFace> faces;
     for (const FaceSpec& spec : kFaces) {
-        FT_Face source = OpenSource(library.Get(), spec.source);
+        FT_Face source = OpenSource(library.get(), spec.source);
         if (!source) {
             if (error) *error = std::string("no DejaVu face ") + FileOf(spec.source);
             return {};
