@@ -11,8 +11,7 @@
 #include "engine/graphics/lum_static.h"
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/static_list.h"
-#include "platform/win/dib_format.h"
-#include "platform/win/global_memory.h"
+#include "platform/afx/exceptions.h"
 
 namespace {
 
@@ -32,17 +31,13 @@ public:
         SetComposed(true);
     }
     // Zeroed pixels of the size, rows padded to 4 bytes; false when they cannot be had.
-    bool CreatePixels(int width, int height) {
-        const int stride = (width + 3) & ~3;
-        const size_t size = size_t(height) * size_t(stride);
-        if (size > lumen::platform::kMaxBitmapBytes) return false;
-        auto* block = static_cast<BYTE*>(AllocBits(GMEM_MOVEABLE | GMEM_ZEROINIT, size));
-        if (!block) return false;
-        SetData(block);
-        m_width = width;
-        m_height = height;
-        m_stride = stride;
-        m_size = int32_t(size);
+    bool MakePixels(int width, int height) {
+        try {
+            CreatePixels(width, height);
+        } catch (CMemoryException* e) {
+            e->Delete();
+            return false;
+        }
         m_generated = 1;
         TheLoadedItemList().Touch(this);
         return true;
@@ -215,7 +210,7 @@ int16_t CreateImage(int16_t width, int16_t height, int16_t transparent) {
     if (!g_engine || width <= 0 || height <= 0) return -1;
     CRuntimeImage* image = MakeRuntimeImage(transparent != 0);
     if (!image) return -1;
-    if (!image->CreatePixels(width, height)) {
+    if (!image->MakePixels(width, height)) {
         RemoveImage(image->ResourceId());
         return -1;
     }

@@ -9,6 +9,7 @@
 #include "engine/core/idle_list.h"
 #include "engine/core/lum_exception.h"
 #include "engine/core/scanner.h"
+#include "engine/ext/text_list.h"
 #include "engine/graphics/dirty_rect_list.h"
 #include "engine/graphics/drag_controller.h"
 #include "engine/graphics/image_cache.h"
@@ -138,6 +139,7 @@ void CEngineCore::InitEngine() {
     m_idleList = new (std::nothrow) CIdleList;
     m_imageCache = new (std::nothrow) CImageCache;
     m_animList = new (std::nothrow) CLumAnimList;
+    m_textList = new (std::nothrow) CTextList;
     m_spotList = new (std::nothrow) CSpotList;
     m_scanner = new (std::nothrow) CScanner;
     m_dragController = new (std::nothrow) CDragController;
@@ -247,6 +249,8 @@ void CEngineCore::FreeEngineObjects() {
     m_idleList = nullptr;
     delete m_staticList;
     m_staticList = nullptr;
+    delete m_textList;
+    m_textList = nullptr;
     delete m_animList;
     m_animList = nullptr;
     delete m_spotList;

@@ -200,6 +200,7 @@ public:
     // The bottom buttons: 0 Back, 1 the second button, 2 print.
     CToggleButton& Button(int index) { return m_buttons[index]; }
     CLumAnimList* AnimList() const { return m_animList; }
+    CTextList* TextList() const { return m_textList; }
     CSpotList* SpotList() const { return m_spotList; }
     CScanner* Scanner() const { return m_scanner; }
     CDragController* DragController() const { return m_dragController; }

@@ -4,11 +4,13 @@
 #include "engine/core/idle_list.h"
 #include "engine/core/lum_exception.h"
 #include "engine/core/scanner.h"
+#include "engine/ext/text_list.h"
 #include "engine/graphics/lum_anim.h"
 #include "engine/graphics/lum_anim_list.h"
 #include "engine/graphics/palette_item.h"
 #include "engine/graphics/spot_list.h"
 #include "engine/graphics/static_list.h"
+#include "platform/afx/dc.h"
 #include "platform/afx/win_app.h"
 #include "platform/win/blits.h"
 #include "platform/win/device_context.h"
@@ -191,7 +193,16 @@ void CEngineCore::HandleClick(POINT point) {
         m_buttons[2].Toggle();
         return;
     }
-    // Texts come first on the click road in the programs that show them; this engine has none.
+    if (m_textList && !m_textList->Texts().empty()) {
+        const HWND view = MainViewWindow();
+        const HDC hdc = GetDC(view);
+        CDC dc;
+        dc.Attach(hdc);
+        const int handled = m_textList->HitTest(&dc, point);
+        dc.Detach();
+        ReleaseDC(view, hdc);
+        if (handled) return;
+    }
     if (m_animList && m_animList->HitTest(point, false)) return;
     if (m_staticList && m_staticList->HitTest(point, false)) return;
     if (m_spotList && m_spotList->HitTest(point)) return;

@@ -9,6 +9,7 @@
 #include "platform/win/geometry.h"
 
 class CLumAnim;
+class CText;
 
 class CScanTarget : public CObject {
     DECLARE_DYNAMIC(CScanTarget)
@@ -28,8 +29,9 @@ public:
     // Acts as a click on the object.
     virtual void Activate() = 0;
     virtual int GetKind() = 0;
-    // The anim a target of that kind scans; null for the other kinds.
+    // The anim or text box a target of that kind scans; null for the other kinds.
     virtual CLumAnim* ScannedAnim() const { return nullptr; }
+    virtual CText* ScannedText() const { return nullptr; }
 
     // The highlight is taken off the screen before the target acts.
     bool HidesHighlight() const { return m_hideHighlight == 1; }

@@ -109,12 +109,21 @@ void CScanner::RemoveAllTargets() {
     Restart();
 }
 
-void CScanner::RemoveAnimTargets(CLumAnim* anim) {
+template <class Scans>
+void CScanner::RemoveTargetsWhere(Scans scans) {
     for (int slot = m_targets.BottomIndex(); slot >= 0;) {
         const int next = m_targets.NextAbove(slot);
-        if (anim && GetTarget(slot)->ScannedAnim() == anim) RemoveTarget(slot);
+        if (scans(GetTarget(slot))) RemoveTarget(slot);
         slot = next;
     }
+}
+
+void CScanner::RemoveAnimTargets(CLumAnim* anim) {
+    if (anim) RemoveTargetsWhere([anim](CScanTarget* t) { return t->ScannedAnim() == anim; });
+}
+
+void CScanner::RemoveTextTargets(CText* text) {
+    if (text) RemoveTargetsWhere([text](CScanTarget* t) { return t->ScannedText() == text; });
 }
 
 void CScanner::Dispose(CScanTarget* target) {

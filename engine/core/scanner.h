@@ -14,6 +14,7 @@ class CDibG;
 class CDirtyRectList;
 class CScanTarget;
 class CSprite;
+class CText;
 
 class CScanner {
 public:
@@ -46,8 +47,9 @@ public:
     // inside a target's own callback: the acting target lives until the callback returns.
     void RemoveTarget(int slot);
     void RemoveAllTargets();
-    // Removes every target that scans the anim (the anim is being deleted).
+    // Removes every target that scans the anim or the text box (it is being deleted).
     void RemoveAnimTargets(CLumAnim* anim);
+    void RemoveTextTargets(CText* text);
     CScanTarget* GetTarget(int slot) const;
 
     // One move of the highlight when the interval has passed since the last one (the engine's
@@ -75,6 +77,9 @@ public:
     RECT HighlightRect() const;
 
 private:
+    // Removes every target for which scans(target) holds.
+    template <class Scans>
+    void RemoveTargetsWhere(Scans scans);
     // Deletes a target that has left the table, or keeps it until its Activate returns.
     void Dispose(CScanTarget* target);
     // The first enabled target at or after the slot along the walk, -1 when none.

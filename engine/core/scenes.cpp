@@ -7,6 +7,7 @@
 #include "engine/core/engine_core.h"
 #include "engine/core/idle_list.h"
 #include "engine/core/scanner.h"
+#include "engine/ext/text_list.h"
 #include "engine/graphics/dirty_rect_list.h"
 #include "engine/graphics/image_cache.h"
 #include "engine/graphics/lum_anim_list.h"
@@ -335,7 +336,7 @@ void CEngineCore::LeaveScene(bool ask) {
         button.Disable();
     }
     if (m_staticList) m_staticList->RemoveAll();
-    // Text boxes belong to the programs that show texts; this engine keeps none.
+    if (m_textList) m_textList->RemoveAll();
     if (m_idleList) m_idleList->RemoveAll();
     if (m_animList) m_animList->RemoveAll();
     if (m_imageCache) {

@@ -2,6 +2,7 @@
 // rectangle, and only those rectangles are put on the screen.
 #include "engine/core/engine_core.h"
 #include "engine/core/scanner.h"
+#include "engine/ext/text_list.h"
 #include "engine/graphics/dirty_rect_list.h"
 #include "engine/graphics/drag_controller.h"
 #include "engine/graphics/lum_anim_list.h"
@@ -70,7 +71,7 @@ void CEngineCore::ComposeLayers() {
     }
     if (m_spotDrawing && m_spotList) m_spotList->DrawOutlines(&m_workSurface, dirty);
     if (m_animList) m_animList->Draw(&m_workSurface, dirty);
-    // Text boxes are drawn here in the programs that show texts.
+    if (m_textList) m_textList->Draw(&m_workSurface, dirty);
     for (CToggleButton& button : m_buttons)
         button.Draw(&m_workSurface, dirty);
     if (m_dragController && m_dragController->IsActive())

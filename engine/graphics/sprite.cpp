@@ -99,16 +99,33 @@ bool CSprite::Load() {
     SetPurgeable(1);
     auto* block = static_cast<BYTE*>(AllocBits(GMEM_MOVEABLE | GMEM_ZEROINIT, layout.size));
     if (!block) AfxThrowMemoryException();
-    m_bits = block;
+    TakePixels(block, layout.width, layout.height, layout.stride, layout.size);
     TheLoadedItemList().Touch(this);
-    m_width = layout.width;
-    m_height = layout.height;
-    m_stride = layout.stride;
-    m_size = int32_t(layout.size);
     m_transparent = 1;
-    m_loaded = 1;
     std::memcpy(m_bits, rows, layout.size);
     return true;
+}
+
+int CSprite::CreatePixels(int width, int height) {
+    const int stride = width % 4 == 0 ? width : ((width * 8 + 31) / 32) * 4;
+    SetPurgeable(0);
+    if (width < 0 || height < 0) AfxThrowMemoryException();
+    const size_t size = size_t(height) * size_t(stride);
+    if (size > lumen::platform::kMaxBitmapBytes) AfxThrowMemoryException();
+    auto* block = static_cast<BYTE*>(AllocBits(GMEM_MOVEABLE | GMEM_ZEROINIT, size));
+    if (!block) AfxThrowMemoryException();
+    if (m_bits) FreeBits();
+    TakePixels(block, width, height, stride, size);
+    return 1;
+}
+
+void CSprite::TakePixels(BYTE* block, int width, int height, int stride, size_t size) {
+    m_bits = block;
+    m_width = width;
+    m_height = height;
+    m_stride = stride;
+    m_size = int32_t(size);
+    m_loaded = 1;
 }
 
 void* CSprite::AllocBits(UINT flags, size_t size) {
@@ -198,12 +215,7 @@ bool CSprite::Stamp(CSprite* source, int x, int y) {
                   m_height, m_stride);
     copy(block, std::max(x, 0), std::max(y, 0), width, height, stride, source);
     FreeBlock();
-    m_bits = block;
-    m_width = width;
-    m_height = height;
-    m_stride = stride;
-    m_size = int32_t(size);
-    m_loaded = 1;
+    TakePixels(block, width, height, stride, size);
     TheLoadedItemList().Touch(this);
     if (source != this) TheLoadedItemList().Touch(source);
     return true;

@@ -44,6 +44,10 @@ public:
                                      int destinationHeight, int destinationStride,
                                      const BYTE* source, int width, int height, int sourceStride);
 
+    // Zeroed pixels of the size (rows padded to 4 bytes) for a picture drawn at run time: they
+    // exist nowhere else, so the picture is marked not reloadable and loaded. Throws the
+    // framework's CMemoryException when the block cannot be had. Answers 1.
+    int CreatePixels(int width, int height);
     // Loads when there are no pixels and none were loaded; true when pixels exist.
     bool EnsureLoaded();
     // Frees the pixels and clears the loaded flag.
@@ -82,6 +86,8 @@ public:
 
 protected:
     void FreeBlock();
+    // The block (already freed of the old one) becomes the loaded pixels of the size.
+    void TakePixels(BYTE* block, int width, int height, int stride, size_t size);
 
     // Members in their fixed order.
     BYTE* m_bits = nullptr;

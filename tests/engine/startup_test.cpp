@@ -45,6 +45,11 @@ protected:
         WriteEmptyArchive(t.Home().File("prog/Critter2.res"));
         lumen::test::WriteTestFontFile(t.Home().File("prog/CRVNFNT1.FON"));
     }
+    // A start-up that never shut down leaves the font added: its faces must not outlive the test.
+    ~StartUp() override {
+        while (lumen::platform::FontResourceCount(Font()) > 0)
+            RemoveFontResource(Font().c_str());
+    }
     std::string Font() {
         return lumen::platform::HostToWindowsPath(t.Home().File("prog/CRVNFNT1.FON"));
     }

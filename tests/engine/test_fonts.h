@@ -1,7 +1,7 @@
 // A font file for the engine's tests: the faces of the engine's font table with plain block
 // characters of known widths, so that a text box's layout can be worked out by hand. Every
 // character but the space and the read-aloud marker is a block 6 pixels wide (7 in a bold face),
-// inked on its rows 2 to height - 3 and columns 1 to width - 2; the space is 4 wide; the marker
+// inked on its rows 2 to height - 3 and columns 1 to width - 2; the space is 5 wide; the marker
 // (0x1F) is 8 wide and inked on its rows 0 to height - 6, columns 1 to 6. The line pitch is the
 // height plus an external leading of 2.
 #pragma once
@@ -14,7 +14,7 @@
 
 namespace lumen::test {
 
-inline constexpr int kLetterWidth = 6, kBoldLetterWidth = 7, kSpaceWidth = 4, kMarkerWidth = 8;
+inline constexpr int kLetterWidth = 6, kBoldLetterWidth = 7, kSpaceWidth = 5, kMarkerWidth = 8;
 inline constexpr int kExternalLeading = 2;
 
 inline tools::FontFace BlockFace(const std::string& name, int height, bool bold) {
