@@ -157,6 +157,9 @@ public:
         m_lastClickX = point.x;
         m_lastClickY = point.y;
     }
+    // The saved screen copy that the dissolve starts from: a copy of the work surface, made in
+    // place when one exists (room is made in item memory for a new one).
+    void SaveScreenCopy();
     // Frees the surface kept for dissolving transitions.
     void FreeDissolveSurface();
     // Brings the work surface onto the window progressively with a transition code; 1 when one

@@ -72,6 +72,13 @@ void* CLoadedItemList::AllocWithPurge(UINT flags, size_t bytes) {
     return AllocLocked(flags, bytes, &block);
 }
 
+bool CLoadedItemList::MakeRoom(size_t bytes) {
+    void* memory = AllocWithPurge(GMEM_MOVEABLE, bytes);
+    if (!memory) return false;
+    FreeLocked(GlobalHandle(memory));
+    return true;
+}
+
 bool CLoadedItemList::Purge(int count) {
     if (count <= 3) {
         if (m_items.empty()) return false;

@@ -33,6 +33,9 @@ public:
     // below 200 items, else 100) and it tries again; when nothing is left to purge, one last
     // plain attempt is made. The owner frees the block by unlocking and freeing its handle.
     void* AllocWithPurge(UINT flags, size_t bytes);
+    // Frees least recently used items until a block of bytes (and the probe) can be had, then
+    // frees the block at once: false when even an empty list leaves too little memory.
+    bool MakeRoom(size_t bytes);
     // Takes count items off the head (one when count is 3 or less), freeing the data of the
     // reloadable ones. False only when count is 3 or less and the list is empty.
     bool Purge(int count);

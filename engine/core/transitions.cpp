@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/engine_core.h"
+#include "engine/core/loaded_item_list.h"
 #include "engine/graphics/dirty_rect_list.h"
 #include "platform/afx/dc.h"
 #include "platform/win/blits.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr DWORD kStripMs = 12;  // wipes and pushes
 constexpr DWORD kRingMs = 20;   // boxes
+// Item memory freed before a new screen copy is made.
+constexpr size_t kScreenCopyRoom = 500000;
 
 // Sleeps until the clock reaches due; true when there was time left to wait.
 bool SleepUntil(DWORD due) {
@@ -184,6 +187,17 @@ int CEngineCore::PlayTransition(CDC* dc, CDibG* sizeSurface, int code) {
     }
     work.BlitAtPoint(dc, POINT{0, 0});
     return 1;
+}
+
+void CEngineCore::SaveScreenCopy() {
+    // A memory failure raises the framework's memory exception, which the fences report.
+    if (m_dissolveSurface) {
+        m_dissolveSurface->FreeBits();
+    } else {
+        TheLoadedItemList().MakeRoom(kScreenCopyRoom);
+        m_dissolveSurface = new CDibSurface;
+    }
+    m_dissolveSurface->CopyAll(&m_workSurface);
 }
 
 bool CEngineCore::Dissolve(CDC* dc) {

@@ -33,6 +33,14 @@ enum AnimOpcode : int16_t {
     OpSwapImage = 21,
 };
 
+// An entry of an instruction table that activity code appends in one go: an opcode and its
+// operand. The table ends with an entry whose opcode is kInstrTableEnd (its operand is not read).
+struct InstrTableEntry {
+    int16_t opcode;
+    int32_t operand;
+};
+constexpr int16_t kInstrTableEnd = -1;
+
 // The remaining count of a loop that never ends.
 constexpr int kLoopForever = 4095;
 

@@ -153,6 +153,22 @@ int CLumAnim::AddInstrXY(int16_t opcode, int x, int y) {
     return m_program.Add(CAnimInstr(opcode, AnimPackHalves(x, y)));
 }
 
+void CLumAnim::AddInstrs(const InstrTableEntry* table) {
+    for (; table && table->opcode != kInstrTableEnd; ++table)
+        AddInstr(table->opcode, table->operand);
+}
+
+const CAnimInstr* CLumAnim::GetLastInstr() const {
+    const int count = m_program.GetSize();
+    return count > 0 ? &m_program[count - 1] : nullptr;
+}
+
+void CLumAnim::Finish() {
+    m_pc = m_program.GetSize();
+    // From inside a step (a callback of this object), the step goes on from here too.
+    ++m_programGeneration;
+}
+
 void CLumAnim::ClearProgram() {
     m_program.RemoveAll();
     m_pc = 0;

@@ -56,8 +56,15 @@ public:
     int AddInstr(int16_t opcode, int32_t operand);
     // Appends an instruction whose operand is x (low half) and y (high half), taken as given.
     int AddInstrXY(int16_t opcode, int x, int y);
+    // AddInstr for each entry of the table up to its end entry.
+    void AddInstrs(const InstrTableEntry* table);
+    // The program's last instruction; null for an empty program.
+    const CAnimInstr* GetLastInstr() const;
     // Deletes every instruction; the program starts again at 0.
     void ClearProgram();
+    // Runs nothing more of the program: instructions appended afterwards run from its end. The
+    // picture and the due time stay.
+    void Finish();
     // Runs the instructions due at now until one ends the step or the program's end; a program
     // that runs past its end is cleared.
     void Step(uint32_t now);

@@ -116,6 +116,11 @@ void CLumAnimList::Signal(int32_t n) {
         anim->ReleaseSignal(n);
 }
 
+void CLumAnimList::FinishAll() {
+    for (CLumAnim* anim : m_anims)
+        anim->Finish();
+}
+
 void CLumAnimList::Draw(CDibG* surface, CDirtyRectList* dirty) {
     if (!surface || !dirty) return;
     for (CLumAnim* anim : m_anims) {

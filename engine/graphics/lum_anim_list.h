@@ -37,6 +37,8 @@ public:
     int16_t GetState() const;
     // Steps the whole list, without rendering, until its state is no longer 0; answers that state.
     int16_t RunToEnd();
+    // Every object runs nothing more of its program (CLumAnim::Finish), head to tail.
+    void FinishAll();
     // Every object waiting for signal n goes on.
     void Signal(int32_t n);
     // Draws, head to tail, the part of each picture that the dirty list covers.

@@ -193,6 +193,26 @@ TEST_F(ItemMemoryTest, AFailedAllocationPurgesAndSucceedsOnTheRetry) {
     GlobalFree(GlobalHandle(block));
 }
 
+// Making room frees the least recently used items until the block and the probe fit, then frees
+// the block; false when even an empty list leaves too little.
+TEST_F(ItemMemoryTest, MakingRoomPurgesUntilTheBlockFitsAndKeepsNoBlock) {
+    constexpr size_t kItem = 50000;
+    constexpr size_t kBlock = 100000;
+    List(10, kItem);
+    const size_t inUse = lumen::platform::GlobalMemoryInUse();
+    // Room for the block and the probe once 4 items have gone: the first pass purges 5.
+    lumen::platform::SetGlobalMemoryLimit(inUse + kBlock + CLoadedItemList::kProbeBytes -
+                                          4 * kItem);
+    EXPECT_TRUE(list.MakeRoom(kBlock));
+    EXPECT_EQ(Unlisted(), 5);
+    EXPECT_EQ(lumen::platform::GlobalMemoryInUse(), inUse - 5 * kItem);
+    // Even with the other 5 gone the block does not fit.
+    lumen::platform::SetGlobalMemoryLimit(lumen::platform::GlobalMemoryInUse() - 5 * kItem +
+                                          kBlock - 1);
+    EXPECT_FALSE(list.MakeRoom(kBlock));
+    EXPECT_TRUE(list.IsEmpty());
+}
+
 // A table of integer keys to heap ints that refuses to free the ones it is told to keep.
 class IntTable : public CHashTable {
 public:
