@@ -120,28 +120,39 @@ bool WriteScreenPng(const Screen& screen, const std::string& path, std::string* 
         if (error) *error = "the screen has no pixels";
         return false;
     }
-    const bool indexed = screen.IsPaletteDevice();
-    std::vector<png_color> palette(256);
-    std::vector<png_byte> pixels;
-    if (indexed) {
-        for (size_t i = 0; i < palette.size(); ++i) {
-            const PaletteColor& c = screen.Palette()[i];
-            palette[i] = png_color{c.red, c.green, c.blue};
-        }
-        pixels.assign(screen.Indices(), screen.Indices() + size_t(width) * size_t(height));
+    PngImage image;
+    image.width = width;
+    image.height = height;
+    image.indexed = screen.IsPaletteDevice();
+    if (image.indexed) {
+        image.palette.assign(screen.Palette().begin(), screen.Palette().end());
+        image.pixels.assign(screen.Indices(), screen.Indices() + size_t(width) * size_t(height));
     } else {
-        pixels.resize(size_t(width) * size_t(height) * 3);
+        image.pixels.resize(size_t(width) * size_t(height) * 3);
         const uint32_t* colors = screen.Colors();
         for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
-            pixels[i * 3] = png_byte(colors[i] >> 16);
-            pixels[i * 3 + 1] = png_byte(colors[i] >> 8);
-            pixels[i * 3 + 2] = png_byte(colors[i]);
+            image.pixels[i * 3] = png_byte(colors[i] >> 16);
+            image.pixels[i * 3 + 1] = png_byte(colors[i] >> 8);
+            image.pixels[i * 3 + 2] = png_byte(colors[i]);
         }
     }
-    const size_t rowBytes = size_t(width) * (indexed ? 1 : 3);
+    return WritePng(image, path, error);
+}
+
+bool WritePng(const PngImage& image, const std::string& path, std::string* error) {
+    const int width = image.width, height = image.height;
+    const size_t rowBytes = size_t(width) * (image.indexed ? 1 : 3);
+    if (width <= 0 || height <= 0 || image.pixels.size() != rowBytes * size_t(height) ||
+        image.palette.size() > 256) {
+        if (error) *error = path + ": not a picture to write";
+        return false;
+    }
+    std::vector<png_color> palette(256);
+    for (size_t i = 0; i < image.palette.size(); ++i)
+        palette[i] = png_color{image.palette[i].red, image.palette[i].green, image.palette[i].blue};
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (size_t y = 0; y < rows.size(); ++y)
-        rows[y] = pixels.data() + y * rowBytes;
+        rows[y] = const_cast<png_bytep>(image.pixels.data()) + y * rowBytes;
 
     FileCloser file{std::fopen(path.c_str(), "wb")};
     if (!file.file) {
@@ -149,7 +160,7 @@ bool WriteScreenPng(const Screen& screen, const std::string& path, std::string* 
         return false;
     }
     PngError pngError;
-    bool written = WriteRows(file.file, png_uint_32(width), png_uint_32(height), indexed,
+    bool written = WriteRows(file.file, png_uint_32(width), png_uint_32(height), image.indexed,
                              palette.data(), rows.data(), &pngError);
     bool flushed = std::fflush(file.file) == 0 && !std::ferror(file.file);
     if (!written || !flushed) {

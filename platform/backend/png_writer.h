@@ -22,6 +22,10 @@ struct PngImage {
     std::vector<PaletteColor> palette;  // indexed only
 };
 
+// Writes the picture (indexed with up to 256 colours, or RGB) to path; on failure answers false and
+// says why in *error.
+bool WritePng(const PngImage& image, const std::string& path, std::string* error);
+
 // Reads an indexed PNG as indices and palette (any bit depth), any other as 8-bit RGB (alpha and
 // transparency dropped). On failure answers false and says why in *error.
 bool ReadPng(const std::string& path, PngImage* image, std::string* error);
