@@ -44,6 +44,9 @@ struct FaceCache {
     // bold, italic and underline.
     std::map<std::tuple<const void*, bool, int, bool, bool, bool>, std::unique_ptr<SizedFace>>
         sized;
+    // The face each logical font found (by its face name, height, weight, italic, underline and
+    // precision), so that a font's added face is looked up once.
+    std::map<std::tuple<std::string, LONG, LONG, bool, bool, BYTE>, const SizedFace*> byFont;
 
     ~FaceCache() = delete;  // lives for the program: faces may be in use by any thread's GDI
 
@@ -51,6 +54,7 @@ struct FaceCache {
         for (auto& [key, face] : sized)
             if (face->m_face) FT_Done_Face(static_cast<FT_Face>(face->m_face));
         sized.clear();
+        byFont.clear();
     }
 
     FT_Face Open(bool wantBold, bool& embolden) {
@@ -75,6 +79,15 @@ struct FaceCache {
     }
 
     const SizedFace& Get(const GdiFont& font) {
+        auto fontKey = std::make_tuple(std::string(font.faceName), font.height, font.weight,
+                                       font.italic, font.underline, font.outPrecision);
+        if (auto it = byFont.find(fontKey); it != byFont.end()) return *it->second;
+        const SizedFace& face = Find(font);
+        byFont.emplace(std::move(fontKey), &face);
+        return face;
+    }
+
+    const SizedFace& Find(const GdiFont& font) {
         int height = std::clamp<int>(font.height, -kMaxEm, kMaxEm);
         if (height == 0) height = -kDefaultEm;
         bool wantBold = font.weight >= 600;
