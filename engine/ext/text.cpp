@@ -152,15 +152,17 @@ bool CText::DrawTextBox(const char* text, SIZE size, int first, int last) {
         return true;
     }
 
-    // The text in black on a white one-bit bitmap of the box's size.
+    // The text in black on a white one-bit bitmap of the box's size (rows of whole 16-bit words,
+    // leftmost pixel in the top bit, a set bit white).
+    const int rowBytes = (m_width + 15) / 16 * 2;
+    std::vector<uint8_t> bits(size_t(rowBytes) * size_t(m_height), 0xFF);
     HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = dc ? CreateBitmap(m_width, m_height, 1, 1, nullptr) : nullptr;
+    HBITMAP bitmap = dc ? CreateBitmap(m_width, m_height, 1, 1, bits.data()) : nullptr;
     if (!bitmap) {
         if (dc) DeleteDC(dc);
         return false;
     }
     HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    PatBlt(dc, 0, 0, m_width, m_height, WHITENESS);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
     HFONT boxFont = CreateFontByNumber(m_fontNumber);
@@ -173,10 +175,8 @@ bool CText::DrawTextBox(const char* text, SIZE size, int first, int last) {
     if (highlightFont) DeleteObject(highlightFont);
     if (boxFont) DeleteObject(boxFont);
 
-    // Back to the picture, leftmost pixel in the top bit, a set bit white: ink takes the index
-    // nearest to the ink colour, or to red inside the marker's cell.
-    const int rowBytes = (m_width + 15) / 16 * 2;
-    std::vector<uint8_t> bits(size_t(rowBytes) * size_t(m_height));
+    // Back to the picture: ink takes the index nearest to the ink colour, or to red inside the
+    // marker's cell.
     GetBitmapBits(bitmap, LONG(bits.size()), bits.data());
     SelectObject(dc, oldBitmap);
     DeleteObject(bitmap);
@@ -188,10 +188,15 @@ bool CText::DrawTextBox(const char* text, SIZE size, int first, int last) {
         BYTE* to = pixels + size_t(y) * size_t(stride);
         const bool markerRow = m_highlightEnabled && y > marker.top && y < marker.bottom;
         for (int x = 0; x < m_width; ++x) {
-            if ((row[x >> 3] >> (7 - (x & 7))) & 1)
+            // Eight pixels of paper at once: most of a box is paper.
+            if ((x & 7) == 0 && row[x >> 3] == 0xFF && x + 8 <= m_width) {
+                std::memset(to + x, paper, 8);
+                x += 7;
+            } else if ((row[x >> 3] >> (7 - (x & 7))) & 1) {
                 to[x] = paper;
-            else
+            } else {
                 to[x] = markerRow && x > marker.left && x < marker.right ? red : ink;
+            }
         }
     }
     return true;
@@ -231,11 +236,24 @@ std::vector<std::string> CText::BreakLines(HDC dc, const std::string& text) cons
         if (length == std::string_view::npos) length = rest.size();
         while (length > 0 && rest[length - 1] == ' ')
             --length;
-        // Too wide: cut at the last space; a line without one stays whole.
-        while (Extent(dc, rest.substr(0, length)).cx > m_width) {
-            const size_t space = rest.substr(0, length).rfind(' ');
-            if (space == std::string_view::npos) break;
-            length = space;
+        // Too wide: cut at the last space again and again; a line without one stays whole. A
+        // shorter piece is never wider, so the cut falls at the last space whose piece fits, or
+        // at the first space when none does: found by halving.
+        if (Extent(dc, rest.substr(0, length)).cx > m_width) {
+            std::vector<size_t> spaces;
+            for (size_t i = 0; i < length; ++i)
+                if (rest[i] == ' ') spaces.push_back(i);
+            if (!spaces.empty()) {
+                size_t low = 0, high = spaces.size();  // spaces[low - 1] fits, spaces[high] not
+                while (low < high) {
+                    const size_t middle = (low + high) / 2;
+                    if (Extent(dc, rest.substr(0, spaces[middle])).cx <= m_width)
+                        low = middle + 1;
+                    else
+                        high = middle;
+                }
+                length = spaces[low > 0 ? low - 1 : 0];
+            }
         }
         lines.emplace_back(rest.substr(0, length));
         const size_t before = pos;
