@@ -188,7 +188,8 @@ void CEngineCore::InitEngine() {
     m_workSurface.Create(m_screenWidth, m_screenHeight, m_scenePalette->GetPalId());
     m_backgroundSurface.Create(m_screenWidth, m_screenHeight, m_scenePalette->GetPalId());
     if (m_imageCache) m_imageCache->Init(100);
-    // A missing font file only means the system's fonts are used.
+    // A missing or damaged font file is not added (the platform names a damaged one on stderr):
+    // the text boxes then draw no text.
     AddFontResource(FontFilePath().c_str());
     if (m_dirtyList) m_dirtyList->RemoveAll();
     m_lastClickX = m_lastClickY = 0;
