@@ -87,6 +87,12 @@ TEST(TextBox, AWordWiderThanTheBoxKeepsItsLineAndIsClippedOnBothSides) {
     ASSERT_EQ(two->LineCount(), 2);
     EXPECT_EQ(two->Lines()[0].text, "extraordinary");
     EXPECT_EQ(two->Lines()[1].text, "wonderful");
+    // A text too wide for one line breaks at its line breaks too; CR LF is one break.
+    CText* broken = s.Box("one\r\ntwo\rthree\nfour", 0, 0, 40, 80);
+    std::vector<std::string> lines;
+    for (const CText::Line& line : broken->Lines())
+        lines.push_back(line.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "four"}));
 }
 
 // "one two three" in a box 200 wide sits at x = 62: one 62-80, two 85-103, three 108-138; half a
