@@ -29,11 +29,17 @@ struct Queues {
     UINT_PTR nextTimerId = 0x7000;
 };
 
-// Messages to other programs are part of the trace: "post 0x8103 1 0 "<target title>"".
-void TraceRemote(const char* how, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+std::string PublishedTitle(HWND hwnd) {
     std::string title;
     for (const WindowRecord& r : PublishedWindows())
         if (r.hwnd == hwnd) title = r.title;
+    return title;
+}
+
+// Messages to other programs are part of the trace: "post 0x8103 1 0 "<target title>"". The title
+// is looked up before the message goes: the target may end and unpublish its window at once.
+void TraceRemote(const char* how, const std::string& title, UINT message, WPARAM wParam,
+                 LPARAM lParam) {
     char head[96];
     std::snprintf(head, sizeof head, "%s 0x%X %llu %lld ", how, message,
                   static_cast<unsigned long long>(wParam), static_cast<long long>(lParam));
@@ -341,10 +347,12 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         Push(*w->queue, MakeMessage(hwnd, message, wParam, lParam));
         return TRUE;
     }
-    if (WindowHandleProcess(hwnd) != static_cast<uint32_t>(::getpid()) &&
-        PostRemoteMessage(hwnd, message, wParam, lParam)) {
-        TraceRemote("post", hwnd, message, wParam, lParam);
-        return TRUE;
+    if (WindowHandleProcess(hwnd) != static_cast<uint32_t>(::getpid())) {
+        const std::string title = PublishedTitle(hwnd);
+        if (PostRemoteMessage(hwnd, message, wParam, lParam)) {
+            TraceRemote("post", title, message, wParam, lParam);
+            return TRUE;
+        }
     }
     SetLastError(1400);  // ERROR_INVALID_WINDOW_HANDLE
     return FALSE;
@@ -387,7 +395,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return result.get();
     }
     if (hwnd && WindowHandleProcess(hwnd) != static_cast<uint32_t>(::getpid())) {
-        TraceRemote("send", hwnd, message, wParam, lParam);
+        TraceRemote("send", PublishedTitle(hwnd), message, wParam, lParam);
         return SendRemoteMessage(hwnd, message, wParam, lParam, [] { ServeSentMessages(); });
     }
     SetLastError(1400);
