@@ -1,14 +1,24 @@
 // The rectangles of the screen that changed since the last render. After every Add they are
 // non-empty, inside the screen and never overlap (rectangles that only share an edge may both
 // stay), so the renderer rebuilds each pixel once.
+//
+// Once there are many, a coarse grid over the screen remembers which rectangles touch each cell,
+// so that adding a rectangle or asking what meets one looks only at its neighbours: a frame with
+// a thousand small changes costs a thousand times one, not a million. A few rectangles (the usual
+// frame, often large ones) are simply searched one by one.
 #pragma once
 
+#include <cstdint>
 #include <list>
+#include <ranges>
+#include <vector>
 
 #include "platform/win/geometry.h"
 
 class CDirtyRectList {
 public:
+    CDirtyRectList();
+
     void SetScreenSize(int width, int height);
 
     void Add(const RECT* rect);
@@ -19,12 +29,40 @@ public:
     RECT Collapse();
     void ClipTo(const RECT* rect);
     void Subtract(const RECT* rect);
-    void RemoveAll() { m_rects.clear(); }
+    void RemoveAll();
 
-    bool IsEmpty() const { return m_rects.empty(); }
-    const std::list<RECT>& Rects() const { return m_rects; }
+    bool IsEmpty() const { return m_entries.empty(); }
+    // The rectangles in the order they were added (a merge adds its union last).
+    auto Rects() const {
+        return std::views::transform(m_entries,
+                                     [](const Entry& e) -> const RECT& { return e.rect; });
+    }
 
 private:
-    std::list<RECT> m_rects;
+    struct Entry {
+        RECT rect;
+        // The cells it was filed under (inclusive): a rectangle only ever shrinks in place, so
+        // they stay a cover of it.
+        int cellLeft, cellTop, cellRight, cellBottom;
+        mutable uint32_t visit = 0;  // the query that last looked at it
+    };
+    using EntryAt = std::list<Entry>::iterator;
+
+    // The cells a rectangle covers, clamped to the grid; false when it covers none.
+    bool CellsOf(const RECT& r, int& left, int& top, int& right, int& bottom) const;
+    // Calls f(entry) once for every listed rectangle filed in a cell that r covers.
+    template <class F>
+    void ForEachNear(const RECT& r, F f) const;
+    void File(EntryAt at);
+    void Erase(EntryAt at);
+    // Files every rectangle in the grid when there are enough of them to need it, drops the grid
+    // when there are few.
+    void Regrid();
+
+    std::list<Entry> m_entries;
+    bool m_gridded = false;
+    std::vector<std::vector<EntryAt>> m_cells;
+    int m_columns = 0, m_rows = 0;
+    mutable uint32_t m_visit = 0;
     int m_width = 640, m_height = 480;
 };

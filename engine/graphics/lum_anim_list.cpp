@@ -20,14 +20,23 @@ CLumAnimList::~CLumAnimList() {
 CLumAnim* CLumAnimList::NewAnim(int32_t imageId, POINT point) {
     auto* anim = new CLumAnim;
     anim->Reset(point, imageId);
-    m_anims.push_back(anim);
+    Link(m_anims.end(), anim);
     return anim;
 }
 
+void CLumAnimList::Link(std::list<CLumAnim*>::iterator before, CLumAnim* anim) {
+    m_where[anim] = m_anims.insert(before, anim);
+}
+
+void CLumAnimList::Erase(std::list<CLumAnim*>::iterator at) {
+    m_where.erase(*at);
+    m_anims.erase(at);
+}
+
 int CLumAnimList::RemoveAnim(CLumAnim* anim) {
-    auto it = std::find(m_anims.begin(), m_anims.end(), anim);
-    if (it == m_anims.end()) return 0;
-    m_anims.erase(it);
+    auto found = m_where.find(anim);
+    if (found == m_where.end()) return 0;
+    Erase(found->second);
     Discard(anim);
     return 1;
 }
@@ -43,20 +52,18 @@ void CLumAnimList::Discard(CLumAnim* anim) {
 }
 
 CLumAnim* CLumAnimList::Unlink(CLumAnim* anim) {
-    auto it = std::find(m_anims.begin(), m_anims.end(), anim);
-    if (it == m_anims.end()) return nullptr;
+    auto found = m_where.find(anim);
+    if (found == m_where.end()) return nullptr;
+    auto it = found->second;
     CLumAnim* predecessor = it == m_anims.begin() ? nullptr : *std::prev(it);
-    m_anims.erase(it);
+    Erase(it);
     return predecessor;
 }
 
 void CLumAnimList::InsertAfter(CLumAnim* anim, CLumAnim* predecessor) {
     if (!anim || Contains(anim)) return;
-    auto it = std::find(m_anims.begin(), m_anims.end(), predecessor);
-    if (predecessor && it != m_anims.end())
-        m_anims.insert(std::next(it), anim);
-    else
-        m_anims.push_back(anim);
+    auto found = predecessor ? m_where.find(predecessor) : m_where.end();
+    Link(found != m_where.end() ? std::next(found->second) : m_anims.end(), anim);
 }
 
 void CLumAnimList::RemoveAll() {
@@ -72,14 +79,23 @@ void CLumAnimList::EndWalk() {
 }
 
 bool CLumAnimList::Contains(const CLumAnim* anim) const {
-    return anim && std::find(m_anims.begin(), m_anims.end(), anim) != m_anims.end();
+    return anim && m_where.count(anim) != 0;
+}
+
+const std::vector<CLumAnim*>& CLumAnimList::BeginWalk(bool fromTail) {
+    if (m_walkBuffers.size() <= size_t(m_walks)) m_walkBuffers.emplace_back();
+    std::vector<CLumAnim*>& walk = m_walkBuffers[size_t(m_walks)];
+    ++m_walks;
+    if (fromTail)
+        walk.assign(m_anims.rbegin(), m_anims.rend());
+    else
+        walk.assign(m_anims.begin(), m_anims.end());
+    return walk;
 }
 
 void CLumAnimList::StepAll() {
     const uint32_t now = GetTicks();
-    ++m_walks;
-    const std::vector<CLumAnim*> walk(m_anims.begin(), m_anims.end());
-    for (CLumAnim* anim : walk)
+    for (CLumAnim* anim : BeginWalk(false))
         if (Listed(anim)) anim->Step(now);
     EndWalk();
 }
@@ -141,10 +157,8 @@ bool CLumAnimList::ClickHandled(CLumAnim* anim, POINT point) {
 }
 
 int CLumAnimList::HitTest(POINT point, bool tolerance) {
-    ++m_walks;
-    const std::vector<CLumAnim*> walk(m_anims.rbegin(), m_anims.rend());
     int handled = 0;
-    for (CLumAnim* anim : walk) {
+    for (CLumAnim* anim : BeginWalk(true)) {
         if (!Listed(anim)) continue;
         if (ClickHandled(anim, point)) {
             handled = 1;
@@ -165,21 +179,18 @@ int CLumAnimList::HitTest(POINT point, bool tolerance) {
 
 void CLumAnimList::PlaceBefore(CLumAnim* a, CLumAnim* b) {
     if (a == b || !Contains(a) || !Contains(b)) return;
-    m_anims.remove(a);
-    m_anims.insert(std::find(m_anims.begin(), m_anims.end(), b), a);
+    m_anims.splice(m_where[b], m_anims, m_where[a]);
     a->Invalidate();
 }
 
 void CLumAnimList::MoveToFront(CLumAnim* anim) {
     if (!Contains(anim)) return;
-    m_anims.remove(anim);
-    m_anims.push_back(anim);
+    m_anims.splice(m_anims.end(), m_anims, m_where[anim]);
     anim->Invalidate();
 }
 
 void CLumAnimList::MoveToBack(CLumAnim* anim) {
     if (!Contains(anim)) return;
-    m_anims.remove(anim);
-    m_anims.push_front(anim);
+    m_anims.splice(m_anims.begin(), m_anims, m_where[anim]);
     anim->Invalidate();
 }

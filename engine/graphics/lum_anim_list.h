@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <list>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/win/geometry.h"
@@ -70,10 +72,20 @@ private:
     void EndWalk();
     // Whether the object is still listed (it may have been removed by a callback).
     bool Listed(const CLumAnim* anim) const { return Contains(anim); }
+    // The list's objects in walk order, in a buffer kept for this depth of nested walks, so
+    // that a tick allocates nothing.
+    const std::vector<CLumAnim*>& BeginWalk(bool fromTail);
+    // Links and unlinks an object, keeping the index in step with the list.
+    void Link(std::list<CLumAnim*>::iterator before, CLumAnim* anim);
+    void Erase(std::list<CLumAnim*>::iterator at);
     // The exact click test at one point.
     static bool ClickHandled(CLumAnim* anim, POINT point);
 
     std::list<CLumAnim*> m_anims;
+    // Where each listed object stands in m_anims: membership and unlinking without a search.
+    std::unordered_map<const CLumAnim*, std::list<CLumAnim*>::iterator> m_where;
     std::vector<CLumAnim*> m_removed;
+    // A deque: a nested walk's new buffer never moves the buffers of the walks around it.
+    std::deque<std::vector<CLumAnim*>> m_walkBuffers;
     int m_walks = 0;
 };

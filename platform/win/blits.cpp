@@ -39,6 +39,8 @@ struct Axis {
     int64_t Last() const { return First() + count; }
     int64_t SourceOf(int64_t at) const {
         int64_t i = (at - start) * step;
+        // Unstretched, the common case, needs no division.
+        if (sourceCount == count) return sourceStart + i * sourceStep;
         return sourceStart + (i * sourceCount / count) * sourceStep;
     }
 };
@@ -76,9 +78,10 @@ Snapshot TakeSnapshot(const PixelSource& source, const Axis& ax, const Axis& ay)
 
 // Draws the source through `convert` into the target with the raster operation. Source pixels
 // outside the source are left out.
+// `identity` says that `convert` gives every 8-bit value back unchanged, so rows can be copied.
 template <class Convert>
 void Stretch(Canvas& dst, const Axis& ax, const Axis& ay, const PixelSource& src, Convert convert,
-             uint8_t rop, uint32_t pattern) {
+             uint8_t rop, uint32_t pattern, bool identity) {
     uint32_t mask = dst.ValueMask();
     bool copy = rop == RopCode(SRCCOPY);
     // The common case, an unstretched copy between 8-bit pictures, goes row by row.
@@ -107,6 +110,10 @@ void Stretch(Canvas& dst, const Axis& ax, const Axis& ay, const PixelSource& src
                 const uint8_t* from =
                     src.Row(static_cast<int>(sy)) + (first - ax.start + ax.sourceStart);
                 uint8_t* to = dst.Row8(static_cast<int>(y)) + first;
+                if (identity) {
+                    std::memmove(to, from, size_t(last - first));
+                    continue;
+                }
                 for (int64_t x = first; x < last; ++x)
                     *to++ = static_cast<uint8_t>(convert(*from++));
                 continue;
@@ -127,15 +134,19 @@ void Stretch(Canvas& dst, const Axis& ax, const Axis& ay, const PixelSource& src
 // pixel, reading from a copy when the source is the target itself.
 void StretchSource(Canvas& dst, const Axis& ax, const Axis& ay, const PixelSource& src,
                    const std::array<uint32_t, 256>* values, uint8_t rop, uint32_t pattern) {
+    // A palette device showing a picture in its own palette's order maps every value to itself.
+    bool identity = values != nullptr;
+    for (size_t i = 0; identity && i < values->size(); ++i)
+        identity = (*values)[i] == i;
     auto run = [&](const PixelSource& from, const Axis& x, const Axis& y) {
         if (values)
             Stretch(
-                dst, x, y, from, [values](uint32_t v) { return (*values)[v & 0xFF]; }, rop,
-                pattern);
+                dst, x, y, from, [values](uint32_t v) { return (*values)[v & 0xFF]; }, rop, pattern,
+                identity);
         else
             Stretch(
                 dst, x, y, from, [&dst](uint32_t v) { return dst.ValueForSourceColor(v); }, rop,
-                pattern);
+                pattern, false);
     };
     if (src.base != dst.AsSource().base) {
         run(src, ax, ay);
@@ -181,11 +192,7 @@ bool AllNear(std::initializer_list<int64_t> values) {
 // A checked DIB's colour table as values of the target.
 std::array<uint32_t, 256> DibValues(const Canvas& dst, const DibLayout& layout, UINT usage) {
     size_t n = size_t(layout.colorCount);
-    if (usage == DIB_PAL_COLORS) {
-        std::vector<WORD> indexes(n);
-        std::memcpy(indexes.data(), layout.table, n * sizeof(WORD));
-        return dst.ValuesForPaletteIndexes(indexes);
-    }
+    if (usage == DIB_PAL_COLORS) return dst.ValuesForPaletteIndexes(layout.table, n);
     std::vector<RGBQUAD> colors(n);
     std::memcpy(colors.data(), layout.table, n * sizeof(RGBQUAD));
     return dst.ValuesForColorTable(colors);

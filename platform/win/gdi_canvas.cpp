@@ -1,6 +1,7 @@
 #include "platform/win/gdi_canvas.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/win/gdi_objects.h"
 #include "platform/win/last_error.h"
@@ -309,19 +310,24 @@ std::array<uint32_t, 256> Canvas::ValuesForColorTable(const std::vector<RGBQUAD>
     return values;
 }
 
-std::array<uint32_t, 256> Canvas::ValuesForPaletteIndexes(const std::vector<WORD>& indexes) const {
+std::array<uint32_t, 256> Canvas::ValuesForPaletteIndexes(const uint8_t* table,
+                                                          size_t count) const {
     std::array<uint32_t, 256> values{};
     const GdiPalette& palette = PaletteOf(*m_dc);
-    std::vector<uint8_t> slots;
-    if (m_model == ColorModel::SystemPalette) slots = PaletteSlots(palette);
+    // A realised palette's slots are read in place: this runs for every blit.
+    std::vector<uint8_t> computed;
+    const std::vector<uint8_t>* slots = nullptr;
+    if (m_model == ColorModel::SystemPalette) {
+        if (!palette.realized) computed = PaletteSlots(palette);
+        slots = palette.realized ? &palette.slots : &computed;
+    }
     for (size_t i = 0; i < values.size(); ++i) {
         // An index past the palette, or a pixel past the table, is entry 0.
-        size_t index = i < indexes.size() ? indexes[i] : 0;
+        WORD index = 0;
+        if (i < count) std::memcpy(&index, table + i * sizeof(WORD), sizeof(WORD));
         if (index >= palette.entries.size()) index = 0;
         const PALETTEENTRY& e = palette.entries[index];
-        values[i] = m_model == ColorModel::SystemPalette
-                        ? slots[index]
-                        : ValueForTableColor(e.peRed, e.peGreen, e.peBlue, -1);
+        values[i] = slots ? (*slots)[index] : ValueForTableColor(e.peRed, e.peGreen, e.peBlue, -1);
     }
     return values;
 }

@@ -72,7 +72,8 @@ public:
     uint32_t ValueForTableColor(int r, int g, int b, int prefer) const;
     // Values for a source's pixel values 0..255: a colour table, or the DC palette's entries.
     std::array<uint32_t, 256> ValuesForColorTable(const std::vector<RGBQUAD>& table) const;
-    std::array<uint32_t, 256> ValuesForPaletteIndexes(const std::vector<WORD>& indexes) const;
+    // `table` holds `count` 16-bit palette indexes, as a DIB's colour table does.
+    std::array<uint32_t, 256> ValuesForPaletteIndexes(const uint8_t* table, size_t count) const;
     // Values for the pixel values of another canvas.
     std::array<uint32_t, 256> ValuesForSource(const Canvas& source) const;
     uint32_t ValueForSourceColor(uint32_t xrgb) const;  // a true-colour source pixel

@@ -25,6 +25,7 @@
 #include "platform/win/atomic_file.h"
 #include "platform/win/config_home.h"
 #include "platform/win/message_packet.h"
+#include "platform/win/window.h"
 #include "platform/win/window_handle.h"
 #include "platform/win/window_record_file.h"
 
@@ -42,7 +43,7 @@ constexpr int kServeIntervalMs = 5;
 constexpr size_t kMaxPendingConnections = 256;
 
 uint32_t OwnProcess() {
-    return static_cast<uint32_t>(::getpid());
+    return static_cast<uint32_t>(::GetCurrentProcessId());
 }
 
 std::string RecordFilePath(const std::string& folder, uint32_t pid) {

@@ -347,7 +347,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         Push(*w->queue, MakeMessage(hwnd, message, wParam, lParam));
         return TRUE;
     }
-    if (WindowHandleProcess(hwnd) != static_cast<uint32_t>(::getpid())) {
+    if (WindowHandleProcess(hwnd) != static_cast<uint32_t>(GetCurrentProcessId())) {
         const std::string title = PublishedTitle(hwnd);
         if (PostRemoteMessage(hwnd, message, wParam, lParam)) {
             TraceRemote("post", title, message, wParam, lParam);
@@ -394,7 +394,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return result.get();
     }
-    if (hwnd && WindowHandleProcess(hwnd) != static_cast<uint32_t>(::getpid())) {
+    if (hwnd && WindowHandleProcess(hwnd) != static_cast<uint32_t>(GetCurrentProcessId())) {
         TraceRemote("send", PublishedTitle(hwnd), message, wParam, lParam);
         return SendRemoteMessage(hwnd, message, wParam, lParam, [] { ServeSentMessages(); });
     }

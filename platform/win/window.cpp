@@ -1,10 +1,13 @@
 #include "platform/win/window.h"
 
+#include <pthread.h>
 #include <strings.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <mutex>
 
 #include "platform/backend/backend.h"
 #include "platform/win/input.h"
@@ -143,7 +146,8 @@ uint32_t CurrentThreadId() {
 }
 
 Window* FindOwnWindow(HWND hwnd) {
-    if (!hwnd || WindowHandleProcess(hwnd) != static_cast<uint32_t>(::getpid())) return nullptr;
+    if (!hwnd || WindowHandleProcess(hwnd) != static_cast<uint32_t>(GetCurrentProcessId()))
+        return nullptr;
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
     auto it = s.windows.find(WindowHandleIndex(hwnd));
@@ -177,7 +181,7 @@ void PublishOwnWindows() {
         Window* w = FindOwnWindow(h);
         if (!w) continue;
         records.push_back(WindowRecord{h, w->windowClass->name, w->title,
-                                       static_cast<uint32_t>(::getpid()), w->threadId,
+                                       static_cast<uint32_t>(GetCurrentProcessId()), w->threadId,
                                        (w->style & WS_VISIBLE) != 0});
     }
     PublishWindows(records);
@@ -354,7 +358,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     {
         std::lock_guard lock(s.mutex);
         uint32_t index = s.nextIndex++;
-        w->handle = MakeWindowHandle(static_cast<uint32_t>(::getpid()), index);
+        w->handle = MakeWindowHandle(static_cast<uint32_t>(GetCurrentProcessId()), index);
         s.windows[index] = std::move(w);
     }
     raw->windowClass = windowClass;
@@ -566,7 +570,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL IsWindow(HWND hwnd) {
     if (!hwnd) return FALSE;
     if (FindOwnWindow(hwnd)) return TRUE;
-    if (WindowHandleProcess(hwnd) == static_cast<uint32_t>(::getpid())) return FALSE;
+    if (WindowHandleProcess(hwnd) == static_cast<uint32_t>(GetCurrentProcessId())) return FALSE;
     for (const WindowRecord& r : PublishedWindows())
         if (r.hwnd == hwnd) return TRUE;
     return FALSE;
@@ -579,7 +583,7 @@ BOOL IsWindowVisible(HWND hwnd) {
         if (!(w->style & WS_CHILD) || !w->parent) return TRUE;
         w = FindOwnWindow(w->parent);
     }
-    if (hwnd && WindowHandleProcess(hwnd) != static_cast<uint32_t>(::getpid()))
+    if (hwnd && WindowHandleProcess(hwnd) != static_cast<uint32_t>(GetCurrentProcessId()))
         for (const WindowRecord& r : PublishedWindows())
             if (r.hwnd == hwnd) return r.visible;
     return FALSE;
@@ -1083,7 +1087,7 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName) {
             (anyTitle || w->title == windowName))
             return h;
     }
-    uint32_t self = static_cast<uint32_t>(::getpid());
+    uint32_t self = static_cast<uint32_t>(GetCurrentProcessId());
     for (const WindowRecord& r : PublishedWindows()) {
         if (r.processId == self) continue;
         if ((anyClass || SameName(r.className, className)) && (anyTitle || r.title == windowName))
@@ -1095,7 +1099,7 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName) {
 BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC callback, LPARAM lParam) {
     if (!callback) return FALSE;
     std::vector<HWND> list;
-    uint32_t self = static_cast<uint32_t>(::getpid());
+    uint32_t self = static_cast<uint32_t>(GetCurrentProcessId());
     for (HWND h : OwnTopLevelWindows())
         if (Window* w = FindOwnWindow(h); w && w->threadId == threadId) list.push_back(h);
     for (const WindowRecord& r : PublishedWindows())
@@ -1108,7 +1112,7 @@ BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC callback, LPARAM lParam) {
 BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam) {
     if (!callback) return FALSE;
     std::vector<HWND> list = OwnTopLevelWindows();
-    uint32_t self = static_cast<uint32_t>(::getpid());
+    uint32_t self = static_cast<uint32_t>(GetCurrentProcessId());
     for (const WindowRecord& r : PublishedWindows())
         if (r.processId != self) list.push_back(r.hwnd);
     for (HWND h : list)
@@ -1118,7 +1122,7 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam) {
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
     if (Window* w = FindOwnWindow(hwnd)) {
-        if (processId) *processId = static_cast<DWORD>(::getpid());
+        if (processId) *processId = GetCurrentProcessId();
         return w->threadId;
     }
     for (const WindowRecord& r : PublishedWindows())
@@ -1202,5 +1206,15 @@ DWORD GetCurrentThreadId() {
     return CurrentThreadId();
 }
 DWORD GetCurrentProcessId() {
-    return static_cast<DWORD>(::getpid());
+    // Asked on every window lookup and every blit: one system call at start-up, and again in a
+    // forked child, not one per call.
+    static std::atomic<DWORD> pid{0};
+    static std::once_flag watchForks;
+    std::call_once(watchForks, [] { ::pthread_atfork(nullptr, nullptr, [] { pid.store(0); }); });
+    DWORD known = pid.load(std::memory_order_relaxed);
+    if (known == 0) {
+        known = static_cast<DWORD>(::getpid());
+        pid.store(known, std::memory_order_relaxed);
+    }
+    return known;
 }
