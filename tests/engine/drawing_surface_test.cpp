@@ -11,6 +11,7 @@
 #include "engine/graphics/dib_g.h"
 #include "engine/graphics/dib_surface.h"
 #include "engine/graphics/pal_id.h"
+#include "engine/graphics/pixel_rows.h"
 #include "platform/afx/dc.h"
 #include "platform/afx/exceptions.h"
 #include "platform/win/bitmap_resources.h"
@@ -205,6 +206,25 @@ TEST(DrawingSurface, RectangleCopiesLeaveOutIndexZeroOnlyWhenTransparent) {
                         << lumen::test::PathName(path) << " at " << x << "," << y;
                 }
             }
+        }
+    }
+}
+
+// The word-at-a-time copy decides per byte from carries within a word: every value next to
+// zeros, at every place in a word, and rows whose length is not a whole number of words.
+TEST(DrawingSurface, OpaquePixelCopyKeepsExactlyTheZeroBytesOfTheTarget) {
+    for (int value = 1; value < 256; ++value) {
+        for (int count : {1, 7, 8, 9, 16, 23}) {
+            const size_t n = size_t(count);
+            std::vector<uint8_t> from(n), to(n), expected(n);
+            for (int i = 0; i < count; ++i) {
+                // Every third byte transparent, the others this value or its neighbours.
+                from[size_t(i)] = i % 3 == 1 ? 0 : uint8_t(value + (i % 3 == 2 ? 1 : 0));
+                to[size_t(i)] = uint8_t(0xA5 ^ i);
+                expected[size_t(i)] = from[size_t(i)] ? from[size_t(i)] : to[size_t(i)];
+            }
+            CopyOpaquePixels(to.data(), from.data(), count);
+            ASSERT_EQ(to, expected) << "value " << value << ", " << count << " pixels";
         }
     }
 }
