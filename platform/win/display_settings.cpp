@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 #include "platform/backend/backend.h"
@@ -11,6 +12,7 @@
 #include "platform/backend/trace.h"
 #include "platform/win/atomic_file.h"
 #include "platform/win/config_home.h"
+#include "platform/win/file_watch.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/window.h"
 #include "platform/win/window_internal.h"
@@ -44,6 +46,9 @@ struct Followed {
     bool switched = false;
     unsigned generation = 0;
     std::chrono::steady_clock::time_point lastCheck;
+    // Tells when another program may have switched the display, so the file is read only then.
+    std::unique_ptr<FileWatch> watch;
+    unsigned watchGeneration = 0;
 };
 
 Followed& State() {
@@ -93,10 +98,19 @@ void FollowDisplayMode() {
     SIZE size;
     {
         std::lock_guard lock(f.mutex);
-        // Another program may switch the display at any time; looking every 100 ms is enough.
+        if (!f.watch || f.watchGeneration != ConfigGeneration()) {
+            f.watch = std::make_unique<FileWatch>(RuntimeFolderHostPath(), "display");
+            f.watchGeneration = ConfigGeneration();
+        }
+        // Another program may switch the display at any time; looking every 100 ms is enough,
+        // and the file is read only when the watch saw it change.
         auto now = std::chrono::steady_clock::now();
-        if (!f.known || f.generation != ConfigGeneration() ||
-            now - f.lastCheck >= std::chrono::milliseconds(100)) {
+        bool look = !f.known || f.generation != ConfigGeneration();
+        if (!look && now - f.lastCheck >= std::chrono::milliseconds(100)) {
+            f.lastCheck = now;
+            look = f.watch->Changed();
+        }
+        if (look) {
             f.lastCheck = now;
             f.switched = ReadSharedMode();
             f.generation = ConfigGeneration();
