@@ -343,6 +343,9 @@ void CSoundMixer::DestroyTimerWindow() {
 }
 
 void CSoundMixer::StartOutput() {
+    // The multimedia timer sleeps while nothing plays; it wakes with the output.
+    if (!m_multimediaTimer && !m_windowTimer && !m_win32s)
+        m_multimediaTimer = StartMixerTimer(this);
     waveOutPause(m_device);
     // The ring is written from its start, so the first buffer back is the first refilled.
     m_nextBuffer = 0;
@@ -475,6 +478,9 @@ void CSoundMixer::Fill() {
         }
         m_nextBuffer = int16_t((m_nextBuffer + 1) % m_bufferCount);
     }
+    // Nothing plays: the timer stops rather than wake the machine 60 times a second for
+    // nothing (a refill on its own thread stops it without waiting for itself).
+    if (!m_playing) StopMultimediaTimer();
     m_filling = 0;
 }
 
