@@ -50,6 +50,23 @@ TEST_F(SoundMixerTest, OneSoundPlaysPaddedToWholeBuffers) {
     EXPECT_FALSE(m_mixer.IsPlaying());
 }
 
+TEST_F(SoundMixerTest, TheTimerSleepsWhileNothingPlaysAndWakesWithTheNextSound) {
+    OpenMixer();
+    const Bytes first = TestSound(5000, 1), second = TestSound(3000, 2);
+    ASSERT_TRUE(m_mixer.HasMultimediaTimer());
+    m_mixer.Play(0, first.data(), int32_t(first.size()));
+    PlayOut();
+    EXPECT_FALSE(m_mixer.HasMultimediaTimer());
+    Device().ClearPlayed();
+    m_mixer.Play(1, second.data(), int32_t(second.size()));
+    EXPECT_TRUE(m_mixer.HasMultimediaTimer());
+    PlayOut();
+    ExpectedOutput expected;
+    expected.Mix(0, second);
+    EXPECT_EQ(Device().Played(), expected.Buffers(kBuffer));
+    EXPECT_FALSE(m_mixer.HasMultimediaTimer());
+}
+
 TEST_F(SoundMixerTest, TwoChannelsSaturateThroughTheMixTable) {
     OpenMixer();
     // Loud enough to clip both ways where they overlap.
