@@ -94,7 +94,41 @@ void Stretch(Canvas& dst, const Axis& ax, const Axis& ay, const PixelSource& src
         int64_t top = std::max<int64_t>(a.top, ay.First()),
                 bottom = std::min<int64_t>(a.bottom, ay.Last());
         if (left >= right || top >= bottom) continue;
-        columns.resize(straight ? 0 : size_t(right - left));
+        if (straight) {
+            // The source columns run on one by one: those inside the source are contiguous.
+            int64_t first = std::max(left, ax.start - ax.sourceStart);
+            int64_t last = std::min(right, ax.start - ax.sourceStart + src.width);
+            if (first >= last) continue;
+            const size_t width = size_t(last - first);
+            const int64_t sourceX = first - ax.start + ax.sourceStart;
+            // Rows that follow on in memory in both pictures (whole rows of the same order) go
+            // as one copy.
+            uint8_t* runTo = nullptr;
+            const uint8_t* runFrom = nullptr;
+            size_t run = 0;
+            for (int64_t y = top; y < bottom; ++y) {
+                int64_t sy = ay.SourceOf(y);
+                if (sy < 0 || sy >= src.height) continue;
+                const uint8_t* from = src.Row(static_cast<int>(sy)) + sourceX;
+                uint8_t* to = dst.Row8(static_cast<int>(y)) + first;
+                if (identity) {
+                    if (run > 0 && to == runTo + run && from == runFrom + run) {
+                        run += width;
+                        continue;
+                    }
+                    if (run > 0) std::memmove(runTo, runFrom, run);
+                    runTo = to;
+                    runFrom = from;
+                    run = width;
+                    continue;
+                }
+                for (size_t x = 0; x < width; ++x)
+                    to[x] = static_cast<uint8_t>(convert(from[x]));
+            }
+            if (run > 0) std::memmove(runTo, runFrom, run);
+            continue;
+        }
+        columns.resize(size_t(right - left));
         for (size_t i = 0; i < columns.size(); ++i) {
             int64_t sx = ax.SourceOf(left + int64_t(i));
             columns[i] = sx >= 0 && sx < src.width ? static_cast<int>(sx) : -1;
@@ -102,22 +136,6 @@ void Stretch(Canvas& dst, const Axis& ax, const Axis& ay, const PixelSource& src
         for (int64_t y = top; y < bottom; ++y) {
             int64_t sy = ay.SourceOf(y);
             if (sy < 0 || sy >= src.height) continue;
-            if (straight) {
-                // The source columns run on one by one: those inside the source are contiguous.
-                int64_t first = std::max(left, ax.start - ax.sourceStart);
-                int64_t last = std::min(right, ax.start - ax.sourceStart + src.width);
-                if (first >= last) continue;
-                const uint8_t* from =
-                    src.Row(static_cast<int>(sy)) + (first - ax.start + ax.sourceStart);
-                uint8_t* to = dst.Row8(static_cast<int>(y)) + first;
-                if (identity) {
-                    std::memmove(to, from, size_t(last - first));
-                    continue;
-                }
-                for (int64_t x = first; x < last; ++x)
-                    *to++ = static_cast<uint8_t>(convert(*from++));
-                continue;
-            }
             for (int64_t x = left; x < right; ++x) {
                 int sx = columns[size_t(x - left)];
                 if (sx < 0) continue;
@@ -135,9 +153,14 @@ void Stretch(Canvas& dst, const Axis& ax, const Axis& ay, const PixelSource& src
 void StretchSource(Canvas& dst, const Axis& ax, const Axis& ay, const PixelSource& src,
                    const std::array<uint32_t, 256>* values, uint8_t rop, uint32_t pattern) {
     // A palette device showing a picture in its own palette's order maps every value to itself.
-    bool identity = values != nullptr;
-    for (size_t i = 0; identity && i < values->size(); ++i)
-        identity = (*values)[i] == i;
+    static const std::array<uint32_t, 256> kSameValues = [] {
+        std::array<uint32_t, 256> same{};
+        for (size_t i = 0; i < same.size(); ++i)
+            same[i] = uint32_t(i);
+        return same;
+    }();
+    const bool identity = values != nullptr &&
+                          std::memcmp(values->data(), kSameValues.data(), sizeof kSameValues) == 0;
     auto run = [&](const PixelSource& from, const Axis& x, const Axis& y) {
         if (values)
             Stretch(

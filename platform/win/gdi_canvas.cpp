@@ -321,6 +321,32 @@ std::array<uint32_t, 256> Canvas::ValuesForPaletteIndexes(const uint8_t* table,
         if (!palette.realized) computed = PaletteSlots(palette);
         slots = palette.realized ? &palette.slots : &computed;
     }
+    if (slots && !slots->empty()) {
+        // The common case: the same table through the same mapping, blit after blit, so the last
+        // answer is kept with what it was worked out from.
+        struct Memo {
+            std::vector<uint8_t> table, slots;
+            std::array<uint32_t, 256> values{};
+        };
+        thread_local Memo memo;
+        const size_t known = std::min(slots->size(), palette.entries.size());
+        const size_t listed = std::min(count, values.size());
+        const auto same = [](const std::vector<uint8_t>& kept, const uint8_t* now, size_t n) {
+            return kept.size() == n && std::memcmp(kept.data(), now, n) == 0;
+        };
+        if (same(memo.table, table, 2 * listed) && same(memo.slots, slots->data(), known))
+            return memo.values;
+        const uint8_t* slot = slots->data();
+        for (size_t i = 0; i < listed; ++i) {
+            const size_t index = size_t(table[2 * i]) | size_t(table[2 * i + 1]) << 8;
+            values[i] = slot[index < known ? index : 0];
+        }
+        std::fill(values.begin() + std::ptrdiff_t(listed), values.end(), uint32_t(slot[0]));
+        memo.table.assign(table, table + 2 * listed);
+        memo.slots.assign(slot, slot + known);
+        memo.values = values;
+        return values;
+    }
     for (size_t i = 0; i < values.size(); ++i) {
         // An index past the palette, or a pixel past the table, is entry 0.
         WORD index = 0;

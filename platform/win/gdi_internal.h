@@ -56,6 +56,10 @@ struct GdiPalette {
     bool realized = false;
     std::vector<uint8_t> slots;
     std::vector<bool> owned;
+    // The entries the last foreground realisation mapped and the screen palette's version it left:
+    // realising again with neither changed would give the same mapping, so it is skipped.
+    std::vector<PALETTEENTRY> realizedEntries;
+    uint64_t realizedVersion = 0;
 };
 
 struct GdiRegion {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/backend/screen.h"
 #include "platform/win/gdi_canvas.h"
@@ -39,10 +40,12 @@ bool IsPaletteScreen() {
 }
 
 // Only this thread's GDI writes the system palette; the backend reads it under the lock.
-void WriteSystemPalette(const SystemColors& colors) {
+// Answers the screen palette's version after the write.
+uint64_t WriteSystemPalette(const SystemColors& colors) {
     backend::Screen& screen = backend::TheScreen();
     std::lock_guard lock(screen.Mutex());
     screen.SetPaletteEntries(0, 256, colors.data());
+    return screen.PaletteVersion();
 }
 
 // The slot an entry of plain colour can share: the same index when it shows that colour (a
@@ -63,6 +66,12 @@ UINT RealizeInForeground(HPALETTE handle, GdiPalette& p) {
     if (g.foreground && g.foreground != handle)
         if (GdiPalette* old = FindGdi<GdiPalette>(g.foreground))
             std::fill(old->owned.begin(), old->owned.end(), false);
+    const bool unchanged = g.foreground == handle && p.realized && !p.realizedEntries.empty() &&
+                           p.realizedVersion == backend::TheScreen().PaletteVersion() &&
+                           p.realizedEntries.size() == p.entries.size() &&
+                           std::memcmp(p.realizedEntries.data(), p.entries.data(),
+                                       p.entries.size() * sizeof(PALETTEENTRY)) == 0;
+    if (unchanged) return 0;
     g.foreground = handle;
     const SystemColors before = backend::TheScreen().Palette();
     SystemColors system = before;
@@ -99,7 +108,8 @@ UINT RealizeInForeground(HPALETTE handle, GdiPalette& p) {
     for (size_t s = 0; s < system.size(); ++s)
         if (!SameColor(before[s], PALETTEENTRY{system[s].red, system[s].green, system[s].blue, 0}))
             ++changed;
-    WriteSystemPalette(system);
+    p.realizedVersion = WriteSystemPalette(system);
+    p.realizedEntries = p.entries;
     return changed;
 }
 
@@ -160,7 +170,9 @@ UINT RealizePalette(HDC dc) {
     // In the background, or for a memory DC: a mapping onto the system palette as it is. The
     // palette that built the system palette keeps its own mapping.
     if (Gdi().foreground == handle && p->realized) return 0;
-    p->slots = PaletteSlots(GdiPalette{p->entries, false, {}, {}});
+    GdiPalette unrealized;
+    unrealized.entries = p->entries;
+    p->slots = PaletteSlots(unrealized);
     p->owned.assign(p->entries.size(), false);
     p->realized = true;
     return 0;
