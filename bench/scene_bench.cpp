@@ -215,4 +215,5 @@ void BM_TickBusiest(benchmark::State& state) {
 }
 BENCHMARK(BM_TickBusiest);
 
+
 }  // namespace

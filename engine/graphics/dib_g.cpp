@@ -333,14 +333,32 @@ void CDibG::CopyRectRows(CDibG* source, POINT sourcePoint, POINT destinationPoin
     if (width <= 0 || height <= 0) return;
     // From the bottom image row of the rectangle up, as the rows are laid out in memory for
     // bottom-up surfaces.
-    for (int r = height - 1; r >= 0; --r) {
-        const BYTE* from = source->RowAddress(sy.start + r) + sx.start;
-        BYTE* to = RowAddress(dy.start + r) + dx.start;
+    const BYTE* from = source->RowAddress(sy.start + height - 1) + sx.start;
+    BYTE* to = RowAddress(dy.start + height - 1) + dx.start;
+    // Both surfaces' rows lie evenly apart.
+    const std::ptrdiff_t fromStep = height > 1 ? source->RowAddress(sy.start + height - 2) -
+                                                     source->RowAddress(sy.start + height - 1)
+                                               : 0;
+    const std::ptrdiff_t toStep =
+        height > 1 ? RowAddress(dy.start + height - 2) - RowAddress(dy.start + height - 1) : 0;
+    if (transparent && source != this) {
+        CopyOpaqueRows(to, toStep, from, fromStep, width, height);
+        return;
+    }
+    // Whole rows following on in memory in both, from another surface: one copy.
+    if (source != this && fromStep == -std::ptrdiff_t(width) && toStep == fromStep) {
+        std::memcpy(to + toStep * (height - 1), from + fromStep * (height - 1),
+                    size_t(width) * size_t(height));
+        return;
+    }
+    for (int r = height - 1; r >= 0; --r, from += fromStep, to += toStep) {
         if (!transparent) {
             std::memmove(to, from, size_t(width));
-        } else {
-            CopyOpaquePixels(to, from, width);
+            continue;
         }
+        // Within one surface the pixels go one by one, in order, as the rectangles may overlap.
+        for (int i = 0; i < width; ++i)
+            if (from[i]) to[i] = from[i];
     }
 }
 

@@ -47,13 +47,17 @@ void CDibG::DrawImageRows(CSprite* image, POINT point, const RECT* clip, const B
     const int width = int(x1 - x0);
     const bool transparent = image->IsTransparent();
     const BYTE* from = image->Bits() + (y0 - top) * image->Stride() + (x0 - left);
-    for (int64_t y = y0; y < y1; ++y, from += image->Stride()) {
-        BYTE* to = RowAddress(int(y)) + x0;
+    // The surface's rows lie evenly apart: one step from each to the next.
+    BYTE* to = RowAddress(int(y0)) + x0;
+    const std::ptrdiff_t step = y1 - y0 > 1 ? RowAddress(int(y0) + 1) - RowAddress(int(y0)) : 0;
+    if (transparent && !table) {
+        CopyOpaqueRows(to, step, from, image->Stride(), width, int(y1 - y0));
+        return;
+    }
+    for (int64_t y = y0; y < y1; ++y, from += image->Stride(), to += step) {
         if (table) {
             for (int i = 0; i < width; ++i)
                 if (!transparent || from[i]) to[i] = table[from[i]];
-        } else if (transparent) {
-            CopyOpaquePixels(to, from, width);
         } else {
             std::memcpy(to, from, size_t(width));
         }

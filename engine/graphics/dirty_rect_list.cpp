@@ -115,14 +115,24 @@ void CDirtyRectList::Add(const RECT* rect) {
     // Every rectangle that overlaps joins the new one; the union may then overlap more, so the
     // search runs again over its larger area until nothing overlaps. What joins does not depend
     // on the order of the search, only on what overlaps.
-    std::vector<EntryAt> joined;
-    for (;;) {
+    std::vector<EntryAt>& joined = m_joined;
+    for (bool first = true;; first = false) {
         joined.clear();
         ForEachNear(copy, [&](EntryAt at) {
             RECT common;
             if (IntersectRect(&common, &at->rect, &copy)) joined.push_back(at);
         });
         if (joined.empty()) break;
+        // Inside one listed rectangle (so touching no other): the union is that rectangle, which
+        // moves to the end as a merge would, keeping its place in the grid.
+        const RECT& only = joined.front()->rect;
+        if (first && joined.size() == 1 && only.left <= copy.left && only.top <= copy.top &&
+            only.right >= copy.right && only.bottom >= copy.bottom) {
+            m_entries.splice(m_entries.end(), m_entries, joined.front());
+            if (m_gridded ? m_entries.size() < kGridFrom / 2 : m_entries.size() >= kGridFrom)
+                Regrid();
+            return;
+        }
         for (EntryAt at : joined) {
             UnionRect(&copy, &copy, &at->rect);
             Erase(at);

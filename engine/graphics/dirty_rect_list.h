@@ -64,5 +64,6 @@ private:
     std::vector<std::vector<EntryAt>> m_cells;
     int m_columns = 0, m_rows = 0;
     mutable uint32_t m_visit = 0;
+    std::vector<EntryAt> m_joined;  // Add's scratch list, kept so that adding allocates no list
     int m_width = 640, m_height = 480;
 };

@@ -151,10 +151,9 @@ void CSprite::CopyBlockTransparent(BYTE* destination, int x, int y, int destinat
     if (!destination || !source || x < 0 || y < 0) return;
     width = std::min(width, destinationStride - x);
     height = std::min(height, destinationHeight - y);
-    for (int r = 0; r < height && width > 0; ++r) {
-        CopyOpaquePixels(destination + size_t(y + r) * size_t(destinationStride) + size_t(x),
-                         source + size_t(r) * size_t(sourceStride), width);
-    }
+    if (width <= 0 || height <= 0) return;
+    CopyOpaqueRows(destination + size_t(y) * size_t(destinationStride) + size_t(x),
+                   destinationStride, source, sourceStride, width, height);
 }
 
 bool CSprite::EnsureLoaded() {
