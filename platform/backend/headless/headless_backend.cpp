@@ -67,7 +67,9 @@ void HeadlessBackend::WaitForInput(uint64_t dueMs) {
 
     std::unique_lock lock(m_mutex);
     const uint64_t now = m_clock.PeekMs();
-    uint64_t timeout = kLongestIdleWaitMs;
+    // On the real clock nothing needs waking but a due time or a Wake; the virtual clock moves
+    // only as this thread waits, so there the wait is kept short.
+    uint64_t timeout = m_virtual ? kLongestIdleWaitMs : kLongestRealWaitMs;
     if (wakeAt != 0) {
         if (wakeAt <= now) return;
         timeout = std::min(timeout, wakeAt - now);

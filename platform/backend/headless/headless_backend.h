@@ -9,7 +9,7 @@
 //   - A message box the script does not answer gets its default button.
 //   - Without a running script the program goes on at the real pace: WaitForInput waits in real
 //     time (at most kLongestIdleWaitMs, ended early by Wake) and moves the virtual clock on by the
-//     time waited.
+//     time waited. On the real clock a wait lasts until the due time or a Wake.
 #pragma once
 
 #include <condition_variable>
@@ -30,6 +30,8 @@ namespace lumen::backend {
 class HeadlessBackend final : public Backend {
 public:
     static constexpr uint64_t kLongestIdleWaitMs = 50;
+    // On the real clock a wait with nothing due is ended by a Wake; this only bounds it.
+    static constexpr uint64_t kLongestRealWaitMs = 60'000;
 
     // Runs steps on clock (virtual or real); scriptName labels what it reports about the steps.
     HeadlessBackend(std::vector<ScriptStep> steps, Clock& clock, std::string scriptName);

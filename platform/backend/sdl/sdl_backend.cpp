@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -82,6 +83,9 @@ SdlBackend::SdlBackend() : m_script(ScriptFileNamedByEnvironment(), CurrentClock
         return type == uint32_t(-1) ? uint32_t(SDL_USEREVENT) : type;
     }();
     m_wakeEvent = wakeEvent;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    m_driverWaits =
+        !driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
     const platform::HostSettings& settings = platform::Settings();
     m_screenSize = {settings.screenWidth, settings.screenHeight};
     // Keys arrive as virtual keys only; an input method would only swallow some of them.
@@ -282,15 +286,28 @@ void SdlBackend::WaitForInput(uint64_t dueMs) {
     if (m_script.PassWaitTime(dueMs, &dueMs)) return;
     // Short waits, so that a due time on the clock is met even when no event arrives to end the
     // wait (the virtual clock moves without one).
+    // On the real clock nothing but an event or the due time needs to end the wait.
+    const bool virtualClock = &CurrentClock() == &VirtualClockForTest();
+    const int longest = virtualClock ? kMaxWaitMs : kMaxRealWaitMs;
     while (m_pending.empty() && !m_woken) {
-        int timeout = kMaxWaitMs;
+        int timeout = longest;
         if (dueMs != 0) {
             uint64_t now = CurrentClock().PeekMs();
             if (now >= dueMs) break;
-            timeout = int(std::min<uint64_t>(uint64_t(kMaxWaitMs), dueMs - now));
+            timeout = int(std::min<uint64_t>(uint64_t(longest), dueMs - now));
         }
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, timeout)) Translate(event);
+        if (m_driverWaits) {
+            if (SDL_WaitEventTimeout(&event, timeout)) Translate(event);
+            continue;
+        }
+        if (SDL_PollEvent(&event)) {
+            Translate(event);
+            continue;
+        }
+        std::unique_lock lock(m_wakeMutex);
+        m_wakeSignal.wait_for(lock, std::chrono::milliseconds(timeout),
+                              [&] { return m_wakeQueued.load(); });
     }
     m_woken = false;
 }
@@ -300,7 +317,14 @@ void SdlBackend::Wake() {
     if (m_wakeQueued.exchange(true)) return;
     SDL_Event event{};
     event.type = m_wakeEvent;
-    if (SDL_PushEvent(&event) != 1) m_wakeQueued.store(false);
+    if (SDL_PushEvent(&event) != 1) {
+        m_wakeQueued.store(false);
+        return;
+    }
+    {
+        std::lock_guard lock(m_wakeMutex);  // a waiter between its test and its sleep sees it
+    }
+    m_wakeSignal.notify_one();
 }
 
 void SdlBackend::Translate(const SDL_Event& event) {

@@ -7,9 +7,11 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/backend/backend.h"
@@ -50,6 +52,8 @@ public:
 
     // The longest single wait in WaitForInput, so that a due time is never overslept by more.
     static constexpr int kMaxWaitMs = 10;
+    // On the real clock: only a bound, as events and the due time end the wait.
+    static constexpr int kMaxRealWaitMs = 60'000;
 
     // For tests: the window and renderer (null until the first ShowWindow(true)), and the beeps.
     SDL_Window* Window() const { return m_window; }
@@ -89,6 +93,11 @@ private:
 
     uint32_t m_wakeEvent = 0;  // SDL's event type for Wake
     std::atomic<bool> m_wakeQueued{false};
+    // Drivers with no events of their own (offscreen, dummy) would have SDL poll every
+    // millisecond in a wait; the wait sleeps here instead, until a Wake or the due time.
+    bool m_driverWaits = true;
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wakeSignal;
     std::atomic<int> m_beeps{0};
 };
 
