@@ -1,7 +1,6 @@
 // Switching the display to 640 x 480 while a program of the suite is active, and back to the
 // desktop's mode. Only Windows 95 and NT 4 can change the mode; a person can forbid it with
 // AUTORESIZE=OFF (registry or CORVANE.INI) or "/r" on the doorman's command line.
-#include <strings.h>
 #include <cstring>
 
 #include "doorman/doorman.h"
@@ -13,6 +12,7 @@
 #include "platform/win/registry.h"
 #include "platform/win/string_table.h"
 #include "platform/win/system_metrics.h"
+#include "platform/win/text_functions.h"
 
 namespace doorman {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 using ChangeDisplaySettingsProc = LONG (*)(DEVMODE*, DWORD);
 
 bool SaysOff(const char* text) {
-    return ::strcasecmp(text, "OFF") == 0;
+    return lstrcmpi(text, "OFF") == 0;
 }
 
 bool AutoResizeOff(const DoormanState& state) {

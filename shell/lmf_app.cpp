@@ -81,6 +81,14 @@ void CLmfApp::CloseMainWindow() {
     if (m_pMainWnd) m_pMainWnd->PostMessage(WM_CLOSE, 0, 0);
 }
 
+void CLmfApp::EnableModeless(BOOL bEnable) {
+    if (!g_engine) return;
+    if (bEnable)
+        g_engine->EndNestedLoop();
+    else
+        g_engine->BeginNestedLoop();
+}
+
 BOOL CLmfApp::OnCommand(UINT id) {
     if (id == ID_APP_ABOUT) {
         CAboutDlg about;

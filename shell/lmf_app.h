@@ -12,6 +12,8 @@ public:
     // reports itself, is deleted, and the program ends with its window destroyed.
     int Run() override;
     void CloseMainWindow();
+    // A modal dialog's loop is one of the engine's nested loops: the window may close in it.
+    void EnableModeless(BOOL bEnable) override;
 
 protected:
     BOOL OnCommand(UINT id) override;

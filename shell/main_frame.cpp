@@ -1,6 +1,5 @@
 #include "shell/main_frame.h"
 
-#include <strings.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +19,7 @@
 #include "platform/win/menus.h"
 #include "platform/win/profile.h"
 #include "platform/win/registry.h"
+#include "platform/win/text_functions.h"
 #include "shell/lmf_app.h"
 #include "shell/lmf_view.h"
 #include "shell/shell_resources.h"
@@ -33,7 +33,7 @@ namespace {
 constexpr UINT kTopmostCommand = 16;
 
 bool IsOff(const char* value) {
-    return ::strcasecmp(value, "OFF") == 0;
+    return lstrcmpi(value, "OFF") == 0;
 }
 
 // A display switch ("WING", "AUTORESIZE") is off when the registry or CORVANE.INI says "OFF".

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "engine/core/adult_settings.h"
 #include "engine/core/res_mgr.h"
@@ -115,6 +116,13 @@ public:
     // program's loop would (only while the engine runs); when that closed the window, the engine
     // has shut down and CLumExceptionClosed ends the program instead of returning to the callback.
     void PumpWaitMessages();
+    // Nested loops that a callback runs (a modal dialog, a sound waited for) dispatch every
+    // message, the main window's close among them, so the engine may shut down under the
+    // callback. Such a loop calls BeginNestedLoop as it starts and EndNestedLoop once it has
+    // returned: when the engine stopped meanwhile, CLumExceptionClosed ends the program instead
+    // of letting the callback go on with the scene's deleted objects.
+    void BeginNestedLoop();
+    void EndNestedLoop();
     // Sleeps until the next 1/60-second tick begins or a message comes, so that a wait leaves the
     // processor to others between its steps.
     void SleepUntilNextTick();
@@ -318,6 +326,7 @@ protected:
     int m_lastClickX = 0, m_lastClickY = 0;
     int m_lastTick = 0;
     int m_running = 0;
+    std::vector<bool> m_runningAtNestedLoop;  // whether the engine ran as each open loop began
     int m_entering = 0;
     int m_inOptions = 0;
     int m_leaving = 0;

@@ -62,6 +62,17 @@ void CEngineCore::PumpWaitMessages() {
     if (!m_running) throw new CLumExceptionClosed;
 }
 
+void CEngineCore::BeginNestedLoop() {
+    m_runningAtNestedLoop.push_back(m_running != 0);
+}
+
+void CEngineCore::EndNestedLoop() {
+    if (m_runningAtNestedLoop.empty()) return;
+    const bool wasRunning = m_runningAtNestedLoop.back();
+    m_runningAtNestedLoop.pop_back();
+    if (wasRunning && !m_running) throw new CLumExceptionClosed;
+}
+
 void CEngineCore::SleepUntilNextTick() {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, MsUntilNextTick(), QS_ALLINPUT);
 }

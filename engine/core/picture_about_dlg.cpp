@@ -1,7 +1,5 @@
 #include "engine/core/picture_about_dlg.h"
 
-#include <strings.h>
-
 #include <cstring>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "platform/win/palettes.h"
 #include "platform/win/process.h"
 #include "platform/win/text_drawing.h"
+#include "platform/win/text_functions.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -58,7 +57,7 @@ std::string CPictureAboutDlg::ProgramPathFromCommandLine(const char* commandLine
     if (quoted) line.erase(0, 1);
     size_t end = std::string::npos;
     for (size_t i = 0; i + 4 <= line.size(); ++i)
-        if (::strncasecmp(line.c_str() + i, ".exe", 4) == 0) {
+        if (_strnicmp(line.c_str() + i, ".exe", 4) == 0) {
             end = i + 4;
             break;
         }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/core/engine_api.h"
 #include "engine/core/engine_core.h"
 #include "engine/graphics/dib_g.h"
 #include "engine/graphics/dib_surface.h"
@@ -13,7 +12,6 @@
 #include "engine/graphics/spot.h"
 #include "engine/graphics/spot_list.h"
 #include "platform/afx/dc.h"
-#include "platform/afx/exceptions.h"
 
 namespace {
 
@@ -77,22 +75,18 @@ bool ComposePanels(PanelCallback callback, int16_t layoutFlag, int16_t frameFlag
 }
 
 void PrintPanels(PanelCallback callback, int16_t layoutFlag, int16_t frameFlag) {
-    if (!callback || !g_engine) return;
-    HDC dc = nullptr;
-    if (!BeginPrintJob(&dc)) return;
-    CDC* cdc = CDC::FromHandle(dc);
-    BeginBusy();
-    g_engine->SetPrinting(true);
-    const RECT page{0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)};
-    CPalId* palette = ScenePalId();
-    HPALETTE previous = nullptr;
-    if (palette && palette->Handle()) {
-        previous = SelectPalette(dc, palette->Handle(), FALSE);
-        RealizePalette(dc);
-    }
-    const bool lineArt = UseMonoPrinting(cdc) != FALSE;
-    CDibSurface sheet;
-    try {
+    if (!callback) return;
+    RunPrintJob([&](HDC dc) {
+        CDC* cdc = CDC::FromHandle(dc);
+        const RECT page{0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)};
+        CPalId* palette = ScenePalId();
+        HPALETTE previous = nullptr;
+        if (palette && palette->Handle()) {
+            previous = SelectPalette(dc, palette->Handle(), FALSE);
+            RealizePalette(dc);
+        }
+        const bool lineArt = UseMonoPrinting(cdc) != FALSE;
+        CDibSurface sheet;
         if (ComposePanels(callback, layoutFlag, frameFlag, &sheet)) {
             const RECT source{0, 0, sheet.GetWidth(), sheet.GetHeight()};
             if (lineArt)
@@ -100,18 +94,9 @@ void PrintPanels(PanelCallback callback, int16_t layoutFlag, int16_t frameFlag) 
             else
                 PrintColour(&sheet, cdc, page, source);
         }
-    } catch (CMemoryException* e) {
-        ShowPrintError(kPrintErrorMemory, &dc);
-        e->Delete();
-    } catch (CException* e) {
-        ShowPrintError(kPrintErrorUnknown, &dc);
-        e->Delete();
-    }
-    sheet.FreeBits();
-    if (dc && previous) SelectPalette(dc, previous, FALSE);
-    EndPrintJob(&dc);
-    g_engine->SetPrinting(false);
-    EndBusy();
+        // An exception leaves the DC to the job, which deletes it.
+        if (previous) SelectPalette(dc, previous, FALSE);
+    });
 }
 
 int RotateRect180(CDibG* surface, const RECT& rect) {

@@ -214,6 +214,26 @@ void EndPrintJob(HDC* dc) {
     CPrintingDlg::Close();
 }
 
+void RunPrintJob(const std::function<void(HDC dc)>& draw) {
+    if (!g_engine) return;
+    HDC dc = nullptr;
+    if (!BeginPrintJob(&dc)) return;
+    BeginBusy();
+    g_engine->SetPrinting(true);
+    try {
+        draw(dc);
+    } catch (CMemoryException* e) {
+        ShowPrintError(kPrintErrorMemory, &dc);
+        e->Delete();
+    } catch (CException* e) {
+        ShowPrintError(kPrintErrorUnknown, &dc);
+        e->Delete();
+    }
+    EndPrintJob(&dc);
+    g_engine->SetPrinting(false);
+    EndBusy();
+}
+
 void PrintPicture(CDibG* surface, CDC* dc, const RECT& page, const RECT& source) {
     if (g_engine) {
         RedrawAll();
@@ -363,28 +383,13 @@ void PrintScreenArea(const RECT& r) {
     if (source.bottom > surface.GetHeight()) source.bottom = surface.GetHeight();
     if (source.right <= source.left || source.bottom <= source.top) return;
 
-    HDC dc = nullptr;
-    if (!BeginPrintJob(&dc)) return;
-    BeginBusy();
-    g_engine->SetPrinting(true);
-
-    RECT page = PrintPageRect(GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES),
-                              GetDeviceCaps(dc, HORZSIZE), GetDeviceCaps(dc, VERTSIZE),
-                              GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY),
-                              r.right - r.left, r.bottom - r.top);
-    try {
+    RunPrintJob([&](HDC dc) {
+        const RECT page = PrintPageRect(
+            GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES), GetDeviceCaps(dc, HORZSIZE),
+            GetDeviceCaps(dc, VERTSIZE), GetDeviceCaps(dc, LOGPIXELSX),
+            GetDeviceCaps(dc, LOGPIXELSY), r.right - r.left, r.bottom - r.top);
         PrintPicture(&surface, CDC::FromHandle(dc), page, source);
-    } catch (CMemoryException* e) {
-        ShowPrintError(kPrintErrorMemory, &dc);
-        e->Delete();
-    } catch (CException* e) {
-        ShowPrintError(kPrintErrorUnknown, &dc);
-        e->Delete();
-    }
-
-    EndPrintJob(&dc);
-    g_engine->SetPrinting(false);
-    EndBusy();
+    });
 }
 
 void PrintSpotArea(int16_t spotId) {

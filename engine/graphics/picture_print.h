@@ -4,6 +4,8 @@
 // line art for colouring in on printers without colour or when the grown-ups asked for it.
 #pragma once
 
+#include <functional>
+
 #include "platform/win/geometry.h"
 #include "platform/win/types.h"
 
@@ -33,6 +35,11 @@ HDC BeginPrintJob(HDC* dc);
 // Ends page and document and deletes the DC (showing the error when one of them fails); closes
 // the "Printing..." box in every case.
 void EndPrintJob(HDC* dc);
+// One page printed: begins the job (nothing more when it cannot begin: the error has been
+// shown), keeps the engine busy and its printing flag up while draw puts the page on the
+// printer, shows the memory or unknown error for a framework exception draw lets out (the DC is
+// then gone), and ends the job.
+void RunPrintJob(const std::function<void(HDC dc)>& draw);
 // Print error codes and the message box that reports them; the DC, when there is one, is deleted
 // and cleared.
 enum PrintError {

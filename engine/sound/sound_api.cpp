@@ -58,7 +58,11 @@ bool IsSoundPlaying(int16_t channel) {
 }
 
 void PlaySoundAndWait(int16_t id, int16_t volumePercent) {
-    if (CSoundManager* m = Manager()) m->PlayAndWait(id, volumePercent);
+    CSoundManager* m = Manager();
+    if (!m) return;
+    g_engine->BeginNestedLoop();
+    m->PlayAndWait(id, volumePercent);
+    g_engine->EndNestedLoop();
 }
 
 bool HasVolumeControl() {

@@ -163,6 +163,14 @@ COLORREF CDialog::FaceColor() {
 }
 
 int CDialog::DoModal() {
+    CWinApp* app = AfxGetApp();
+    if (app) app->EnableModeless(FALSE);
+    const int result = RunModal();
+    if (app) app->EnableModeless(TRUE);
+    return result;
+}
+
+int CDialog::RunModal() {
     // The owner is the top-level window of the parent given, or of the main window.
     CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
     HWND owner = parent ? parent->m_hWnd : nullptr;

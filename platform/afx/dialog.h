@@ -52,6 +52,7 @@ public:
 
     // The dialog's result: EndDialog's value, or -1 when the dialog could not be made (no such
     // template) or the program's loop was told to quit meanwhile (WM_QUIT is posted again).
+    // The application's EnableModeless hears of the loop's start and end.
     virtual int DoModal();
     void EndDialog(int nResult);
     // After the controls exist, before the dialog shows: puts the members into the controls
@@ -114,6 +115,7 @@ protected:
     void OnClose() override;               // IDCANCEL
 
 private:
+    int RunModal();  // DoModal's work, between the application's EnableModeless calls
     bool CreateFromTemplate(HWND owner);
     int RunModalLoop();
     void ApplyScriptedAction(const lumen::backend::DialogAction& action);

@@ -197,6 +197,8 @@ int CWinApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT) {
     return ::MessageBox(owner, lpszPrompt, m_pszAppName, nType);
 }
 
+void CWinApp::EnableModeless(BOOL) {}
+
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
     if (pTemplate) m_templates.push_back(pTemplate);
 }

@@ -59,6 +59,11 @@ public:
     // AfxMessageBox's box: owned by the main window, captioned with the application's name, with
     // the exclamation icon for OK, OK/Cancel, Yes/No and Yes/No/Cancel boxes that name no icon.
     virtual int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt);
+    // Called with FALSE as a modal dialog's nested loop begins and with TRUE once it has ended
+    // and the dialog is gone; nothing by default. The loop dispatches every window's messages,
+    // so a program may look here at what they did meanwhile: an exception thrown with TRUE comes
+    // out of DoModal in place of its result.
+    virtual void EnableModeless(BOOL bEnable);
 
     // The application owns the templates it is given.
     void AddDocTemplate(CDocTemplate* pTemplate);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -52,8 +53,13 @@ FARPROC AsProc(F* f) {
 }  // namespace
 
 bool RegisterWinGLibrary() {
+    // "1" makes the library missing; "0" or nothing leaves it. Anything else is a mistake worth
+    // telling, not a silent choice.
     const char* off = std::getenv("LUMEN_NO_WING");
     if (off && std::strcmp(off, "1") == 0) return false;
+    if (off && *off && std::strcmp(off, "0") != 0)
+        std::fprintf(stderr, "lumen: LUMEN_NO_WING=\"%s\" is not understood; WinG is present\n",
+                     off);
     const std::pair<const char*, FARPROC> exports[] = {
         {"WinGCreateDC", AsProc(&WinGCreateDC)},
         {"WinGRecommendDIBFormat", AsProc(&WinGRecommendDIBFormat)},

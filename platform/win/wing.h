@@ -50,7 +50,8 @@ using WinGStretchBltProc = BOOL (*)(HDC, int, int, int, int, HDC, int, int, int,
 
 namespace lumen::platform {
 
-// Makes the ten entry points known as "WING32", unless LUMEN_NO_WING is 1. Runs at start-up.
+// Makes the ten entry points known as "WING32", unless LUMEN_NO_WING is 1 (a value other than
+// 1 or 0 is reported on stderr and leaves them). Runs at start-up.
 bool RegisterWinGLibrary();
 
 }  // namespace lumen::platform

@@ -246,6 +246,17 @@ TEST_F(CritterRun, AKeyThatEndsTheRecordDialogFromAFaceIsLetGoSafely) {
     }
 }
 
+// The window closes while the record dialog, opened from the record button's click, is up: the
+// engine shuts down inside the dialog's loop, and the click's handling must not go on with the
+// scene's deleted objects once the loop returns. The program ends as a normal close does.
+TEST_F(CritterRun, ClosingTheWindowUnderTheRecordDialogEndsTheProgram) {
+    TempHome home;
+    const std::vector<std::string> events =
+        Run(home, "wait 2500\nclick 161 448\nwait 1000\nquit\n");
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), "exit 0") << ::testing::PrintToString(events);
+}
+
 // The grown-ups switch printing off in their options: the print button goes at once, the
 // preferences file holds the change, and the next start of the program reads it.
 TEST_F(CritterRun, PrintingSwitchedOffInTheOptionsStaysOff) {

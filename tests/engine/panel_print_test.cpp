@@ -14,10 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine_texts.h"
 #include "engine/ext/panel_print.h"
 #include "engine/graphics/dib_surface.h"
 #include "engine/graphics/picture_print.h"
+#include "engine/graphics/picture_print_dlg.h"
 #include "platform/win/printing.h"
+#include "platform/win/string_table.h"
+#include "tests/engine/archive_files.h"
 #include "tests/engine/text_fixture.h"
 #include "tests/support/golden.h"
 #include "tools/archive/scene_items.h"
@@ -224,6 +228,32 @@ TEST(PanelTurn, TheTurnAndTheFrameCoverExactlyTheRectangle) {
         else
             EXPECT_EQ(RotateRect180(&surface, c.rect), 1);
         EXPECT_EQ(Rows(surface), c.rows);
+    }
+}
+
+// A printer that runs out of memory while the sheet goes onto it, or refuses to start the page:
+// one box says so, the job ends and nothing is printed; the engine is no longer busy.
+TEST_F(PanelTest, AFailedJobIsToldOnceAndEndsTheJob) {
+    const struct {
+        const char* setting;
+        UINT text;
+    } cases[] = {{"memory", IDS_PRINT_NO_MEMORY}, {"startpage", IDS_PRINT_START_PAGE}};
+    const std::string home = scene.t.Windowing().Home().Path();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        ::setenv("LUMEN_PRINT_FAIL", c.setting, 1);
+        const size_t before = lumen::test::BoxesOf(scene.t.Windowing().TraceEvents()).size();
+        g_panels = Panels{{1, 2, 3, 4}, {0, 0, 0, 0}};
+        PrintPanels(Callback, 1, 0);
+        ::unsetenv("LUMEN_PRINT_FAIL");
+        const std::vector<std::string> boxes =
+            lumen::test::BoxesOf(scene.t.Windowing().TraceEvents());
+        ASSERT_EQ(boxes.size(), before + 1);
+        EXPECT_EQ(boxes.back(), lumen::test::Box(lumen::platform::LoadStringText(c.text), "ok"));
+        EXPECT_EQ(CPrintingDlg::Current(), nullptr);
+        EXPECT_EQ(scene.module.BusyCount(), 0);
+        EXPECT_TRUE(!std::filesystem::exists(home + "/print") ||
+                    std::filesystem::is_empty(home + "/print"));
     }
 }
 

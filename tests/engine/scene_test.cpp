@@ -711,10 +711,13 @@ TEST_F(SceneTest, LeavingWithAskRunsTheAnimationsThatCanEndToTheirEndFirst) {
     }
 }
 
-// A window that closes while leaving waits for the animations: the engine shuts down as on any
-// close, and the leaving never goes on with the scene's freed objects.
-TEST_F(SceneTest, AWindowClosedWhileLeavingWaitsEndsTheProgram) {
-    Start();
+// A window that closes while a callback waits (for the animations while leaving, for a sound to
+// end) shuts the engine down as on any close, and the wait never returns into the callback's
+// freed objects: the program ends instead.
+TEST_F(SceneTest, AWindowClosedWhileACallbackWaitsEndsTheProgram) {
+    ArchiveWriter w = SceneArchive(2);
+    w.Add("SND", 2990, Tone(11025 * 3));
+    Write(2, w);
     static SceneModule* s_module;
     s_module = &module;
     WNDCLASS wc;
@@ -724,24 +727,38 @@ TEST_F(SceneTest, AWindowClosedWhileLeavingWaitsEndsTheProgram) {
     };
     wc.lpszClassName = "ClosingView";
     RegisterClass(&wc);
-    HWND view = CreateWindowEx(0, "ClosingView", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                               nullptr, nullptr);
-    CLumAnim* mover = AddAnimAt(10, 10, 5);
-    AnimAddInstr(mover, OpDelay, 600);
-    AnimAddInstr(mover, OpEnd, 0);
-    g_calls.queryLeave = 1;
-    PostMessage(view, WM_CLOSE, 0, 0);
-    bool closed = false;
-    try {
-        module.LeaveScene(true);
-    } catch (CLumExceptionClosed* e) {
-        delete e;
-        closed = true;
+    const struct {
+        const char* wait;
+        std::function<void(SceneModule&)> run;
+    } cases[] = {
+        {"leaving",
+         [](SceneModule& m) {
+             CLumAnim* mover = AddAnimAt(10, 10, 5);
+             AnimAddInstr(mover, OpDelay, 600);
+             AnimAddInstr(mover, OpEnd, 0);
+             g_calls.queryLeave = 1;
+             m.LeaveScene(true);
+         }},
+        {"a sound", [](SceneModule&) { PlaySoundAndWait(990, 100); }},
+    };
+    for (const auto& c : cases) {
+        g_calls = Calls();
+        Start();
+        HWND view = CreateWindowEx(0, "ClosingView", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                   nullptr, nullptr);
+        PostMessage(view, WM_CLOSE, 0, 0);
+        bool closed = false;
+        try {
+            c.run(module);
+        } catch (CLumExceptionClosed* e) {
+            delete e;
+            closed = true;
+        }
+        EXPECT_TRUE(closed) << c.wait;
+        EXPECT_FALSE(module.IsRunning()) << c.wait;
+        EXPECT_EQ(g_calls.exit, 1) << c.wait;
+        DestroyWindow(view);
     }
-    EXPECT_TRUE(closed);
-    EXPECT_FALSE(module.IsRunning());
-    EXPECT_EQ(g_calls.exit, 1);
-    DestroyWindow(view);
     UnregisterClass("ClosingView", nullptr);
 }
 

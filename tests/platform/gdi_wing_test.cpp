@@ -77,12 +77,22 @@ TEST(GdiWinG, TheTenEntryPointsAreFoundAtRunTimeAndCanBeMadeMissing) {
 TEST(GdiWinG, LumenNoWingMakesTheLibraryMissingForTheWholeProgram) {
     // The setting is read when the program starts, so each case runs in a program of its own.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const char* value : {"1", "0"}) {
-        ::setenv("LUMEN_NO_WING", value, 1);
-        int missing = std::strcmp(value, "1") == 0 ? 0 : 1;
-        EXPECT_EXIT(std::exit(LoadLibrary("WING32.DLL") ? 1 : 0), testing::ExitedWithCode(missing),
-                    "")
-            << value;
+    const struct {
+        const char* value;
+        bool present;
+        const char* complaint;  // on stderr
+    } cases[] = {
+        {"1", false, "^$"},
+        {"0", true, "^$"},
+        {"", true, "^$"},
+        {"yes", true, "LUMEN_NO_WING=\"yes\" is not understood"},
+        {"11", true, "LUMEN_NO_WING=\"11\" is not understood"},
+    };
+    for (const auto& c : cases) {
+        ::setenv("LUMEN_NO_WING", c.value, 1);
+        EXPECT_EXIT(std::exit(LoadLibrary("WING32.DLL") ? 1 : 0),
+                    testing::ExitedWithCode(c.present ? 1 : 0), c.complaint)
+            << c.value;
     }
     ::unsetenv("LUMEN_NO_WING");
 }

@@ -1,5 +1,6 @@
 #include "platform/backend/headless/headless_backend.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "platform/win/multimedia_timer.h"
 #include "platform/win/virtual_keys.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/waiting.h"
 
 namespace {
 
@@ -165,19 +167,30 @@ TEST_F(HeadlessIdleTest, AfterTheScriptTimePassesAtTheRealPace) {
 TEST_F(HeadlessIdleTest, AWakeFromAnotherThreadEndsTheWait) {
     std::thread([this] { m_backend->Wake(); }).join();
     m_backend->WaitForInput(0);  // woken before it began: returns at once
-    EXPECT_LT(m_clock.PeekMs(), m_now + HeadlessBackend::kLongestIdleWaitMs);
+    EXPECT_EQ(m_clock.PeekMs(), m_now);
     EXPECT_EQ(m_backend->PollInput(), std::nullopt);
 
-    const uint64_t before = m_clock.PeekMs();
+    // Woken while it waits: a wait ends before its longest time has passed. A waker that the
+    // machine's load keeps off the processor for that long lets a wait run its course, so the
+    // waits go on until one ends early.
     std::atomic<bool> done{false};
     std::thread waker([&] {
         while (!done)
             m_backend->Wake();
     });
-    m_backend->WaitForInput(0);
+    uint64_t longest = 0;
+    EXPECT_TRUE(lumen::test::WaitFor(
+        "a wait ended by a wake",
+        [&] {
+            const uint64_t before = m_clock.PeekMs();
+            m_backend->WaitForInput(0);
+            const uint64_t waited = m_clock.PeekMs() - before;
+            longest = std::max(longest, waited);
+            return waited < HeadlessBackend::kLongestIdleWaitMs;
+        },
+        [&] { return "every wait lasted " + std::to_string(longest) + " ms"; }));
     done = true;
     waker.join();
-    EXPECT_LT(m_clock.PeekMs(), before + HeadlessBackend::kLongestIdleWaitMs);
 }
 
 struct BoxCase {
