@@ -39,19 +39,8 @@ int PadDigit(UINT vk) {
     }
 }
 
-int PadOperator(UINT vk) {
-    switch (vk) {
-        case VK_MULTIPLY:
-            return '*';
-        case VK_ADD:
-            return '+';
-        case VK_SUBTRACT:
-            return '-';
-        case VK_DIVIDE:
-            return '/';
-        default:
-            return 0;
-    }
+bool IsPadOperator(UINT vk) {
+    return vk == VK_MULTIPLY || vk == VK_ADD || vk == VK_SUBTRACT || vk == VK_DIVIDE;
 }
 
 }  // namespace
@@ -62,7 +51,8 @@ int KeyToChar(UINT vk, int16_t keypad, int16_t deleteKey, LPARAM keyData) {
     if (numLock && vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
         return static_cast<int>('0' + vk - VK_NUMPAD0);
     if (numLock && vk == VK_DECIMAL) return '.';
-    if (int op = PadOperator(vk)) return keypad || numLock ? op : 0;
+    if (IsPadOperator(vk))
+        return keypad || numLock ? static_cast<int>(MapVirtualKey(vk, MAPVK_VK_TO_CHAR)) : 0;
     if (keypad && !numLock && !extended) {
         if (int digit = PadDigit(vk)) return digit;
     }
