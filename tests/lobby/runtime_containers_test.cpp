@@ -10,6 +10,7 @@
 #include "engine/core/engine_api.h"
 #include "engine/core/idle_list.h"
 #include "engine/core/res_mgr.h"
+#include "engine/sound/sound_api.h"
 #include "lobby/runtime/blink_event.h"
 #include "lobby/runtime/effect_element.h"
 #include "lobby/runtime/item_pool.h"
@@ -20,8 +21,10 @@
 #include "lobby/runtime/timed_event.h"
 #include "lobby/runtime/use_count_table.h"
 #include "lobby/runtime/zoom_event.h"
+#include "platform/win/message_queue.h"
 #include "tests/lobby/runtime_scene.h"
 #include "tests/support/windowing.h"
+#include "tools/archive/sound_items.h"
 
 namespace {
 
@@ -370,12 +373,60 @@ TEST_F(TimedEvents, ABlinkAlternatesWithItsTwoDurationsAndStopShowsTheElement) {
     EXPECT_FALSE(element.shown) << "not blinking: nothing";
 }
 
+// Sounds 50 and 51 of a tenth of a second each.
+ArchiveWriter Sounds() {
+    std::vector<uint8_t> samples(1102);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = uint8_t(i % 2 ? 160 : 96);
+    const std::vector<uint8_t> item =
+        lumen::tools::MakeSoundItem(samples, lumen::tools::SoundForm::Raw).value();
+    ArchiveWriter scene;
+    scene.Add("SND", 2050, item);
+    scene.Add("SND", 2051, item);
+    return scene;
+}
+
+struct RuntimeReady {
+    RuntimeReady() { SetRuntimeReady(true); }
+    ~RuntimeReady() { SetRuntimeReady(false); }
+};
+
 TEST(SoundSequence, NothingPlaysBeforeTheRuntimeIsReady) {
+    RuntimeScene s(Sounds());
     SetRuntimeReady(false);
     SoundSequence sounds(nullptr);
-    EXPECT_EQ(sounds.Play(5), 0);
+    EXPECT_EQ(sounds.Play(50), 0);
     EXPECT_EQ(sounds.Channel(), 0);
+    EXPECT_FALSE(IsSoundPlaying(-1));
     EXPECT_EQ(sounds.PlayAndWait(), 0);
+}
+
+TEST(SoundSequence, LaterSoundsQueueOnTheRememberedChannelUntilTheyEnd) {
+    RuntimeScene s(Sounds());
+    RuntimeReady ready;
+    Counter node;
+    node.answer = 1;
+    SoundSequence sounds(&node);
+    const int16_t channel = sounds.Play(50);
+    ASSERT_GT(channel, 0);
+    EXPECT_EQ(sounds.Play(51), channel) << "behind the first, on its channel";
+    EXPECT_EQ(sounds.Fire(), 0) << "still playing";
+    EXPECT_EQ(node.calls, 0);
+    EXPECT_EQ(sounds.PlayAndWait(), 0);
+    EXPECT_FALSE(IsSoundPlaying(channel));
+    EXPECT_EQ(sounds.Fire(), 1) << "finished: the target's answer";
+    EXPECT_EQ(node.calls, 1);
+}
+
+TEST(SoundSequence, AClickStopsThePlayAndWait) {
+    RuntimeScene s(Sounds());
+    RuntimeReady ready;
+    SoundSequence sounds(nullptr);
+    sounds.Play(50);
+    sounds.Play(51);
+    PostMessage(s.Window(), WM_LBUTTONDOWN, 0, 0);
+    EXPECT_EQ(sounds.PlayAndWait(), 1);
+    EXPECT_FALSE(IsSoundPlaying(-1));
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ public:
     // The loaded picture of a scene-local id.
     CSprite* Image(int16_t id) { return Module().ImageCache()->Get(2000 + id, 1); }
     void Advance(uint64_t ms) { m_test.Windowing().Advance(ms); }
+    HWND Window() const { return m_window; }
 
 private:
     DrawingTest m_test;
