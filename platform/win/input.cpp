@@ -297,6 +297,7 @@ using namespace lumen::platform;
 UINT MapVirtualKey(UINT code, UINT mapType) {
     if (mapType != MAPVK_VK_TO_CHAR) return 0;
     if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) return code;
+    if (code >= VK_NUMPAD0 && code <= VK_NUMPAD9) return '0' + (code - VK_NUMPAD0);
     switch (code) {
         case VK_BACK:
             return 8;

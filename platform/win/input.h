@@ -41,7 +41,7 @@ void MessageBeep(UINT type);
 
 constexpr UINT MAPVK_VK_TO_CHAR = 2;
 // Only MAPVK_VK_TO_CHAR: the unshifted character of the key on a US keyboard (letters in upper
-// case), 0 for a key that makes none. Other mapping types answer 0.
+// case, the number pad's digits whatever Num Lock says), 0 for a key that makes none. Other mapping types answer 0.
 UINT MapVirtualKey(UINT code, UINT mapType);
 
 namespace lumen::platform {

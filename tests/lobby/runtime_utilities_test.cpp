@@ -102,7 +102,7 @@ TEST(KeyMapping, ShiftCapsLockNumLockAndTheExtendedBit) {
         {VK_SPACE, 0, 0, 0, true, false, false, ' '},
         {VK_NUMPAD7, 0, 0, 0, false, false, true, '7'},
         {VK_NUMPAD7, 0, 0, 0, true, false, true, '7'},
-        {VK_NUMPAD7, 0, 0, 0, false, false, false, 0},
+        {VK_NUMPAD7, 0, 0, 0, false, false, false, '7'},
         {VK_DECIMAL, 0, 0, 0, false, false, true, '.'},
         {VK_MULTIPLY, 1, 0, 0, false, false, false, '*'},
         {VK_DIVIDE, 0, 0, 0, false, false, true, '/'},
