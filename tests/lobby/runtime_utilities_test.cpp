@@ -11,6 +11,7 @@
 #include "lobby/runtime/picture_ops.h"
 #include "lobby/runtime/random_bits.h"
 #include "lobby/runtime/short_geometry.h"
+#include "platform/afx/win_app.h"
 #include "platform/win/input.h"
 #include "tests/lobby/runtime_scene.h"
 
@@ -129,6 +130,16 @@ TEST(KeyMapping, ShiftCapsLockNumLockAndTheExtendedBit) {
     Press(VK_SHIFT, false);
     SetToggle(VK_CAPITAL, false);
     SetToggle(VK_NUMLOCK, false);
+}
+
+TEST(KeyMapping, TheKeyMessageBeingHandledGivesTheExtendedBit) {
+    EXPECT_EQ(KeyToChar(VK_DELETE, 0, 1), 0) << "no application: no message";
+    CWinApp app("Lobby Test");
+    app.m_msgCur.message = WM_KEYDOWN;
+    app.m_msgCur.lParam = LPARAM(1) << 24;
+    EXPECT_EQ(KeyToChar(VK_DELETE, 0, 1), 127);
+    app.m_msgCur.lParam = 0;
+    EXPECT_EQ(KeyToChar(VK_DELETE, 0, 1), 0);
 }
 
 TEST(KeyMapping, TheModifierMaskHasCtrlAndAlt) {
