@@ -25,7 +25,8 @@ size_t BlockSize(const CSprite* image) {
 // Runs the steps of a dissolve over the target's pixel block: each changed byte becomes the
 // source's byte at the same position or, without a source, transparent. The pictures are looked
 // up again after every wait, since the ticks it runs may purge or free them; the source first, so
-// that loading it cannot take the target's pixels away.
+// that loading it cannot take the target's pixels away (and should loading the target take the
+// source's, that step copies nothing rather than read freed pixels).
 void Dissolve(int16_t targetId, const int16_t* sourceId, ShortPoint point, int16_t n,
               uint32_t delay) {
     const int steps = std::max<int>(n, 1);
@@ -40,7 +41,7 @@ void Dissolve(int16_t targetId, const int16_t* sourceId, ShortPoint point, int16
         CSprite* source = sourceId ? Loaded(*sourceId) : nullptr;
         CSprite* target = Loaded(targetId);
         if (!target) return;
-        const size_t sourceSize = source ? BlockSize(source) : 0;
+        const size_t sourceSize = source && source->Bits() ? BlockSize(source) : 0;
         for (int at : DissolveStepPositions(int(BlockSize(target)), steps, k)) {
             if (!sourceId)
                 target->Bits()[at] = PaletteIndex(0);
