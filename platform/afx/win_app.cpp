@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/afx/app_profile.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/exceptions.h"
 #include "platform/afx/framework_strings.h"
@@ -87,6 +88,31 @@ void CWinApp::SettleNames() {
         if (m_appName.empty()) m_appName = m_exeName;
         m_pszAppName = m_appName.c_str();
     }
+    if (!m_pszProfileName) {
+        m_profileName = std::string(m_pszExeName) + ".INI";
+        m_pszProfileName = m_profileName.c_str();
+    }
+}
+
+CAppProfile CWinApp::Profile(HKEY root) {
+    SettleNames();
+    return CAppProfile(root, m_pszRegistryKey, m_pszProfileName);
+}
+
+std::string CWinApp::GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault) {
+    return Profile().GetString(lpszSection, lpszEntry, lpszDefault);
+}
+
+BOOL CWinApp::WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszValue) {
+    return Profile().WriteString(lpszSection, lpszEntry, lpszValue);
+}
+
+UINT CWinApp::GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault) {
+    return UINT(Profile().GetInt(lpszSection, lpszEntry, nDefault));
+}
+
+BOOL CWinApp::WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue) {
+    return Profile().WriteInt(lpszSection, lpszEntry, nValue);
 }
 
 BOOL CWinApp::InitApplication() {

@@ -11,8 +11,10 @@
 #include "platform/win/message_box.h"
 #include "platform/win/messages.h"
 #include "platform/win/print_dialog.h"
+#include "platform/win/registry.h"
 #include "platform/win/system_metrics.h"
 
+class CAppProfile;
 class CDialog;
 class CDocTemplate;
 class CDocument;
@@ -36,6 +38,21 @@ public:
     int m_nCmdShow = SW_SHOWNORMAL;  // how the main frame is first shown
     CWnd* m_pMainWnd = nullptr;
     MSG m_msgCur;  // the message the loop took last
+    // Where the profile calls keep their settings: with a registry key name, below
+    // HKEY_LOCAL_MACHINE\Software\<registry key>\<profile name> (the platform's registry has no
+    // other root); without one (no program of the suite names one), in the INI file of the profile
+    // name, by default the program's file name with ".INI".
+    LPCSTR m_pszRegistryKey = nullptr;
+    LPCSTR m_pszProfileName = nullptr;
+
+    // The application's settings, with a registry key name below root.
+    CAppProfile Profile(HKEY root = HKEY_LOCAL_MACHINE);
+    // The same calls on Profile(): a null entry writes nothing.
+    std::string GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry,
+                                 LPCSTR lpszDefault = nullptr);
+    BOOL WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszValue);
+    UINT GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault);
+    BOOL WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue);
 
     virtual BOOL InitApplication();
     virtual BOOL InitInstance();
@@ -100,6 +117,7 @@ private:
     std::string m_appName;
     std::string m_exeName;
     std::string m_cmdLine;
+    std::string m_profileName;
     std::vector<CDocTemplate*> m_templates;
     COLORREF m_dialogBkColor = RGB(192, 192, 192);
     COLORREF m_dialogTextColor = RGB(0, 0, 0);

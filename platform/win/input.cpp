@@ -263,10 +263,8 @@ int CharacterForKey(UINT vk) {
         if (control) return static_cast<int>(vk - 'A' + 1);
         return static_cast<int>(shift ? vk : vk - 'A' + 'a');
     }
-    if (vk >= '0' && vk <= '9' && !control) {
-        static const char kShifted[] = ")!@#$%^&*(";
-        return shift ? kShifted[vk - '0'] : static_cast<int>(vk);
-    }
+    if (vk >= '0' && vk <= '9' && !control)
+        return shift ? UsShiftedCharacter(static_cast<int>(vk)) : static_cast<int>(vk);
     switch (vk) {
         case VK_SPACE:
             return ' ';
@@ -283,9 +281,70 @@ int CharacterForKey(UINT vk) {
     }
 }
 
+int UsShiftedCharacter(int c) {
+    static constexpr char kPlain[] = "',-./0123456789;=[\\]`";
+    static constexpr char kShifted[] = "\"<_>?)!@#$%^&*(:+{|}~";
+    static_assert(sizeof kPlain == sizeof kShifted);
+    for (size_t i = 0; i + 1 < sizeof kPlain; ++i)
+        if (kPlain[i] == c) return kShifted[i];
+    return c;
+}
+
 }  // namespace lumen::platform
 
 using namespace lumen::platform;
+
+UINT MapVirtualKey(UINT code, UINT mapType) {
+    if (mapType != MAPVK_VK_TO_CHAR) return 0;
+    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) return code;
+    if (code >= VK_NUMPAD0 && code <= VK_NUMPAD9) return '0' + (code - VK_NUMPAD0);
+    switch (code) {
+        case VK_BACK:
+            return 8;
+        case VK_TAB:
+            return '\t';
+        case VK_RETURN:
+            return '\r';
+        case VK_ESCAPE:
+            return 27;
+        case VK_SPACE:
+            return ' ';
+        case VK_MULTIPLY:
+            return '*';
+        case VK_ADD:
+            return '+';
+        case VK_SUBTRACT:
+            return '-';
+        case VK_DECIMAL:
+            return '.';
+        case VK_DIVIDE:
+            return '/';
+        case VK_OEM_1:
+            return ';';
+        case VK_OEM_PLUS:
+            return '=';
+        case VK_OEM_COMMA:
+            return ',';
+        case VK_OEM_MINUS:
+            return '-';
+        case VK_OEM_PERIOD:
+            return '.';
+        case VK_OEM_2:
+            return '/';
+        case VK_OEM_3:
+            return '`';
+        case VK_OEM_4:
+            return '[';
+        case VK_OEM_5:
+            return '\\';
+        case VK_OEM_6:
+            return ']';
+        case VK_OEM_7:
+            return '\'';
+        default:
+            return 0;
+    }
+}
 
 SHORT GetAsyncKeyState(int vk) {
     InputState& s = State();

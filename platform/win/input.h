@@ -39,9 +39,17 @@ BOOL DestroyCursor(HCURSOR cursor);
 
 void MessageBeep(UINT type);
 
+constexpr UINT MAPVK_VK_TO_CHAR = 2;
+// Only MAPVK_VK_TO_CHAR: the unshifted character of the key on a US keyboard (letters in upper
+// case, the number pad's digits whatever Num Lock says), 0 for a key that makes none. Other mapping types answer 0.
+UINT MapVirtualKey(UINT code, UINT mapType);
+
 namespace lumen::platform {
 // The character a key makes (for WM_CHAR), with the shift and control state now; 0 for none.
 int CharacterForKey(UINT vk);
+// The character that Shift makes of an unshifted one on a US keyboard ('1' gives '!', '[' gives
+// '{'); any other character unchanged.
+int UsShiftedCharacter(int c);
 // Keeps GetKeyState in step with the input messages the program takes.
 void NoteInputTaken(const ::MSG& msg);
 }  // namespace lumen::platform

@@ -261,6 +261,24 @@ LONG RegDeleteValue(HKEY key, LPCSTR valueName) {
     });
 }
 
+LONG RegDeleteKey(HKEY key, LPCSTR subKey) {
+    using namespace lumen::platform;
+    if (!subKey || !*subKey) return ERROR_BAD_PATHNAME;
+    std::lock_guard lock(g_mutex);
+    KeyPath path;
+    if (!PathOf(key, path)) return ERROR_INVALID_HANDLE;
+    if (LONG r = AppendSubKey(subKey, path)) return r;
+    const std::string name = path.back();
+    path.pop_back();
+    return ModifyTree([&](RegistryTree& tree, bool& changed) -> LONG {
+        size_t parent = tree.Find(path);
+        if (parent == RegistryTree::kNone || !tree.DeleteChild(parent, name))
+            return ERROR_FILE_NOT_FOUND;
+        changed = true;
+        return ERROR_SUCCESS;
+    });
+}
+
 LONG RegCloseKey(HKEY key) {
     using namespace lumen::platform;
     if (key == HKEY_LOCAL_MACHINE) return ERROR_SUCCESS;

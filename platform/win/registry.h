@@ -51,6 +51,9 @@ LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const
                    DWORD size);
 
 LONG RegDeleteValue(HKEY key, LPCSTR valueName);
+// Deletes the subkey with everything below it, as Windows 95 does. subKey must name a key below
+// key (null or empty is ERROR_BAD_PATHNAME); a missing one is ERROR_FILE_NOT_FOUND.
+LONG RegDeleteKey(HKEY key, LPCSTR subKey);
 LONG RegCloseKey(HKEY key);
 
 namespace lumen::platform {

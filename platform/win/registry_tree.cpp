@@ -374,6 +374,10 @@ bool RegistryTree::DeleteValue(size_t key, std::string_view name) {
     return true;
 }
 
+bool RegistryTree::DeleteChild(size_t key, std::string_view name) {
+    return keys[key].children.erase(FoldRegistryName(name)) > 0;
+}
+
 bool operator==(const RegistryTree& a, const RegistryTree& b) {
     std::vector<std::pair<size_t, size_t>> pending{{RegistryTree::kRoot, RegistryTree::kRoot}};
     while (!pending.empty()) {

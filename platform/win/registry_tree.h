@@ -49,6 +49,9 @@ struct RegistryTree {
     // Replaces the value's type and data, keeping its place and the case of its first name.
     void SetValue(size_t key, std::string_view name, DWORD type, std::string data);
     bool DeleteValue(size_t key, std::string_view name);
+    // Unlinks the child with everything below it; false when there is none. The unlinked keys
+    // stay in the vector, out of every walk, until the tree is read afresh.
+    bool DeleteChild(size_t key, std::string_view name);
 
     // Same keys and values with the same names, cases and order (however the keys are indexed).
     friend bool operator==(const RegistryTree& a, const RegistryTree& b);

@@ -157,3 +157,19 @@ TEST(Input, CaptureSendsTheMouseToOneWindow) {
 }
 
 }  // namespace
+
+TEST(Input, MapVirtualKeyGivesTheUnshiftedCharacterOfAUsKeyboard) {
+    struct Case {
+        UINT vk;
+        UINT type;
+        UINT expected;
+    } cases[] = {
+        {'Q', MAPVK_VK_TO_CHAR, 'Q'},         {'7', MAPVK_VK_TO_CHAR, '7'},
+        {VK_OEM_7, MAPVK_VK_TO_CHAR, '\''},   {VK_OEM_5, MAPVK_VK_TO_CHAR, '\\'},
+        {VK_OEM_PLUS, MAPVK_VK_TO_CHAR, '='}, {VK_SPACE, MAPVK_VK_TO_CHAR, ' '},
+        {VK_DIVIDE, MAPVK_VK_TO_CHAR, '/'},   {VK_F1, MAPVK_VK_TO_CHAR, 0},
+        {VK_DELETE, MAPVK_VK_TO_CHAR, 0},     {'Q', 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MapVirtualKey(c.vk, c.type), c.expected) << c.vk;
+}

@@ -294,6 +294,24 @@ TEST_F(Registry, DeleteValueRemovesOnlyThatValue) {
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
 
+TEST_F(Registry, DeleteKeyRemovesTheKeyWithEverythingBelowIt) {
+    HKEY corvane = Create("Software\\Corvane");
+    HKEY deep = Create("Software\\Corvane\\Lobby\\Deep");
+    ASSERT_EQ(SetDword(deep, "A", 1), ERROR_SUCCESS);
+    HKEY kept = Create("Software\\Corvane\\Kept");
+    EXPECT_EQ(RegDeleteKey(corvane, "lobby"), ERROR_SUCCESS);
+    HKEY gone = nullptr;
+    EXPECT_EQ(Open("Software\\Corvane\\Lobby", gone), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(SetDword(deep, "B", 1), ERROR_BADKEY) << "a handle to a deleted key";
+    EXPECT_EQ(FileText().find("Deep"), std::string::npos) << FileText();
+    EXPECT_EQ(SetDword(kept, "C", 3), ERROR_SUCCESS) << "its sibling stays";
+    EXPECT_EQ(RegDeleteKey(corvane, "Lobby"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteKey(corvane, ""), ERROR_BAD_PATHNAME) << "never the key itself";
+    EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, nullptr), ERROR_BAD_PATHNAME);
+    for (HKEY key : {corvane, deep, kept})
+        RegCloseKey(key);
+}
+
 TEST_F(Registry, CreateMakesParentsAndWritesOnlyWhenItMadeSomething) {
     HKEY key = nullptr;
     DWORD disposition = 0;

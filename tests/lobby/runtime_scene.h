@@ -1,0 +1,51 @@
+// A started engine in scene 2 of a small archive for the lobby runtime's tests: the test adds the
+// pictures and sounds it needs to the scene's archive.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/loaded_item_list.h"
+#include "engine/graphics/image_cache.h"
+#include "engine/graphics/sprite.h"
+#include "platform/win/process.h"
+#include "tests/engine/drawing_fixture.h"
+
+namespace lumen::test {
+
+class RuntimeScene {
+public:
+    explicit RuntimeScene(tools::ArchiveWriter scene = tools::ArchiveWriter()) {
+        TheLoadedItemList().RemoveAll();
+        g_archiveTestScene = SceneTable{};
+        const std::string prog = m_test.Windowing().Home().File("prog");
+        std::filesystem::create_directories(prog);
+        platform::SetProcessForTest(prog + "/Critter", {});
+        tools::ArchiveWriter zero;
+        zero.Add("PAL", 0, PaletteItem(TestColours()));
+        WriteArchive(prog + "/Critter0.res", zero);
+        scene.Add("PAL", 2000, PaletteItem(TestColours()));
+        scene.Add("SPR", 2000, SpriteItem(Picture(640, 480, [](int, int) { return 10; })));
+        WriteArchive(prog + "/Critter2.res", scene);
+        m_window = m_test.MakeWindow(100, 100);
+        Module().InitEngine();
+        Module().StartEngine();
+    }
+    ~RuntimeScene() {
+        Module().Shutdown();
+        TheLoadedItemList().RemoveAll();
+        g_archiveTestScene = SceneTable{};
+    }
+
+    DrawingModule& Module() { return m_test.Module(); }
+    // The loaded picture of a scene-local id.
+    CSprite* Image(int16_t id) { return Module().ImageCache()->Get(2000 + id, 1); }
+    void Advance(uint64_t ms) { m_test.Windowing().Advance(ms); }
+    HWND Window() const { return m_window; }
+
+private:
+    DrawingTest m_test;
+    HWND m_window = nullptr;
+};
+
+}  // namespace lumen::test
