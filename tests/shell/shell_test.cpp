@@ -13,6 +13,7 @@
 #include "engine/core/scan_target.h"
 #include "engine/core/scanner.h"
 #include "engine/graphics/dib_g.h"
+#include "engine/graphics/movie.h"
 #include "platform/afx/exceptions.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/view.h"
@@ -26,6 +27,7 @@
 #include "platform/win/process.h"
 #include "platform/win/string_table.h"
 #include "shell/lmf_app.h"
+#include "tests/support/test_movie_device.h"
 #include "tests/support/windowing.h"
 
 namespace {
@@ -207,6 +209,32 @@ TEST(MainView, AClickOnAChildWindowOfTheViewIsAClickOfTheView) {
     ASSERT_EQ(::ChildWindowFromPoint(program.View(), expected), child);
     EXPECT_EQ(program.module.LastClick().x, expected.x);
     EXPECT_EQ(program.module.LastClick().y, expected.y);
+}
+
+// The view's window procedure hands its messages to the movies: a device's final notification
+// ends the playing movie, a paint repaints it (skipped here: no movie library), and the view's
+// destruction closes it.
+TEST(MainView, TheViewsMessagesReachAMovieOfTheView) {
+    RunningProgram program("");
+    lumen::test::TestMovieDevice device;
+    CWnd* view = CWnd::FromHandlePermanent(program.View());
+    ASSERT_NE(view, nullptr);
+    CMovie movie;
+    movie.Attach(device.id, view, nullptr, RECT{10, 10, 50, 50}, TRUE, FALSE);
+    movie.SetPlaying(TRUE);
+    ASSERT_TRUE(AddWindowMovie(view, &movie));
+
+    ASSERT_TRUE(device.Finish(program.View(), MCI_NOTIFY_SUCCESSFUL));
+    Pump();
+    EXPECT_FALSE(movie.IsPlaying());
+    ::InvalidateRect(program.View(), nullptr, FALSE);
+    ::UpdateWindow(program.View());
+    EXPECT_EQ(device.commands, (std::vector<std::string>{"status item"}));
+
+    program.app.m_pMainWnd->DestroyWindow();
+    EXPECT_EQ(device.commands,
+              (std::vector<std::string>{"status item", "stop wait", "close wait"}));
+    EXPECT_EQ(movie.DeviceId(), 0u);
 }
 
 TEST(MainView, TheCursorIsTheEnginesOwnOrTheSystemsAndTheWaitingOneWhileBusy) {
