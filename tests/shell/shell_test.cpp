@@ -258,6 +258,21 @@ TEST(DebugViews, EachReplacesTheEngineViewUntilAClickIsReleasedInIt) {
     }
 }
 
+// A real click of the script, in the middle of the screen where the 100 x 100 view is centred,
+// brings the engine view back.
+TEST(DebugViews, AClickOfTheMouseInTheSmallViewBringsTheEngineViewBack) {
+    RunningProgram program("wait 100\nclick 512 384\n");
+    auto* frame = static_cast<CMainFrame*>(program.app.m_pMainWnd);
+    ::SendMessage(frame->GetSafeHwnd(), WM_COMMAND, ID_VIEW_F1, 0);
+    Pump();
+    ASSERT_TRUE(frame->GetActiveView()->IsKindOf(RUNTIME_CLASS(CLmF1View)));
+    program.t.Advance(100);
+    Pump();
+    EXPECT_TRUE(frame->GetActiveView()->IsKindOf(RUNTIME_CLASS(CLumenView)));
+    EXPECT_EQ(frame->ViewType(), 0);
+    EXPECT_TRUE(program.module.IsRunning());
+}
+
 // The view's window procedure hands its messages to the movies: a device's final notification
 // ends the playing movie, a paint repaints it (skipped here: no movie library), and the view's
 // destruction closes it.
