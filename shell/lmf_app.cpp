@@ -13,6 +13,7 @@
 #include "shell/lmf_doc.h"
 #include "shell/lmf_view.h"
 #include "shell/main_frame.h"
+#include "shell/mono_device.h"
 #include "shell/shell_resources.h"
 
 namespace {
@@ -24,7 +25,10 @@ const char* RegisteredTitle() {
 }
 }  // namespace
 
-CLmfApp::CLmfApp() : CWinApp(RegisteredTitle()) {}
+// The trace device opens with the application object, at static initialisation.
+CLmfApp::CLmfApp() : CWinApp(RegisteredTitle()) {
+    TheMonoDevice();
+}
 
 BOOL CLmfApp::InitInstance() {
     // A second copy brings the first to the top and ends.

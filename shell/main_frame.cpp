@@ -20,6 +20,7 @@
 #include "platform/win/profile.h"
 #include "platform/win/registry.h"
 #include "platform/win/text_functions.h"
+#include "shell/debug_views.h"
 #include "shell/lmf_app.h"
 #include "shell/lmf_view.h"
 #include "shell/shell_resources.h"
@@ -296,8 +297,9 @@ void CMainFrame::OnExit() {
 
 void CMainFrame::SwitchView(int type) {
     if (type == m_viewType || type < 0 || type > 2) return;
-    // The debug views are not part of this build: only the main view can be made.
-    CRuntimeClass* viewClass = type == 0 ? RUNTIME_CLASS(CLumenView) : nullptr;
+    CRuntimeClass* viewClass = type == 0   ? RUNTIME_CLASS(CLumenView)
+                               : type == 1 ? RUNTIME_CLASS(CLmF1View)
+                                           : RUNTIME_CLASS(CLmF2View);
     CView* old = GetActiveView();
     if (old) old->SetDlgCtrlID(150);
     CCreateContext context;

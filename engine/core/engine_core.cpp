@@ -15,6 +15,7 @@
 #include "engine/graphics/image_cache.h"
 #include "engine/graphics/lum_anim_list.h"
 #include "engine/graphics/lum_static.h"
+#include "engine/graphics/movie_list.h"
 #include "engine/graphics/palette_item.h"
 #include "engine/graphics/spot_list.h"
 #include "engine/graphics/static_list.h"
@@ -143,6 +144,7 @@ void CEngineCore::InitEngine() {
     m_spotList = new (std::nothrow) CSpotList;
     m_scanner = new (std::nothrow) CScanner;
     m_dragController = new (std::nothrow) CDragController;
+    m_movieList = new (std::nothrow) CMovieList;
     m_backgroundStatic = new (std::nothrow) CLumStatic;
     m_staticList = new (std::nothrow) CStaticList;
     if (m_staticList && !m_staticList->Init(100)) {
@@ -260,6 +262,8 @@ void CEngineCore::FreeEngineObjects() {
     m_scanner = nullptr;
     delete m_dragController;
     m_dragController = nullptr;
+    delete m_movieList;
+    m_movieList = nullptr;
     delete m_backgroundStatic;
     m_backgroundStatic = nullptr;
     FreeDissolveSurface();

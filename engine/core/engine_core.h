@@ -215,6 +215,7 @@ public:
     CSpotList* SpotList() const { return m_spotList; }
     CScanner* Scanner() const { return m_scanner; }
     CDragController* DragController() const { return m_dragController; }
+    CMovieList* MovieList() const { return m_movieList; }
     int16_t PaletteId() const { return m_paletteId; }
     HCURSOR NormalCursor() const { return m_normalCursor; }
     HCURSOR BusyCursor() const { return m_busyCursor; }

@@ -7,6 +7,7 @@
 #include "engine/ext/text_list.h"
 #include "engine/graphics/lum_anim.h"
 #include "engine/graphics/lum_anim_list.h"
+#include "engine/graphics/movie_list.h"
 #include "engine/graphics/palette_item.h"
 #include "engine/graphics/spot_list.h"
 #include "engine/graphics/static_list.h"
@@ -126,6 +127,9 @@ void CEngineCore::AnimateFrame() {
 int16_t CEngineCore::HandleKey(UINT vk) {
     if (m_busyCounter != 0) return 0;
     if (vk == 'G' && m_optionsChordEnabled && ChordHeld()) {
+        // Movies stay hidden while the dialog is up; the ones hidden here are shown again after.
+        std::vector<CMovie*> hiddenMovies;
+        if (m_movieList) hiddenMovies = m_movieList->HideShowing();
         if (m_scenePalette) m_scenePalette->FadeToBlack(20, 0);
         if (HWND view = MainViewWindow()) {
             HDC dc = GetDC(view);
@@ -140,6 +144,7 @@ int16_t CEngineCore::HandleKey(UINT vk) {
         m_inOptions = 1;
         const int16_t choice = RunAdultOptions();
         m_inOptions = 0;
+        if (m_movieList) m_movieList->ShowAgain(hiddenMovies);
         m_currentScene = scene;
         m_previousScene = previous;
         switch (choice) {

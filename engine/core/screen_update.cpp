@@ -6,6 +6,7 @@
 #include "engine/graphics/dirty_rect_list.h"
 #include "engine/graphics/drag_controller.h"
 #include "engine/graphics/lum_anim_list.h"
+#include "engine/graphics/movie_list.h"
 #include "engine/graphics/pal_id.h"
 #include "engine/graphics/palette_item.h"
 #include "engine/graphics/spot_list.h"
@@ -115,6 +116,8 @@ void CEngineCore::RenderDirtyRects(CDC* dc, CDirtyRectList* list, int, int trans
         RealizePalette(hdc);
     }
     if (hdc && transition != kComposeOnly) {
+        // The areas of playing movies stay theirs, as in the drag controller's blits.
+        if (m_movieList) m_movieList->ExcludeShowing(hdc);
         if (transition != 0) PlayTransition(dc, &m_workSurface, transition);
         for (const RECT& rect : m_dirtyList->Rects())
             m_workSurface.BlitRect(dc, rect, rect, 0);

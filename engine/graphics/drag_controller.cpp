@@ -7,6 +7,7 @@
 #include "engine/graphics/dirty_rect_list.h"
 #include "engine/graphics/lum_anim.h"
 #include "engine/graphics/lum_anim_list.h"
+#include "engine/graphics/movie_list.h"
 #include "engine/graphics/pal_id.h"
 #include "engine/graphics/palette_item.h"
 #include "engine/graphics/spot.h"
@@ -152,6 +153,8 @@ void CDragController::Present(const RECT& rect) {
         previous = SelectPalette(hdc, palette->GetPalId()->Handle(), FALSE);
         RealizePalette(hdc);
     }
+    // A movie playing over the view keeps its area.
+    if (CMovieList* movies = g_engine->MovieList()) movies->ExcludeShowing(hdc);
     g_engine->WorkSurface().BlitRect(&dc, shown, shown, 0);
     if (previous) SelectPalette(hdc, previous, FALSE);
     dc.Detach();

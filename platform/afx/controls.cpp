@@ -74,3 +74,21 @@ DWORD_PTR CListBox::GetItemData(int nIndex) const {
 int CListBox::SetItemData(int nIndex, DWORD_PTR dwItemData) {
     return int(Send(this, LB_SETITEMDATA, WPARAM(nIndex), LPARAM(dwItemData)));
 }
+int CListBox::GetSel(int nIndex) const {
+    return int(Send(this, LB_GETSEL, WPARAM(nIndex)));
+}
+int CListBox::SetSel(int nIndex, BOOL bSelect) {
+    return int(Send(this, LB_SETSEL, WPARAM(bSelect), LPARAM(nIndex)));
+}
+int CListBox::GetSelCount() const {
+    return int(Send(this, LB_GETSELCOUNT));
+}
+int CListBox::GetSelItems(int nMaxItems, LPINT rgIndex) const {
+    return int(Send(this, LB_GETSELITEMS, WPARAM(nMaxItems), reinterpret_cast<LPARAM>(rgIndex)));
+}
+int CListBox::GetCaretIndex() const {
+    return int(Send(this, LB_GETCARETINDEX));
+}
+int CListBox::SetCaretIndex(int nIndex, BOOL bScroll) {
+    return int(Send(this, LB_SETCARETINDEX, WPARAM(nIndex), LPARAM(bScroll)));
+}

@@ -44,4 +44,11 @@ public:
     int GetText(int nIndex, LPSTR lpszBuffer) const;
     DWORD_PTR GetItemData(int nIndex) const;
     int SetItemData(int nIndex, DWORD_PTR dwItemData);
+    // Multiple-selection lists (LBS_MULTIPLESEL, LBS_EXTENDEDSEL); nIndex -1 sets every item.
+    int GetSel(int nIndex) const;
+    int SetSel(int nIndex, BOOL bSelect = TRUE);
+    int GetSelCount() const;
+    int GetSelItems(int nMaxItems, LPINT rgIndex) const;
+    int GetCaretIndex() const;
+    int SetCaretIndex(int nIndex, BOOL bScroll = TRUE);
 };

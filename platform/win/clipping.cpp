@@ -56,6 +56,7 @@ int SelectClipRgn(HDC dc, HRGN region) {
     auto lock = LockGdi();
     GdiDc* d = FindGdi<GdiDc>(dc);
     if (!d) return ERROR;
+    d->excluded.clear();
     if (!region) {
         d->clip.reset();
     } else {
@@ -74,6 +75,15 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
     RECT now = with;
     if (d->clip && !IntersectRect(&now, &*d->clip, &with)) SetRectEmpty(&now);
     d->clip = now;
+    return DrawableKind(dc);
+}
+
+int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
+    auto lock = LockGdi();
+    GdiDc* d = FindGdi<GdiDc>(dc);
+    if (!d) return ERROR;
+    RECT out = Ordered(left, top, right, bottom);
+    if (!IsRectEmpty(&out)) d->excluded.push_back(out);
     return DrawableKind(dc);
 }
 

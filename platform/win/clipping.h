@@ -20,5 +20,6 @@ int GetRgnBox(HRGN region, RECT* rect);
 // the kind of area the DC can now draw on.
 int SelectClipRgn(HDC dc, HRGN region);
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
+int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom);
 // The bounding rectangle of what the DC can draw on, in its own coordinates.
 int GetClipBox(HDC dc, RECT* rect);

@@ -75,7 +75,15 @@ HMODULE Open(LPCSTR name) {
 void RegisterLibraryExport(const std::string& library, const std::string& name, FARPROC function) {
     Libraries& l = TheLibraries();
     std::lock_guard lock(l.mutex);
-    l.exports[LibraryKey(library)][name] = function;
+    const std::string key = LibraryKey(library);
+    if (function) {
+        l.exports[key][name] = function;
+        return;
+    }
+    auto it = l.exports.find(key);
+    if (it == l.exports.end()) return;
+    it->second.erase(name);
+    if (it->second.empty()) l.exports.erase(it);
 }
 
 void HideLibraryForTest(const std::string& library, const std::string& name) {

@@ -17,7 +17,8 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 namespace lumen::platform {
 
 // Adds an entry point to a built-in library ("USER32", "WING32"; names without regard to case,
-// ".DLL" optional).
+// ".DLL" optional). A null function takes the entry point away again, and a library left
+// without entry points is missing again.
 void RegisterLibraryExport(const std::string& library, const std::string& name, FARPROC function);
 
 // For tests: the library (or one entry point of it, when name is not empty) is missing until

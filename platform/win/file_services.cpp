@@ -373,3 +373,12 @@ std::string PrefsFolderWindowsPath() {
 }
 
 }  // namespace lumen::platform
+
+HANDLE CreateFile(LPCSTR fileName, DWORD, DWORD, void*, DWORD, DWORD, HANDLE) {
+    if (fileName && std::strncmp(fileName, "\\\\.\\", 4) == 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return INVALID_HANDLE_VALUE;
+}

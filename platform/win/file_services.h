@@ -73,6 +73,16 @@ UINT GetWindowsDirectory(LPSTR buffer, UINT size);
 // Only OF_EXIST is offered: whether the file exists, with its full Windows path in szPathName.
 HFILE OpenFile(LPCSTR fileName, OFSTRUCT* reOpenBuff, UINT style);
 
+constexpr DWORD GENERIC_READ = 0x80000000;
+constexpr DWORD GENERIC_WRITE = 0x40000000;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD ERROR_CALL_NOT_IMPLEMENTED = 120;
+// Only devices ("\\.\NAME") are offered, and Linux has none of the platform's devices: every
+// one answers INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND. The programs read and write their
+// files through other calls; any other name fails with ERROR_CALL_NOT_IMPLEMENTED.
+HANDLE CreateFile(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, void* securityAttributes,
+                  DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
+
 namespace lumen::platform {
 
 // Whether the folder (a Windows path) is this user's own to keep files in: the user's real access

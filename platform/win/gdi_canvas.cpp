@@ -163,6 +163,10 @@ bool Canvas::Open(HDC dc) {
             OffsetRect(&r, m_origin.x, m_origin.y);
             IntersectAll(m_area, r);
         }
+    for (RECT r : m_dc->excluded) {
+        OffsetRect(&r, m_origin.x, m_origin.y);
+        SubtractFromAll(m_area, r);
+    }
     return true;
 }
 

@@ -92,8 +92,9 @@ struct GdiDc {
     HBITMAP bitmap = nullptr;
     HPALETTE palette = nullptr;  // null: the default palette
     bool backgroundPalette = false;
-    std::optional<RECT> clip;   // the clip region, in the DC's coordinates
-    std::optional<RECT> paint;  // BeginPaint's update rectangle
+    std::optional<RECT> clip;    // the clip region, in the DC's coordinates
+    std::vector<RECT> excluded;  // taken out of the clip region (ExcludeClipRect)
+    std::optional<RECT> paint;   // BeginPaint's update rectangle
     POINT position;
     HFONT font = nullptr;  // null: the system font
     COLORREF textColor = 0x000000;

@@ -13,11 +13,14 @@
 #include "engine/graphics/lum_anim.h"
 #include "engine/graphics/lum_anim_list.h"
 #include "engine/graphics/lum_static.h"
+#include "engine/graphics/movie.h"
+#include "engine/graphics/movie_list.h"
 #include "engine/graphics/spot_list.h"
 #include "engine/graphics/static_list.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/process.h"
 #include "tests/engine/drawing_fixture.h"
+#include "tests/support/test_movie_device.h"
 #include "tools/archive/scene_items.h"
 
 namespace {
@@ -119,6 +122,24 @@ TEST(Drag, ThePictureCrossesTheBridgeToTheSecondZoneAndIsDeletedOutsideTheFirst)
     EXPECT_EQ(g_dragAccepted, 0);
     // It travelled all the way: the picture's last place is in the second zone.
     EXPECT_EQ(g_dragRect.left, 355);
+}
+
+TEST(Drag, TheDraggedPictureIsNotBlittedOverAShowingMovie) {
+    DragTest t("move 400 400\nwait 50\nup 400 400\n", RECT{100, 100, 300, 300}, RECT{});
+    lumen::test::TestMovieDevice device;
+    auto* movie = new CMovie;
+    const RECT place{200, 200, 260, 260};
+    movie->Attach(device.id, nullptr, nullptr, place, FALSE, FALSE);
+    t.module.MovieList()->Add(movie);
+    CLumAnim* anim = t.Anims(POINT{150, 150});
+    auto& screen = lumen::backend::TheScreen();
+    std::fill(screen.Indices(), screen.Indices() + size_t(screen.Pitch()) * screen.Height(), 77);
+    // The picture jumps from 150,150 to 280,280: the blit of both places covers the movie.
+    EXPECT_EQ(t.Drag(anim, POINT{155, 155}, 0, kNoLimit), 0);
+    EXPECT_NE(lumen::test::ScreenIndex(290, 290), 77);
+    EXPECT_NE(lumen::test::ScreenIndex(190, 190), 77);
+    EXPECT_EQ(lumen::test::ScreenIndex(200, 200), 77);
+    EXPECT_EQ(lumen::test::ScreenIndex(259, 259), 77);
 }
 
 TEST(Drag, BeyondTheToleranceThePictureHidesAndADropThereLosesIt) {

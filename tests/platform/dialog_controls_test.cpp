@@ -212,6 +212,47 @@ TEST(DialogControls, ListBoxesTellTheParentWhatTheUserChose) {
     }
 }
 
+// Multiple selection: a click toggles with LBS_MULTIPLESEL; with LBS_EXTENDEDSEL a click selects
+// one item, Ctrl toggles one and Shift selects the run from the last clicked item. A
+// single-selection list has no multiple-selection messages.
+TEST(DialogControls, MultipleSelectionListsSelectByClickCtrlAndShift) {
+    const struct {
+        DWORD style;
+        std::vector<std::pair<int, WPARAM>> clicks;  // item, keys
+        std::vector<int> selected;
+        int caret;
+    } cases[] = {
+        {LBS_MULTIPLESEL, {{1, 0}, {3, 0}, {1, 0}}, {3}, 1},
+        {LBS_EXTENDEDSEL, {{1, 0}, {3, 0}}, {3}, 3},
+        {LBS_EXTENDEDSEL, {{1, 0}, {3, MK_CONTROL}}, {1, 3}, 3},
+        {LBS_EXTENDEDSEL, {{1, 0}, {3, MK_CONTROL}, {4, MK_SHIFT}}, {3, 4}, 4},
+        {LBS_EXTENDEDSEL, {{4, 0}, {2, MK_SHIFT}}, {2, 3, 4}, 2},
+    };
+    for (const auto& c : cases) {
+        WindowingTest t;
+        HWND list = Control(Parent(), "LISTBOX", "", c.style, 31, 0, 0, 100, 200);
+        for (const char* s : {"a", "b", "c", "d", "e"})
+            SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        const int height = int(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+        for (const auto& [item, keys] : c.clicks) {
+            const LPARAM at = MAKELPARAM(10, 2 + item * height + height / 2);
+            SendMessage(list, WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
+            SendMessage(list, WM_LBUTTONUP, keys, at);
+        }
+        EXPECT_EQ(SendMessage(list, LB_GETSELCOUNT, 0, 0), LRESULT(c.selected.size()));
+        std::vector<int> selected(5, -1);
+        selected.resize(size_t(
+            SendMessage(list, LB_GETSELITEMS, 5, reinterpret_cast<LPARAM>(selected.data()))));
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_EQ(SendMessage(list, LB_GETCARETINDEX, 0, 0), c.caret);
+    }
+    WindowingTest t;
+    HWND single = Control(Parent(), "LISTBOX", "", 0, 31, 0, 0, 100, 100);
+    SendMessage(single, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("a"));
+    EXPECT_EQ(SendMessage(single, LB_SETSEL, TRUE, 0), LB_ERR);
+    EXPECT_EQ(SendMessage(single, LB_GETSELCOUNT, 0, 0), LB_ERR);
+}
+
 TEST(DialogControls, ScrollBarsKeepTheirRangeAndPosition) {
     WindowingTest t;
     HWND p = Parent();

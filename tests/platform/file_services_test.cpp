@@ -170,6 +170,25 @@ TEST_F(FileServicesTest, OpenFileTellsWhetherAFileExists) {
     EXPECT_EQ(OpenFile("E:\\", &of, OF_EXIST), HFILE_ERROR);
 }
 
+// Devices are all there is to CreateFile, and there are none; an existing file is not opened.
+TEST_F(FileServicesTest, CreateFileFindsNoDeviceAndOpensNoFile) {
+    m_e.Write("MONO", "x");
+    const struct {
+        const char* name;
+        DWORD error;
+    } cases[] = {{"\\\\.\\MONO", ERROR_FILE_NOT_FOUND},
+                 {"\\\\.\\COM1", ERROR_FILE_NOT_FOUND},
+                 {"E:\\MONO", ERROR_CALL_NOT_IMPLEMENTED}};
+    for (const auto& c : cases) {
+        SetLastError(0);
+        EXPECT_EQ(CreateFile(c.name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr),
+                  INVALID_HANDLE_VALUE)
+            << c.name;
+        EXPECT_EQ(GetLastError(), c.error) << c.name;
+    }
+}
+
 TEST_F(FileServicesTest, CrtStreamsAndCallsTakeWindowsPaths) {
     std::FILE* f = crt::fopen("E:\\Recorded.snd", "wb");
     ASSERT_NE(f, nullptr);

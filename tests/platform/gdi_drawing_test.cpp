@@ -85,6 +85,26 @@ TEST(GdiDrawing, ClippingRegionsLimitDrawingAndTheClipBoxSaysWhere) {
     ReleaseDC(top, dc);
 }
 
+TEST(GdiDrawing, AnExcludedRectangleKeepsItsPixelsUntilAClipRegionIsSelected) {
+    WindowingTest t;
+    HWND top = TopWindow(0, 0, 8, 6);
+    t.DispatchPending();
+    HDC dc = GetDC(top);
+    EXPECT_EQ(ExcludeClipRect(dc, 2, 1, 4, 3), COMPLEXREGION);
+    EXPECT_EQ(ExcludeClipRect(dc, 6, 6, 5, 4), COMPLEXREGION);    // corners in either order
+    EXPECT_EQ(IntersectClipRect(dc, 0, 0, 7, 6), COMPLEXREGION);  // keeps what was taken out
+    FillWhite(dc, 0, 0, 8, 6);
+    EXPECT_EQ(Drawn(0, 0, 8, 6), (std::vector<std::string>{"#######.", "##..###.", "##..###.",
+                                                           "#######.", "#####.#.", "#####.#."}));
+    RECT box;
+    EXPECT_EQ(GetClipBox(dc, &box), COMPLEXREGION);
+    EXPECT_TRUE(IsRect(box, 0, 0, 7, 6));
+    EXPECT_EQ(SelectClipRgn(dc, nullptr), SIMPLEREGION);
+    FillWhite(dc, 0, 0, 8, 6);
+    EXPECT_EQ(Drawn(0, 0, 8, 6), std::vector<std::string>(6, "########"));
+    ReleaseDC(top, dc);
+}
+
 TEST(GdiDrawing, AWindowPartlyCoveredByAChildHasAComplexClipArea) {
     WindowingTest t;
     HWND top = TopWindow(10, 10, 100, 80);

@@ -13,6 +13,7 @@
 #include "engine/core/scan_target.h"
 #include "engine/core/scanner.h"
 #include "engine/graphics/dib_g.h"
+#include "engine/graphics/movie.h"
 #include "platform/afx/exceptions.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/view.h"
@@ -25,7 +26,12 @@
 #include "platform/win/input.h"
 #include "platform/win/process.h"
 #include "platform/win/string_table.h"
+#include "shell/debug_views.h"
 #include "shell/lmf_app.h"
+#include "shell/main_frame.h"
+#include "shell/mono_device.h"
+#include "shell/shell_resources.h"
+#include "tests/support/test_movie_device.h"
 #include "tests/support/windowing.h"
 
 namespace {
@@ -207,6 +213,103 @@ TEST(MainView, AClickOnAChildWindowOfTheViewIsAClickOfTheView) {
     ASSERT_EQ(::ChildWindowFromPoint(program.View(), expected), child);
     EXPECT_EQ(program.module.LastClick().x, expected.x);
     EXPECT_EQ(program.module.LastClick().y, expected.y);
+}
+
+// The View menu's F1 and F2 commands put a debug view of their size in the engine view's place
+// (the engine shuts down with its view); a click released in it brings a new engine view, and
+// the engine starts again on its first paint.
+TEST(DebugViews, EachReplacesTheEngineViewUntilAClickIsReleasedInIt) {
+    const struct {
+        UINT command;
+        CRuntimeClass* kind;
+        int type;
+        int size;
+    } cases[] = {{ID_VIEW_F1, RUNTIME_CLASS(CLmF1View), 1, 100},
+                 {ID_VIEW_F2, RUNTIME_CLASS(CLmF2View), 2, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        RunningProgram program("");
+        auto* frame = static_cast<CMainFrame*>(program.app.m_pMainWnd);
+        ::SendMessage(frame->GetSafeHwnd(), WM_COMMAND, c.command, 0);
+        Pump();
+        CView* view = frame->GetActiveView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->IsKindOf(c.kind));
+        EXPECT_EQ(frame->ViewType(), c.type);
+        EXPECT_FALSE(program.module.IsRunning());
+        RECT client;
+        ::GetClientRect(view->GetSafeHwnd(), &client);
+        EXPECT_EQ(client.right, c.size);
+        EXPECT_EQ(client.bottom, c.size);
+        // The same command again changes nothing.
+        ::SendMessage(frame->GetSafeHwnd(), WM_COMMAND, c.command, 0);
+        EXPECT_EQ(frame->GetActiveView(), view);
+
+        const HWND debugView = view->GetSafeHwnd();
+        ::SendMessage(debugView, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+        EXPECT_EQ(frame->GetActiveView(), view);
+        ::SendMessage(debugView, WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+        Pump();
+        EXPECT_FALSE(::IsWindow(debugView));
+        ASSERT_NE(frame->GetActiveView(), nullptr);
+        EXPECT_TRUE(frame->GetActiveView()->IsKindOf(RUNTIME_CLASS(CLumenView)));
+        EXPECT_EQ(frame->ViewType(), 0);
+        EXPECT_TRUE(program.module.IsRunning());
+    }
+}
+
+// A real click of the script, in the middle of the screen where the 100 x 100 view is centred,
+// brings the engine view back.
+TEST(DebugViews, AClickOfTheMouseInTheSmallViewBringsTheEngineViewBack) {
+    RunningProgram program("wait 100\nclick 512 384\n");
+    auto* frame = static_cast<CMainFrame*>(program.app.m_pMainWnd);
+    ::SendMessage(frame->GetSafeHwnd(), WM_COMMAND, ID_VIEW_F1, 0);
+    Pump();
+    ASSERT_TRUE(frame->GetActiveView()->IsKindOf(RUNTIME_CLASS(CLmF1View)));
+    program.t.Advance(100);
+    Pump();
+    EXPECT_TRUE(frame->GetActiveView()->IsKindOf(RUNTIME_CLASS(CLumenView)));
+    EXPECT_EQ(frame->ViewType(), 0);
+    EXPECT_TRUE(program.module.IsRunning());
+}
+
+// The view's window procedure hands its messages to the movies: a device's final notification
+// ends the playing movie, a paint repaints it (skipped here: no movie library), and the view's
+// destruction closes it.
+TEST(MainView, TheViewsMessagesReachAMovieOfTheView) {
+    RunningProgram program("");
+    lumen::test::TestMovieDevice device;
+    CWnd* view = CWnd::FromHandlePermanent(program.View());
+    ASSERT_NE(view, nullptr);
+    CMovie movie;
+    movie.Attach(device.id, view, nullptr, RECT{10, 10, 50, 50}, TRUE, FALSE);
+    movie.SetPlaying(TRUE);
+    ASSERT_TRUE(AddWindowMovie(view, &movie));
+
+    ASSERT_TRUE(device.Finish(program.View(), MCI_NOTIFY_SUCCESSFUL));
+    Pump();
+    EXPECT_FALSE(movie.IsPlaying());
+    ::InvalidateRect(program.View(), nullptr, FALSE);
+    ::UpdateWindow(program.View());
+    EXPECT_EQ(device.commands, (std::vector<std::string>{"status item"}));
+
+    program.app.m_pMainWnd->DestroyWindow();
+    EXPECT_EQ(device.commands,
+              (std::vector<std::string>{"status item", "stop wait", "close wait"}));
+    EXPECT_EQ(movie.DeviceId(), 0u);
+}
+
+// No monochrome trace device on this machine: it stays closed, and the program starts, runs and
+// ends as ever.
+TEST(MonoDevice, WithoutTheDeviceTheProgramStartsAndEndsNormally) {
+    {
+        RunningProgram program("");
+        EXPECT_EQ(TheMonoDevice().IsOpen(), 0);
+        EXPECT_TRUE(program.module.IsRunning());
+        program.app.m_pMainWnd->DestroyWindow();
+        EXPECT_FALSE(program.module.IsRunning());
+    }
+    EXPECT_EQ(TheMonoDevice().IsOpen(), 0);
 }
 
 TEST(MainView, TheCursorIsTheEnginesOwnOrTheSystemsAndTheWaitingOneWhileBusy) {
