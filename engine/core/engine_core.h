@@ -115,6 +115,13 @@ public:
     // program's loop would (only while the engine runs); when that closed the window, the engine
     // has shut down and CLumExceptionClosed ends the program instead of returning to the callback.
     void PumpWaitMessages();
+    // Takes the first waiting close, focus or activation message (in that order of kinds) and
+    // hands it on as the program's loop would; false when none waits. As above, a close that
+    // shut the engine down ends the program.
+    bool HandOnWaitMessage();
+    // The scene's tick callback, when the tick count has grown since it last ran and it is not
+    // running already.
+    void TickScene();
     // Sleeps until the next 1/60-second tick begins or a message comes, so that a wait leaves the
     // processor to others between its steps.
     void SleepUntilNextTick();
