@@ -20,11 +20,13 @@
 #include "platform/win/messages.h"
 #include "tests/engine/text_fixture.h"
 #include "tests/support/golden.h"
+#include "tests/support/lit_word.h"
 #include "tools/archive/narration_items.h"
 #include "tools/archive/sound_items.h"
 
 namespace {
 
+using lumen::test::LitWord;
 using lumen::test::Picture;
 using lumen::test::SpriteItem;
 using lumen::test::TextScene;
@@ -77,35 +79,6 @@ private:
         items(writer);
         return writer;
     }
-};
-
-// Which single word of the box is lit: its picture compared with the box rendered again with each
-// word lit; -1 when none matches.
-class LitWord {
-public:
-    explicit LitWord(const CText* box) : m_box(box) {
-        for (int word = 0; word <= box->CountWords(); ++word) {
-            const RECT r = box->Rect();
-            CText copy(box->Text().c_str(), r.right - r.left, r.bottom - r.top, r.left, r.top,
-                       box->LayoutFlags());
-            copy.SetHighlight(word, word);
-            m_pictures.push_back(Bits(copy));
-        }
-    }
-    int operator()() const {
-        const std::vector<uint8_t> now = Bits(*m_box);
-        for (size_t word = 0; word < m_pictures.size(); ++word)
-            if (m_pictures[word] == now) return int(word);
-        return -1;
-    }
-
-private:
-    static std::vector<uint8_t> Bits(const CText& box) {
-        const CSprite& p = box.Picture();
-        return std::vector<uint8_t>(p.Bits(), p.Bits() + size_t(p.Stride()) * size_t(p.Height()));
-    }
-    const CText* m_box;
-    std::vector<std::vector<uint8_t>> m_pictures;
 };
 
 // The box's area of the screen, as an indexed picture.
