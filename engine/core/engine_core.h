@@ -207,6 +207,7 @@ public:
     void EnableOptionsChord(bool on) { m_optionsChordEnabled = on ? 1 : 0; }
     void EnableCtrlQ(bool on) { m_ctrlQEnabled = on ? 1 : 0; }
     void SetScanToggleLock(bool on) { m_scanToggleLock = on ? 1 : 0; }
+    bool ScanToggleLocked() const { return m_scanToggleLock != 0; }
     // The bottom buttons: 0 Back, 1 the second button, 2 print.
     CToggleButton& Button(int index) { return m_buttons[index]; }
     CLumAnimList* AnimList() const { return m_animList; }
