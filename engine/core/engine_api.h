@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/idle_list.h"
 
@@ -111,6 +112,9 @@ int16_t ItemExists(int32_t tag, int16_t id);
 // runs out; size, when given, receives its length. A read that fails after the insert-CD
 // question gave up leaves the block zero-filled.
 void* ReadItem(int32_t tag, int16_t id, int32_t* size = nullptr);
+// The item's bytes, read whole; false when it is missing or cannot be read whole (the item
+// readers of outside data then take it as missing).
+bool ReadItemBytes(int32_t tag, int16_t id, std::vector<uint8_t>* bytes);
 void FreeItem(void* block);
 // Frees the data of every loaded item that can be loaded again. Always 1.
 int16_t UnloadAllItems();

@@ -273,6 +273,22 @@ void* ReadItem(int32_t tag, int16_t id, int32_t* size) {
     return block;
 }
 
+bool ReadItemBytes(int32_t tag, int16_t id, std::vector<uint8_t>* bytes) {
+    bytes->clear();
+    if (!g_engine) return false;
+    g_engine->SoundManager().Pump();
+    CResMgr* archive = nullptr;
+    ResEntry* entry = FindItem(tag, id, &archive);
+    if (!entry || entry->size < 0) return false;
+    bytes->resize(size_t(entry->size));
+    entry->readPosition = 0;
+    if (entry->size > 0 && !archive->Read(bytes->data(), entry, entry->size)) {
+        bytes->clear();
+        return false;
+    }
+    return true;
+}
+
 void FreeItem(void* block) {
     std::free(block);
 }

@@ -123,6 +123,13 @@ public:
     // of letting the callback go on with the scene's deleted objects.
     void BeginNestedLoop();
     void EndNestedLoop();
+    // Takes the first waiting close, focus or activation message (in that order of kinds) and
+    // hands it on as the program's loop would; false when none waits. As above, a close that
+    // shut the engine down ends the program.
+    bool HandOnWaitMessage();
+    // The scene's tick callback, when the tick count has grown since it last ran and it is not
+    // running already.
+    void TickScene();
     // Sleeps until the next 1/60-second tick begins or a message comes, so that a wait leaves the
     // processor to others between its steps.
     void SleepUntilNextTick();
@@ -208,6 +215,7 @@ public:
     void EnableOptionsChord(bool on) { m_optionsChordEnabled = on ? 1 : 0; }
     void EnableCtrlQ(bool on) { m_ctrlQEnabled = on ? 1 : 0; }
     void SetScanToggleLock(bool on) { m_scanToggleLock = on ? 1 : 0; }
+    bool ScanToggleLocked() const { return m_scanToggleLock != 0; }
     // The bottom buttons: 0 Back, 1 the second button, 2 print.
     CToggleButton& Button(int index) { return m_buttons[index]; }
     CLumAnimList* AnimList() const { return m_animList; }

@@ -35,14 +35,18 @@ bool ChordHeld() {
     return KeyDown(VK_CONTROL) && (KeyDown(VK_MENU) || KeyDown(VK_SHIFT));
 }
 
-// Takes one waiting message of the kind and hands it on as the program's loop would.
-void PumpOne(UINT kind) {
+constexpr UINT kWaitMessages[] = {WM_CLOSE, WM_SETFOCUS, WM_KILLFOCUS, WM_ACTIVATEAPP};
+
+// Takes one waiting message of the kind and hands it on as the program's loop would; false when
+// none waits.
+bool PumpOne(UINT kind) {
     MSG msg;
-    if (!PeekMessage(&msg, nullptr, kind, kind, PM_REMOVE)) return;
+    if (!PeekMessage(&msg, nullptr, kind, kind, PM_REMOVE)) return false;
     CWinApp* app = AfxGetApp();
-    if (app && app->PreTranslateMessage(&msg)) return;
+    if (app && app->PreTranslateMessage(&msg)) return true;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
+    return true;
 }
 
 }  // namespace
@@ -56,7 +60,7 @@ void CEngineCore::StartEngine() {
 
 void CEngineCore::PumpWaitMessages() {
     if (!m_running) return;
-    for (UINT kind : {UINT(WM_CLOSE), UINT(WM_SETFOCUS), UINT(WM_KILLFOCUS), UINT(WM_ACTIVATEAPP)})
+    for (UINT kind : kWaitMessages)
         PumpOne(kind);
     // The window closed while its messages were handed on: the engine has shut down, and a
     // callback waiting here must not go on with the scene's deleted objects.
@@ -72,6 +76,24 @@ void CEngineCore::EndNestedLoop() {
     const bool wasRunning = m_runningAtNestedLoop.back();
     m_runningAtNestedLoop.pop_back();
     if (wasRunning && !m_running) throw new CLumExceptionClosed;
+}
+
+bool CEngineCore::HandOnWaitMessage() {
+    if (!m_running) return false;
+    bool handed = false;
+    for (UINT kind : kWaitMessages)
+        if ((handed = PumpOne(kind))) break;
+    if (!m_running) throw new CLumExceptionClosed;
+    return handed;
+}
+
+void CEngineCore::TickScene() {
+    const uint32_t now = GetTicks();
+    if (m_tickGuard || int(now) <= m_lastTick) return;
+    m_lastTick = int(now);
+    m_tickGuard = 1;
+    if (m_sceneTable && m_sceneTable->onTick) m_sceneTable->onTick();
+    m_tickGuard = 0;
 }
 
 void CEngineCore::SleepUntilNextTick() {
@@ -100,13 +122,7 @@ void CEngineCore::Tick() {
     if (!m_running) return;
     PumpWaitMessages();
     if (m_sceneTable && !m_leaving && !m_backRequest && !m_entering && !m_inOptions) {
-        const uint32_t now = GetTicks();
-        if (!m_tickGuard && int(now) > m_lastTick) {
-            m_lastTick = int(now);
-            m_tickGuard = 1;
-            if (m_sceneTable->onTick) m_sceneTable->onTick();
-            m_tickGuard = 0;
-        }
+        TickScene();
         if (m_scanner && m_scanner->IsActive()) m_scanner->Step();
         if (m_idleList) m_idleList->Run();
     }

@@ -33,6 +33,7 @@ public:
     virtual CLumAnim* ScannedAnim() const { return nullptr; }
     virtual CText* ScannedText() const { return nullptr; }
 
+    void SetEnabled(int enabled) { m_enabled = enabled; }
     // The highlight is taken off the screen before the target acts.
     bool HidesHighlight() const { return m_hideHighlight == 1; }
     POINT Offset() const { return POINT{m_offsetX, m_offsetY}; }

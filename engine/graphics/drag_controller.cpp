@@ -5,14 +5,17 @@
 #include "engine/core/engine_api.h"
 #include "engine/core/engine_core.h"
 #include "engine/graphics/dirty_rect_list.h"
+#include "engine/graphics/image_cache.h"
 #include "engine/graphics/lum_anim.h"
 #include "engine/graphics/lum_anim_list.h"
 #include "engine/graphics/movie_list.h"
+#include "engine/graphics/lum_static.h"
 #include "engine/graphics/pal_id.h"
 #include "engine/graphics/palette_item.h"
 #include "engine/graphics/spot.h"
 #include "engine/graphics/spot_list.h"
 #include "engine/graphics/sprite.h"
+#include "engine/graphics/static_list.h"
 #include "platform/afx/dc.h"
 #include "platform/afx/win_app.h"
 #include "platform/afx/wnd.h"
@@ -102,7 +105,7 @@ CDragController::~CDragController() {
 }
 
 CSprite* CDragController::Picture() const {
-    return m_anim ? m_anim->GetImage() : nullptr;
+    return m_anim ? m_anim->GetImage() : m_image;
 }
 
 int16_t CDragController::BeginDragAnim(CLumAnim* anim, int32_t zoneId, int32_t secondId,
@@ -118,6 +121,49 @@ int16_t CDragController::BeginDragAnim(CLumAnim* anim, int32_t zoneId, int32_t s
     m_dragRect = RECT{left, top, left + image->Width(), top + image->Height()};
     m_startX = left;
     m_startY = top;
+    return DragLoop(zoneId, secondId, tolerance, callback);
+}
+
+int16_t CDragController::BeginImageDrag(int32_t imageId, int x, int y, int32_t zoneId,
+                                        int32_t secondId, int tolerance,
+                                        DragMoveCallback callback) {
+    CImageCache* cache = g_engine ? g_engine->ImageCache() : nullptr;
+    CSprite* image = cache && g_dragKind == 0 ? cache->Get(imageId, 1) : nullptr;
+    if (!image) return 0;
+    g_dragKind = 2;
+    m_image = image;
+    m_pictureId = int16_t(imageId);
+    m_dragRect = RECT{x, y, x + image->Width(), y + image->Height()};
+    m_startX = x;
+    m_startY = y;
+    return DragLoop(zoneId, secondId, tolerance, callback);
+}
+
+int16_t CDragController::BeginStaticDrag(CLumStatic* item, int32_t zoneId, int32_t secondId,
+                                         int tolerance, DragMoveCallback callback) {
+    CImageCache* cache = g_engine ? g_engine->ImageCache() : nullptr;
+    CSprite* own = item ? item->GetImage() : nullptr;
+    if (!cache || !own || g_dragKind != 0) return 0;
+    // The picture moves as a copy of its own, so that the static can go at once.
+    const int16_t copyId = NewBlankImage(own->IsTransparent() ? 1 : 0);
+    if (copyId < 0) return 0;
+    const int16_t staticPictureId = int16_t(own->ResourceId());
+    StampImageAt(copyId, staticPictureId, 0, 0);
+    CSprite* copy = cache->Get(g_engine->ResolveResourceId(copyId), 1);
+    if (!copy) {
+        FreeImage(copyId);
+        return 0;
+    }
+    g_dragKind = 3;
+    m_image = copy;
+    m_pictureId = copyId;
+    m_staticPictureId = staticPictureId;
+    const POINT at = item->GetPosition();
+    m_dragRect = RECT{at.x, at.y, at.x + own->Width(), at.y + own->Height()};
+    m_startX = at.x;
+    m_startY = at.y;
+    if (g_engine->StaticList() && g_engine->StaticList()->GetStatic(item->Slot()) == item)
+        DeleteStatic(int16_t(item->Slot() + 1));
     return DragLoop(zoneId, secondId, tolerance, callback);
 }
 
@@ -331,7 +377,11 @@ int16_t CDragController::Drop(POINT mouse, const Zones& zones) {
         g_dragAccepted = 0;
         return 0;
     }
+    const POINT origin = g_engine->SceneOrigin();
+    const int16_t x = int16_t(m_dragRect.left - origin.x), y = int16_t(m_dragRect.top - origin.y);
     int16_t result = 0;
+    if (kind == 2) result = AddStaticAt(m_pictureId, x, y, 1);
+    if (kind == 3) result = AddStaticAt(m_staticPictureId, x, y, 1);
     if (kind == 1 && m_anim) {
         const POINT grab{m_startX + m_grabX, m_startY + m_grabY};
         CSprite* image = m_anim->GetImage();
@@ -341,9 +391,7 @@ int16_t CDragController::Drop(POINT mouse, const Zones& zones) {
             PutAnimBack();
             m_anim->Invalidate();
         } else {
-            const POINT origin = g_engine->SceneOrigin();
-            AddStaticAt(int16_t(m_anim->GetImageId()), int16_t(m_dragRect.left - origin.x),
-                        int16_t(m_dragRect.top - origin.y), 1);
+            AddStaticAt(int16_t(m_anim->GetImageId()), x, y, 1);
             DiscardAnim();
         }
     }
@@ -358,6 +406,10 @@ void CDragController::DiscardAnim() {
 
 void CDragController::End() {
     m_saved.FreeBits();
+    // A static's drag moved a copy of its picture, made for the drag alone.
+    if (m_staticPictureId) FreeImage(m_pictureId);
+    m_staticPictureId = 0;
+    m_image = nullptr;
     m_anim = nullptr;
     m_predecessor = nullptr;
     m_dragRect = RECT{0, 0, 0, 0};

@@ -12,6 +12,7 @@
 class CDibG;
 class CDirtyRectList;
 class CLumAnim;
+class CLumStatic;
 class CSprite;
 
 // Called while the picture moves with the mouse point relative to the scene origin; a non-zero
@@ -36,6 +37,16 @@ public:
     // result, 0 when the window closed during the drag.
     int16_t BeginDragAnim(CLumAnim* anim, int32_t zoneId, int32_t secondId, int tolerance,
                           DragMoveCallback callback);
+    // Drags a new picture of the image (absolute id) whose top-left starts at (x, y) of the
+    // screen; an accepted drop leaves it there as a static. Answers the new static's number, 0
+    // when the drop was refused, the window closed or the image is missing.
+    int16_t BeginImageDrag(int32_t imageId, int x, int y, int32_t zoneId, int32_t secondId,
+                           int tolerance, DragMoveCallback callback);
+    // Takes the static out of the list and drags a copy of its picture from where it stood; an
+    // accepted drop puts it back as a static where it was left. Answers the static's new number,
+    // 0 when the drop was refused (the static is gone) or the window closed.
+    int16_t BeginStaticDrag(CLumStatic* item, int32_t zoneId, int32_t secondId, int tolerance,
+                            DragMoveCallback callback);
     // The renderer's layer: the dragged picture where the dirty list touches it.
     void Draw(CDibG* surface, CDirtyRectList* dirty);
     bool IsActive() const { return g_dragKind != 0; }
@@ -70,6 +81,7 @@ private:
     int32_t m_startX = 0, m_startY = 0;
     RECT m_dragRect{};
     CLumAnim* m_anim = nullptr;
+    CSprite* m_image = nullptr;  // kinds 2 and 3
     int32_t m_outside = 0;
     CDibSurface m_saved;
     CLumAnim* m_predecessor = nullptr;

@@ -134,6 +134,15 @@ void CSpot::HideImage() {
     m_pictureSlot = -1;
 }
 
+void CSpot::SetState(int32_t outline) {
+    if (outline != m_outline && g_engine) {
+        // The frame lies two pixels outside the rectangle, and must go when it is hidden.
+        const RECT framed{m_left - 2, m_top - 2, m_right + 2, m_bottom + 2};
+        g_engine->AddDirtyRect(&framed);
+    }
+    m_outline = outline;
+}
+
 void CSpot::DrawOutline(CDibG* surface) {
     if (!surface || !g_engine || !surface->IsValid()) return;
     const int colour = g_engine->ColourCodeToIndex(0, 10, 245);

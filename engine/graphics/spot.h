@@ -75,8 +75,9 @@ public:
     // A scene to enter on a click instead of calling the callback; 0 for none.
     void SetScene(int32_t scene) { m_scene = scene; }
     int32_t Scene() const { return m_scene; }
-    // Whether the renderer outlines the spot (while the engine's spot drawing is on).
-    void SetState(int32_t outline) { m_outline = outline; }
+    // Whether the renderer outlines the spot (while the engine's spot drawing is on). A change
+    // marks the spot with its frame for the next render.
+    void SetState(int32_t outline);
     bool Outlined() const { return m_outline != 0; }
     void SetAlignment(int32_t alignment) { m_alignment = alignment; }
     int32_t Alignment() const { return m_alignment; }

@@ -9,13 +9,16 @@
 #include "engine/core/anim_api.h"
 #include "engine/core/engine_api.h"
 #include "engine/core/loaded_item_list.h"
+#include "engine/ext/picture_drag.h"
 #include "engine/graphics/drag_controller.h"
+#include "engine/graphics/image_cache.h"
 #include "engine/graphics/lum_anim.h"
 #include "engine/graphics/lum_anim_list.h"
 #include "engine/graphics/lum_static.h"
 #include "engine/graphics/movie.h"
 #include "engine/graphics/movie_list.h"
 #include "engine/graphics/spot_list.h"
+#include "engine/graphics/sprite.h"
 #include "engine/graphics/static_list.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/process.h"
@@ -191,6 +194,69 @@ TEST(Drag, AQuitDuringTheDragEndsItUnlockedAndTheQuitStays) {
     MSG msg;
     ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 3u);
+}
+
+// The statics as "x,y item" texts, bottom to top.
+std::vector<std::string> Statics(DragTest& t) {
+    std::vector<std::string> out;
+    CStaticList* statics = t.module.StaticList();
+    for (int slot = statics->BottomIndex(); slot >= 0; slot = statics->NextAbove(slot)) {
+        CLumStatic* item = statics->GetStatic(slot);
+        out.push_back(Str(item->GetPosition()) + " " +
+                      std::to_string(item->GetImage() ? item->GetImage()->ResourceId() : 0));
+    }
+    return out;
+}
+
+TEST(Drag, ANewPictureBecomesAStaticWhereItIsDroppedInsideTheZoneAndNothingOutside) {
+    struct Case {
+        const char* script;
+        int16_t second;
+        bool kept;
+        std::vector<std::string> statics;
+    };
+    const Case cases[] = {
+        // Dragged 100 to the right inside the zone: a static there, its number answered.
+        {"move 255 155\nwait 50\nup 255 155\n", 0, true, {"250,150 10"}},
+        // Into the second zone, outside the first: refused.
+        {"move 360 160\nwait 50\nup 360 160\n", 2, false, {}},
+    };
+    for (const Case& c : cases) {
+        DragTest t(c.script, RECT{100, 100, 300, 300}, RECT{300, 100, 400, 200});
+        t.module.SetLastClick(POINT{155, 155});
+        const int16_t number = DragImage(10, 150, 150, 1, c.second, kNoLimit, nullptr);
+        EXPECT_EQ(number != 0, c.kept) << c.script;
+        EXPECT_EQ(DragResult(), c.kept ? 1 : 0) << c.script;
+        EXPECT_EQ(Statics(t), c.statics) << c.script;
+        EXPECT_FALSE(t.module.RenderLocked());
+        EXPECT_FALSE(t.module.DragController()->IsActive());
+    }
+}
+
+TEST(Drag, AStaticIsTakenFromItsPlaceAndPutDownOrTakenAwayAndItsCopyIsFreed) {
+    struct Case {
+        const char* script;
+        bool kept;
+        std::vector<std::string> statics;
+    };
+    const Case cases[] = {
+        {"move 205 185\nwait 50\nup 205 185\n", true, {"150,180 10"}},
+        {"move 360 160\nwait 50\nup 360 160\n", false, {}},
+    };
+    for (const Case& c : cases) {
+        DragTest t(c.script, RECT{100, 100, 300, 300}, RECT{300, 100, 400, 200});
+        const int16_t placed = AddStaticAt(10, 100, 150, 1);
+        ASSERT_GT(placed, 0);
+        t.module.SetLastClick(POINT{155, 155});
+        CLumStatic* item = t.module.StaticList()->GetStatic(placed - 1);
+        const int16_t number = DragStatic(item, 1, 2, kNoLimit, nullptr);
+        EXPECT_EQ(number != 0, c.kept) << c.script;
+        EXPECT_EQ(DragResult(), c.kept ? 1 : 0) << c.script;
+        EXPECT_EQ(Statics(t), c.statics) << c.script;
+        // The copy that moved was made under the highest free item number, and is gone.
+        EXPECT_EQ(t.module.ImageCache()->Get(989, 1), nullptr) << c.script;
+        EXPECT_EQ(NewBlankImage(1), 989) << c.script;
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/core/scan_target.h"
 #include "engine/core/scanner.h"
 #include "engine/core/spot_api.h"
+#include "engine/ext/scan_switching.h"
 #include "engine/graphics/dib_surface.h"
 #include "engine/graphics/dirty_rect_list.h"
 #include "engine/graphics/image_cache.h"
@@ -635,6 +636,59 @@ TEST(Scanner, AnimAndSpotTargetsPointAtTheirCentresAndActAsAClick) {
     // Removing the anim takes its target with it.
     RemoveAnim(anim);
     EXPECT_EQ(s.Scanner().GetTarget(animSlot), nullptr);
+}
+
+TEST(Scanner, ASingleTargetCanBeSwitchedOffAndAnEmptySlotIsLeftAlone) {
+    ScannerTest s;
+    s.AddThree();
+    EnableScanTarget(1, 0);
+    EnableScanTarget(50, 0);  // holds none
+    EnableScanTarget(-1, 0);
+    EXPECT_EQ(s.Scanner().GetTarget(50), nullptr);
+    s.Scanner().Restart();
+    std::vector<int> walk;
+    for (int i = 0; i < 3; ++i) {
+        walk.push_back(s.CurrentSquare());
+        s.StepOnce(i == 0);
+    }
+    EXPECT_EQ(walk, (std::vector<int>{0, 2, 0}));
+    EnableScanTarget(1, 1);
+    EXPECT_TRUE(s.Scanner().GetTarget(1)->IsEnabled());
+}
+
+std::vector<int16_t> g_scanNotices;
+
+TEST(Scanner, SuspendingHoldsScanningOffOnlyWhenItMayAndResumingUndoesOnlyASuspension) {
+    struct Case {
+        const char* what;
+        bool switchInput, locked, scanning;
+        bool suspended;
+    };
+    const Case cases[] = {
+        {"switch input allowed, scanning on", true, false, true, true},
+        {"switch input not allowed", false, false, true, false},
+        {"the scan chord locked", true, true, true, false},
+        {"scanning switched off by the user", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        ScannerTest s;
+        g_scanNotices.clear();
+        s.table.onScanModeChange = [](int16_t code) { g_scanNotices.push_back(code); };
+        s.module.Settings().switchInput = c.switchInput ? 1 : 0;
+        s.module.SetScanToggleLock(c.locked);
+        s.Scanner().SetActive(c.scanning);
+        SuspendScanning();
+        EXPECT_EQ(IsScanning(), c.scanning && !c.suspended ? 1 : 0) << c.what;
+        ResumeScanning();
+        EXPECT_EQ(IsScanning(), c.scanning ? 1 : 0) << c.what;
+        const std::vector<int16_t> notices =
+            c.suspended ? std::vector<int16_t>{3, 2} : std::vector<int16_t>{};
+        EXPECT_EQ(g_scanNotices, notices) << c.what;
+        // A second resume finds nothing suspended.
+        s.Scanner().SetActive(false);
+        ResumeScanning();
+        EXPECT_EQ(IsScanning(), 0) << c.what;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/core/loaded_item_list.h"
 #include "engine/core/spot_api.h"
+#include "engine/ext/scene_object_extras.h"
 #include "engine/graphics/dirty_rect_list.h"
 #include "engine/graphics/spot.h"
 #include "engine/graphics/spot_list.h"
@@ -469,6 +470,49 @@ TEST(Spots, APictureSitsInTheSpotAsAlignedAndANewOneErasesTheOldFirst) {
     HideSpotImage(1);
     EXPECT_EQ(spot->PictureSlot(), -1);
     EXPECT_EQ(s.Surface()->GetPixelAt(135, 127), Background(135, 127));
+}
+
+TEST(Spots, ShowingASpotsPictureOutlinesItAndMarksItWithItsFrameOnlyWhenItChanges) {
+    ArchiveWriter writer;
+    writer.Add("SP#", 2000, MakeSpotListItem({2001, 2002}));
+    writer.Add("SPT", 2001, MakeSpotItem(10, 20, 50, 40));
+    writer.Add("SPT", 2002, MakeSpotItem(100, 100, 120, 110));
+    writer.Add("SP#", 2005, MakeSpotListItem({2002}));
+    SpotsTest s(writer, POINT{4, 6});
+    LoadSpotList(0);
+    ASSERT_EQ(s.Ids(), (std::vector<int32_t>{2001, 2002}));
+    CDirtyRectList& dirty = *s.module.DirtyList();
+    dirty.RemoveAll();
+    auto marked = [&] {
+        std::vector<std::string> rects;
+        for (const RECT& r : dirty.Rects())
+            rects.push_back(std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                            std::to_string(r.right) + "," + std::to_string(r.bottom));
+        dirty.RemoveAll();
+        return rects;
+    };
+    ShowSpotPicture(1);
+    EXPECT_TRUE(s.Spot(2001)->Outlined());
+    EXPECT_TRUE(s.module.SpotDrawing());
+    // The rectangle (moved by the origin) with the frame two pixels around it.
+    EXPECT_EQ(marked(), std::vector<std::string>{"12,24,56,48"});
+    ShowSpotPicture(1);
+    EXPECT_TRUE(marked().empty());
+    HideSpotPicture(1);
+    EXPECT_FALSE(s.Spot(2001)->Outlined());
+    EXPECT_EQ(marked(), std::vector<std::string>{"12,24,56,48"});
+    // Spots the scene does not have are left alone.
+    ShowSpotPicture(9);
+    HideSpotPicture(9);
+    int16_t x = -1, y = -1;
+    GetSpotPos(9, &x, &y);
+    EXPECT_EQ(x, -1);
+    GetSpotPos(2, &x, &y);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 100);
+    // Another list replaces the spots.
+    LoadSpotList(5);
+    EXPECT_EQ(s.Ids(), std::vector<int32_t>{2002});
 }
 
 }  // namespace
