@@ -57,6 +57,12 @@ public:
     // 256 entries (drawn index = table[picture index]) or null; owned by the static.
     BYTE* RemapTable() const { return m_remap; }
     void SetRemapTable(BYTE* table);
+    // Recolours the static through a request (colour_remap.h: a count, then (from, to) pairs
+    // relative to the engine's first free palette index, as long as its count says), or draws its
+    // own colours again for null. The background and every static are then repainted; the
+    // rectangle the dirty list covered and the static's own are marked dirty, and rendered at once
+    // when update is non-zero.
+    void SetRecolourTable(const uint8_t* request, int16_t update);
 
 private:
     // The private surface's rectangle at (x, y), cut to the surface.
