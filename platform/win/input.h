@@ -12,6 +12,9 @@ SHORT GetKeyState(int vk);       // 0x8000 while down, bit 0 the toggle state
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
+// Swaps the meaning of the left and right buttons (or puts them back); whether they were swapped.
+// GetSystemMetrics(SM_SWAPBUTTON) tells; GetAsyncKeyState keeps answering for the physical buttons.
+BOOL SwapMouseButton(BOOL swap);
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 
@@ -42,6 +45,7 @@ void MessageBeep(UINT type);
 namespace lumen::platform {
 // The character a key makes (for WM_CHAR), with the shift and control state now; 0 for none.
 int CharacterForKey(UINT vk);
+bool MouseButtonsSwapped();
 // Keeps GetKeyState in step with the input messages the program takes.
 void NoteInputTaken(const ::MSG& msg);
 }  // namespace lumen::platform
