@@ -170,6 +170,11 @@ bool CLumStatic::ContainsPoint(POINT point) const {
     return PtInRect(&rect, point) != FALSE;
 }
 
+bool CLumStatic::IsOpaqueAt(POINT point) const {
+    if (!ContainsPoint(point) || !m_image->EnsureLoaded()) return false;
+    return m_image->Bits()[(point.y - m_y) * m_image->Stride() + (point.x - m_x)] != 0;
+}
+
 bool CLumStatic::Intersects(const RECT& rect) const {
     return m_image && Overlaps(PictureRect(), rect);
 }

@@ -46,6 +46,8 @@ public:
     // The picture's rectangle on the screen; empty without a picture.
     RECT PictureRect() const;
     bool ContainsPoint(POINT point) const;
+    // Whether the screen point lies on a non-zero pixel of the picture (loaded when needed).
+    bool IsOpaqueAt(POINT point) const;
     bool Intersects(const RECT& rect) const;
     // Sets the flag of the cached image, so every user of the image sees it.
     void SetTransparent(bool transparent);

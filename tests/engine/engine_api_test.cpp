@@ -386,6 +386,26 @@ TEST(EngineApi, CreateImageMakesZeroedGeneratedPixels) {
     EXPECT_EQ(CreateImage(1, 1, 1), 987) << "a refused size leaves its number free";
 }
 
+// A picture the archive lists keeps its number even when it cannot be loaded, and the search
+// loads no picture to find a free number.
+TEST(EngineApi, ARunTimeImageTakesANumberNoPictureHasWithoutLoadingAny) {
+    ArchiveWriter scene;
+    scene.Add("SPR", 2989, {1, 2, 3});  // damaged
+    scene.Add("SPR", 2988, Solid(2, 2, 60));
+    ApiScene s(scene);
+    EXPECT_EQ(CreateImage(4, 4, 1), 987);
+    EXPECT_EQ(s.module.ImageCache()->Find(2988), nullptr) << "nothing was loaded";
+    EXPECT_EQ(s.module.ImageCache()->Find(2989), nullptr);
+    // A picture asked for that no archive has is no picture: its number is free.
+    EXPECT_EQ(PreloadImage(986), 0);
+    EXPECT_EQ(NewBlankImage(1), 986);
+    int16_t width = 0, height = 0;
+    GetImageSize(988, &width, &height);
+    EXPECT_EQ(width, 2) << "the archive's picture is still itself";
+    EXPECT_EQ(IsGeneratedImage(988), 0);
+    EXPECT_EQ(IsGeneratedImage(987), 1);
+}
+
 TEST(EngineApi, ImageQueriesAnswerZeroForMissingImagesAndItemTwo) {
     ArchiveWriter scene;
     scene.Add("SPR", 2010, Solid(7, 9, 60));
