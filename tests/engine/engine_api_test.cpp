@@ -24,12 +24,6 @@
 
 namespace {
 
-using lumen::test::DrawingModule;
-using lumen::test::DrawingTest;
-using lumen::test::Picture;
-using lumen::test::SpriteItem;
-using lumen::tools::ArchiveWriter;
-
 using namespace lumen::test::api_scene;
 
 TEST(EngineApi, BusyStretchesNestShowTheWaitCursorAndEachEndDropsQueuedInput) {
