@@ -70,9 +70,17 @@ int64_t Area(const RECT& r) {
     return int64_t(r.right - r.left) * int64_t(r.bottom - r.top);
 }
 
+// Whether a picture has the absolute id: a loaded one of the image cache (a picture asked for
+// that never loaded is none) or one its archive lists. Nothing is loaded to find out.
+bool ImageIdInUse(int32_t id) {
+    if (const CSprite* cached = Cache()->Find(id); cached && cached->IsLoaded()) return true;
+    CResMgr* archive = g_engine->GetResourceFile(int16_t(id));
+    return archive && archive->FindEntry(MakeResTag("SPR"), id);
+}
+
 // The absolute id of the highest local item number below the local-id limit (990 at most) that no
-// image answers to, or -1. Item numbers 1 and 2 never name an image of their own, so the search
-// stops above them.
+// picture has, or -1. Item numbers 1 and 2 never name an image of their own, so the search stops
+// above them.
 int32_t FreeImageId() {
     const int16_t start = int16_t(std::min<int>(g_engine->LocalIdLimit(), kFirstEngineItem) - 1);
     if (start < 0) return -1;
@@ -80,7 +88,7 @@ int32_t FreeImageId() {
         g_engine->LocalIdLimit() > 0 ? g_engine->ResolveResourceId(0) : g_engine->SecondaryIdBase();
     for (int32_t id = g_engine->ResolveResourceId(start); id >= lowest && id >= 0; --id) {
         if (id % 1000 <= kNoImage) break;
-        if (!Cache()->Get(id, 1)) return id;
+        if (!ImageIdInUse(id)) return id;
     }
     return -1;
 }

@@ -227,6 +227,10 @@ public:
     int16_t PaletteId() const { return m_paletteId; }
     HCURSOR NormalCursor() const { return m_normalCursor; }
     HCURSOR BusyCursor() const { return m_busyCursor; }
+    // The pointers the view shows instead of the arrow and the hourglass (none: the system's);
+    // the engine destroys them when a scene is left.
+    void SetNormalCursor(HCURSOR cursor) { m_normalCursor = cursor; }
+    void SetBusyCursor(HCURSOR cursor) { m_busyCursor = cursor; }
     bool RenderLocked() const { return m_renderLock != 0; }
     // Sets the render lock and answers the one it replaces.
     int SetRenderLock(int lock);

@@ -33,13 +33,7 @@ CSprite* CImageCache::Get(int32_t id, int32_t load) {
     if (!m_buckets || id < 0) return nullptr;
     if (id % 1000 == 2) return nullptr;
     if (id % 1000 == 1) id = 1;
-    CSprite* image = nullptr;
-    for (Node* node = m_buckets[BucketOf(id)]; node; node = node->next) {
-        if (node->key == id) {
-            image = static_cast<CSprite*>(node->value);
-            break;
-        }
-    }
+    CSprite* image = Find(id);
     if (!image) {
         image = new CSprite(id);
         Insert(id, image);
@@ -52,6 +46,13 @@ CSprite* CImageCache::Get(int32_t id, int32_t load) {
     else
         TheLoadedItemList().MoveToTail(image);
     return image;
+}
+
+CSprite* CImageCache::Find(int32_t id) const {
+    if (!m_buckets || id < 0) return nullptr;
+    for (Node* node = m_buckets[BucketOf(id)]; node; node = node->next)
+        if (node->key == id) return static_cast<CSprite*>(node->value);
+    return nullptr;
 }
 
 void CImageCache::Insert(int32_t id, CSprite* image) {

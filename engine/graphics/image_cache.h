@@ -19,6 +19,8 @@ public:
     // loaded, and an image that cannot load answers null (the object stays cached). Item 2 of any
     // scene is never an image (null); item 1 of every scene is image 1.
     CSprite* Get(int32_t id, int32_t load);
+    // The image of an absolute id when the cache holds one, without making or loading it.
+    CSprite* Find(int32_t id) const;
     void Insert(int32_t id, CSprite* image);
     // Reads the 'HT#' item of the scene (id = sceneBase) and sets the hotspots of the images it
     // names, without loading their pixels. A missing item is normal.

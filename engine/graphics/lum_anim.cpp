@@ -6,6 +6,7 @@
 #include "engine/core/idle_list.h"
 #include "engine/core/scanner.h"
 #include "engine/core/scene_table.h"
+#include "engine/graphics/colour_remap.h"
 #include "engine/graphics/dib_g.h"
 #include "engine/graphics/image_cache.h"
 #include "engine/graphics/lum_anim_list.h"
@@ -98,17 +99,7 @@ void CLumAnim::SetColourRemap(const uint8_t* pairs, size_t size) {
     m_remap = nullptr;
     if (pairs) {
         m_remap = new BYTE[256];
-        for (int i = 0; i < 256; ++i)
-            m_remap[i] = BYTE(i);
-        int count = 0;
-        if (size >= 2) count = int16_t(uint16_t(pairs[0] | (pairs[1] << 8)));
-        count = std::min<int>(count, int((size - std::min<size_t>(size, 2)) / 2));
-        const int base = g_engine ? g_engine->FirstFreePaletteIndex() : 10;
-        for (int i = 0; i < count; ++i) {
-            const int from = base + pairs[2 + 2 * i], to = base + pairs[3 + 2 * i];
-            // Entries past the palette's end do not exist.
-            if (from < 256 && to < 256) m_remap[from] = BYTE(to);
-        }
+        FillColourRemap(m_remap, pairs, size, g_engine ? g_engine->FirstFreePaletteIndex() : 10);
     }
     Invalidate();
 }

@@ -137,6 +137,11 @@ void CLumAnimList::FinishAll() {
         anim->Finish();
 }
 
+void CLumAnimList::ClearAllPrograms() {
+    for (CLumAnim* anim : m_anims)
+        anim->ClearProgram();
+}
+
 void CLumAnimList::Draw(CDibG* surface, CDirtyRectList* dirty) {
     if (!surface || !dirty) return;
     for (CLumAnim* anim : m_anims) {

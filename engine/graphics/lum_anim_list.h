@@ -41,6 +41,9 @@ public:
     int16_t RunToEnd();
     // Every object runs nothing more of its program (CLumAnim::Finish), head to tail.
     void FinishAll();
+    // Every object's program is deleted (CLumAnim::ClearProgram), head to tail; pictures and
+    // positions stay.
+    void ClearAllPrograms();
     // Every object waiting for signal n goes on.
     void Signal(int32_t n);
     // Draws, head to tail, the part of each picture that the dirty list covers.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine_core.h"
+#include "engine/graphics/colour_remap.h"
 #include "engine/graphics/dib_surface.h"
 #include "engine/graphics/dirty_rect_list.h"
 #include "engine/graphics/image_cache.h"
@@ -40,6 +41,28 @@ void CLumStatic::Release() {
 void CLumStatic::SetRemapTable(BYTE* table) {
     if (table != m_remap) delete[] m_remap;
     m_remap = table;
+}
+
+void CLumStatic::SetRecolourTable(const uint8_t* request, int16_t update) {
+    if (!request) {
+        SetRemapTable(nullptr);
+    } else {
+        if (!m_remap) m_remap = new BYTE[256];
+        FillColourRemap(m_remap, request, ColourRemapRequestSize(request),
+                        g_engine ? g_engine->FirstFreePaletteIndex() : 10);
+    }
+    if (!g_engine || !g_engine->DirtyList()) return;
+    // The whole background is painted again, but only what was already due and the static itself
+    // need to reach the screen.
+    CDirtyRectList* dirty = g_engine->DirtyList();
+    const RECT due = dirty->Collapse();
+    g_engine->SetBackgroundImage(g_engine->BackgroundImageId());
+    if (CStaticList* statics = g_engine->StaticList())
+        statics->RedrawAll(&g_engine->BackgroundSurface(), true);
+    dirty->RemoveAll();
+    MarkDirty(due);
+    MarkDirty(PictureRect());
+    if (update) g_engine->UpdateScreen();
 }
 
 void CLumStatic::Init(POINT point, int32_t imageId, int mode) {
@@ -145,6 +168,11 @@ bool CLumStatic::ContainsPoint(POINT point) const {
     if (!m_image) return false;
     const RECT rect = PictureRect();
     return PtInRect(&rect, point) != FALSE;
+}
+
+bool CLumStatic::IsOpaqueAt(POINT point) const {
+    if (!ContainsPoint(point) || !m_image->EnsureLoaded()) return false;
+    return m_image->Bits()[(point.y - m_y) * m_image->Stride() + (point.x - m_x)] != 0;
 }
 
 bool CLumStatic::Intersects(const RECT& rect) const {

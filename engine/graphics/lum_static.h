@@ -46,6 +46,8 @@ public:
     // The picture's rectangle on the screen; empty without a picture.
     RECT PictureRect() const;
     bool ContainsPoint(POINT point) const;
+    // Whether the screen point lies on a non-zero pixel of the picture (loaded when needed).
+    bool IsOpaqueAt(POINT point) const;
     bool Intersects(const RECT& rect) const;
     // Sets the flag of the cached image, so every user of the image sees it.
     void SetTransparent(bool transparent);
@@ -57,6 +59,12 @@ public:
     // 256 entries (drawn index = table[picture index]) or null; owned by the static.
     BYTE* RemapTable() const { return m_remap; }
     void SetRemapTable(BYTE* table);
+    // Recolours the static through a request (colour_remap.h: a count, then (from, to) pairs
+    // relative to the engine's first free palette index, as long as its count says), or draws its
+    // own colours again for null. The background and every static are then repainted; the
+    // rectangle the dirty list covered and the static's own are marked dirty, and rendered at once
+    // when update is non-zero.
+    void SetRecolourTable(const uint8_t* request, int16_t update);
 
 private:
     // The private surface's rectangle at (x, y), cut to the surface.

@@ -16,11 +16,8 @@ void MarkDirty(const RECT& rect) {
 // The click test at one point: an opaque picture pixel there, and the scene's callback says it
 // handled the click.
 bool ClickHandled(CLumStatic* item, POINT point) {
+    if (!item->IsOpaqueAt(point)) return false;
     CSprite* image = item->GetImage();
-    if (!image || !item->ContainsPoint(point) || !image->EnsureLoaded()) return false;
-    const POINT at = item->GetPosition();
-    const int px = point.x - at.x, py = point.y - at.y;
-    if (image->Bits()[py * image->Stride() + px] == 0) return false;
     SceneTable* table = g_engine ? g_engine->CurrentSceneTable() : nullptr;
     if (!table || !table->onStaticClick) return false;
     const int16_t item16 = int16_t(int16_t(image->ResourceId()) % 1000);

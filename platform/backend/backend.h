@@ -52,6 +52,17 @@ struct MessageBoxRequest {
     enum class Icon { None, Information, Warning, Error, Question } icon = Icon::None;
 };
 
+// The pointer's shape as the host shows it over the program's window: one of the system's, or a
+// picture with its hot spot.
+struct CursorShape {
+    enum class Kind { Arrow, Wait, Picture };
+    Kind kind = Kind::Arrow;
+    int width = 0, height = 0;  // Picture: the size, and the hot spot inside it
+    int hotX = 0, hotY = 0;
+    std::vector<uint32_t> argb;  // Picture: rows top down, 0xAARRGGBB; alpha 0 shows through
+    bool operator==(const CursorShape&) const = default;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -87,6 +98,9 @@ public:
     virtual std::optional<DialogAction> NextDialogAction() { return std::nullopt; }
 
     virtual void Beep() = 0;
+
+    // The pointer over the program's window takes this shape.
+    virtual void SetCursor(const CursorShape& shape) { (void)shape; }
 
     // The sound output (platform/backend/audio_out.h): one device for the whole process. By
     // default the headless one, which plays at the clock's pace and keeps what it played.

@@ -16,10 +16,26 @@ inline const char* const IDI_EXCLAMATION = reinterpret_cast<const char*>(32515);
 inline const char* const IDI_ASTERISK = reinterpret_cast<const char*>(32516);
 inline const char* const IDI_WINLOGO = reinterpret_cast<const char*>(32517);
 
+// What CreateIconIndirect makes an icon or a pointer of: the hot spot (a pointer's; an icon's is
+// its centre), a monochrome mask (a set bit lets the screen show through) and the picture, a
+// bitmap of the screen's format of the mask's size.
+struct ICONINFO {
+    BOOL fIcon;
+    DWORD xHotspot;
+    DWORD yHotspot;
+    HBITMAP hbmMask;
+    HBITMAP hbmColor;
+};
+
 // With no instance: a predefined icon. With one: the program's icon of that resource id
 // (MAKEINTRESOURCE(id)); every load of an id answers the same handle. Null, with
 // ERROR_RESOURCE_NAME_NOT_FOUND, when there is no such icon.
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+// An icon or pointer (fIcon clear) of its own copy of the bitmaps' pixels, in the colours they
+// show now; it can be used as a pointer (SetCursor) either way. Null, with
+// ERROR_INVALID_PARAMETER, without both bitmaps, or for a mask that is not monochrome or not of the
+// picture's size. Destroy it with DestroyIcon or DestroyCursor.
+HICON CreateIconIndirect(const ICONINFO* info);
 BOOL DestroyIcon(HICON icon);
 // Draws the icon's picture with its top-left at (x, y), leaving its transparent pixels alone. An
 // icon without a picture draws nothing. FALSE for a handle that is no icon.

@@ -1,11 +1,13 @@
 #include "platform/win/input.h"
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
 #include "platform/backend/backend.h"
 #include "platform/backend/trace.h"
+#include "platform/win/cursor_shapes.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/system_metrics.h"
 #include "platform/win/window_internal.h"
@@ -38,6 +40,10 @@ InputState& State() {
     static InputState* state = new InputState;
     return *state;
 }
+
+// Left-handed mouse: the physical right button makes the left-button messages and the other way
+// round. Key states stay physical, as the platform keeps them.
+std::atomic<bool> g_buttonsSwapped{false};
 
 bool KeyDown(UINT vk) {
     InputState& s = State();
@@ -98,10 +104,11 @@ void MouseButton(ThreadQueue& q, const InputEvent& e, bool down) {
     static const UINT kUp[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
     static const UINT kDouble[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
     static const UINT kVk[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
-    int b = e.button >= 0 && e.button < 3 ? e.button : 0;
+    const int physical = e.button >= 0 && e.button < 3 ? e.button : 0;
+    SetKey(kVk[physical], down);
+    const int b = g_buttonsSwapped && physical < 2 ? 1 - physical : physical;
     POINT screen{e.x, e.y};
     State().cursor = screen;
-    SetKey(kVk[b], down);
     POINT client;
     HWND target = MouseTarget(screen, client);
     if (!target) return;
@@ -247,6 +254,8 @@ void NoteInputTaken(const MSG& msg) {
             return;
     }
     if (vk == 0 || vk >= 256) return;
+    if (g_buttonsSwapped && (vk == VK_LBUTTON || vk == VK_RBUTTON))
+        vk = vk == VK_LBUTTON ? VK_RBUTTON : VK_LBUTTON;
     InputState& s = State();
     std::lock_guard lock(s.mutex);
     if (down && !s.syncDown[vk]) s.syncToggled[vk] = !s.syncToggled[vk];
@@ -388,6 +397,16 @@ HWND GetCapture() {
     return FindOwnWindow(s.capture) ? s.capture : nullptr;
 }
 
+BOOL SwapMouseButton(BOOL swap) {
+    return lumen::platform::g_buttonsSwapped.exchange(swap != FALSE) ? TRUE : FALSE;
+}
+
+namespace lumen::platform {
+bool MouseButtonsSwapped() {
+    return g_buttonsSwapped;
+}
+}  // namespace lumen::platform
+
 BOOL GetCursorPos(POINT* point) {
     if (!point) return FALSE;
     *point = State().cursor;
@@ -415,10 +434,40 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
     return nullptr;  // programs carry no cursor resources of their own
 }
 
+namespace {
+// The host learns of each new shape; the trace of each change to or from a picture, which only
+// made pointers have.
+void ShowShape(HCURSOR cursor) {
+    using lumen::backend::CursorShape;
+    static CursorShape shown;
+    const CursorShape shape = lumen::platform::CursorShapeOf(cursor);
+    if (shape == shown) return;
+    const bool traced =
+        shape.kind == CursorShape::Kind::Picture || shown.kind == CursorShape::Kind::Picture;
+    shown = shape;
+    lumen::backend::CurrentBackend().SetCursor(shape);
+    if (!traced) return;
+    switch (shape.kind) {
+        case CursorShape::Kind::Arrow:
+            lumen::backend::Trace("cursor arrow");
+            break;
+        case CursorShape::Kind::Wait:
+            lumen::backend::Trace("cursor wait");
+            break;
+        case CursorShape::Kind::Picture:
+            lumen::backend::Trace("cursor " + std::to_string(shape.width) + "x" +
+                                  std::to_string(shape.height) + " " + std::to_string(shape.hotX) +
+                                  "," + std::to_string(shape.hotY));
+            break;
+    }
+}
+}  // namespace
+
 HCURSOR SetCursor(HCURSOR cursor) {
     InputState& s = State();
     HCURSOR old = s.current;
     s.current = cursor;
+    if (cursor != old) ShowShape(cursor);
     return old;
 }
 
@@ -432,7 +481,8 @@ int ShowCursor(BOOL show) {
     return s.showCount;
 }
 
-BOOL DestroyCursor(HCURSOR) {
+BOOL DestroyCursor(HCURSOR cursor) {
+    lumen::platform::DestroyMadeIcon(cursor);
     return TRUE;
 }
 

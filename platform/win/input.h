@@ -12,6 +12,9 @@ SHORT GetKeyState(int vk);       // 0x8000 while down, bit 0 the toggle state
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
+// Swaps the meaning of the left and right buttons (or puts them back); whether they were swapped.
+// GetSystemMetrics(SM_SWAPBUTTON) tells; GetAsyncKeyState keeps answering for the physical buttons.
+BOOL SwapMouseButton(BOOL swap);
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 
@@ -50,6 +53,7 @@ int CharacterForKey(UINT vk);
 // The character that Shift makes of an unshifted one on a US keyboard ('1' gives '!', '[' gives
 // '{'); any other character unchanged.
 int UsShiftedCharacter(int c);
+bool MouseButtonsSwapped();
 // Keeps GetKeyState in step with the input messages the program takes.
 void NoteInputTaken(const ::MSG& msg);
 }  // namespace lumen::platform

@@ -1,6 +1,7 @@
 #include "platform/win/system_metrics.h"
 
 #include "platform/win/display_settings.h"
+#include "platform/win/input.h"
 
 int GetSystemMetrics(int index) {
     SIZE screen = lumen::platform::CurrentDisplaySize();
@@ -60,7 +61,7 @@ int GetSystemMetrics(int index) {
         case SM_MOUSEPRESENT:
             return 1;
         case SM_SWAPBUTTON:
-            return 0;
+            return lumen::platform::MouseButtonsSwapped() ? 1 : 0;
         case SM_CMOUSEBUTTONS:
             return 3;
         default:

@@ -105,7 +105,9 @@ public:
 // test's. Each test starts from the static colours in the system palette.
 class DrawingTest {
 public:
-    explicit DrawingTest(DisplayPath path = DisplayPath::PlainDib) : m_display(path) {
+    explicit DrawingTest(DisplayPath path = DisplayPath::PlainDib,
+                         const std::string& script = std::string())
+        : m_windowing(script), m_display(path) {
         platform::ResetSystemPaletteForTest();
         // The archives lie in the test's home; their drive must exist for them to open.
         m_module.SetResourcePath(platform::HostToWindowsPath(m_windowing.Home().Path()) + "\\");

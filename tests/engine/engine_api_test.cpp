@@ -19,89 +19,12 @@
 #include "platform/win/input.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/process.h"
+#include "tests/engine/api_scene.h"
 #include "tests/engine/drawing_fixture.h"
 
 namespace {
 
-using lumen::test::DrawingModule;
-using lumen::test::DrawingTest;
-using lumen::test::Picture;
-using lumen::test::SpriteItem;
-using lumen::tools::ArchiveWriter;
-
-constexpr int kWidth = 640, kHeight = 480;
-constexpr int kOriginX = 30, kOriginY = 20;
-
-uint8_t Background(int x, int y) {
-    return uint8_t(10 + (x * 3 + y * 7) % 200);
-}
-
-std::vector<uint8_t> Solid(int width, int height, uint8_t index) {
-    return SpriteItem(Picture(width, height, [index](int, int) { return index; }));
-}
-
-class ApiModule : public DrawingModule {
-public:
-    void SetUser(bool playpen, bool network) {
-        m_playpenShell = playpen ? 1 : 0;
-        m_networkInstallation = network ? 1 : 0;
-    }
-    void SetScreen(int width, int height) {
-        m_screenWidth = width;
-        m_screenHeight = height;
-    }
-    void SetLeaving(bool on) { m_leaving = on ? 1 : 0; }
-    void SetCursors(HCURSOR normal, HCURSOR busy) {
-        m_normalCursor = normal;
-        m_busyCursor = busy;
-    }
-};
-
-// A started engine in scene 2 (Critter2.res holds the scene's palette, background, origin and the
-// test's items; Critter3.res the test's secondary scene items).
-struct ApiScene {
-    explicit ApiScene(ArchiveWriter scene = ArchiveWriter(), ArchiveWriter secondary = {}) {
-        TheLoadedItemList().RemoveAll();
-        lumen::test::g_archiveTestScene = SceneTable{};
-        const std::string prog = t.Windowing().Home().File("prog");
-        std::filesystem::create_directories(prog);
-        lumen::platform::SetProcessForTest(prog + "/Critter", {});
-        ArchiveWriter zero;
-        zero.Add("PAL", 0, lumen::test::PaletteItem(lumen::test::TestColours()));
-        lumen::test::WriteArchive(prog + "/Critter0.res", zero);
-        scene.Add("PAL", 2000, lumen::test::PaletteItem(lumen::test::TestColours()));
-        scene.Add(
-            "SPR", 2000,
-            SpriteItem(Picture(kWidth, kHeight, Background), lumen::tools::SpriteForm::Compressed));
-        scene.Add("PNT", 2000, {uint8_t(kOriginX), 0, uint8_t(kOriginY), 0});
-        lumen::test::WriteArchive(prog + "/Critter2.res", scene);
-        lumen::test::WriteArchive(prog + "/Critter3.res", secondary);
-        window = t.MakeWindow(100, 100);
-        module.InitEngine();
-        module.StartEngine();
-    }
-    ~ApiScene() {
-        module.SetCursors(nullptr, nullptr);
-        module.Shutdown();
-        TheLoadedItemList().RemoveAll();
-        lumen::test::g_archiveTestScene = SceneTable{};
-    }
-    CDibG* BackgroundSurface() { return &module.BackgroundSurface(); }
-    CDirtyRectList& Dirty() { return *module.DirtyList(); }
-    void Advance(uint64_t ms) { t.Windowing().Advance(ms); }
-    // Every message queued for the test's window (paints aside), taken out.
-    std::vector<UINT> TakeQueued() {
-        std::vector<UINT> kinds;
-        MSG msg;
-        while (PeekMessage(&msg, window, 0, 0, PM_REMOVE))
-            if (msg.message != WM_PAINT) kinds.push_back(msg.message);
-        return kinds;
-    }
-
-    DrawingTest t;
-    ApiModule module;
-    HWND window = nullptr;
-};
+using namespace lumen::test::api_scene;
 
 TEST(EngineApi, BusyStretchesNestShowTheWaitCursorAndEachEndDropsQueuedInput) {
     ApiScene s;
@@ -455,6 +378,26 @@ TEST(EngineApi, CreateImageMakesZeroedGeneratedPixels) {
     for (auto size : {std::pair<int16_t, int16_t>{0, 3}, {5, -1}, {32767, 32767}})
         EXPECT_EQ(CreateImage(size.first, size.second, 1), -1) << size.first << "x" << size.second;
     EXPECT_EQ(CreateImage(1, 1, 1), 987) << "a refused size leaves its number free";
+}
+
+// A picture the archive lists keeps its number even when it cannot be loaded, and the search
+// loads no picture to find a free number.
+TEST(EngineApi, ARunTimeImageTakesANumberNoPictureHasWithoutLoadingAny) {
+    ArchiveWriter scene;
+    scene.Add("SPR", 2989, {1, 2, 3});  // damaged
+    scene.Add("SPR", 2988, Solid(2, 2, 60));
+    ApiScene s(scene);
+    EXPECT_EQ(CreateImage(4, 4, 1), 987);
+    EXPECT_EQ(s.module.ImageCache()->Find(2988), nullptr) << "nothing was loaded";
+    EXPECT_EQ(s.module.ImageCache()->Find(2989), nullptr);
+    // A picture asked for that no archive has is no picture: its number is free.
+    EXPECT_EQ(PreloadImage(986), 0);
+    EXPECT_EQ(NewBlankImage(1), 986);
+    int16_t width = 0, height = 0;
+    GetImageSize(988, &width, &height);
+    EXPECT_EQ(width, 2) << "the archive's picture is still itself";
+    EXPECT_EQ(IsGeneratedImage(988), 0);
+    EXPECT_EQ(IsGeneratedImage(987), 1);
 }
 
 TEST(EngineApi, ImageQueriesAnswerZeroForMissingImagesAndItemTwo) {

@@ -134,6 +134,44 @@ TEST(GdiBitmaps, AMonochromeMaskIsReadThroughAMemoryDc) {
     EXPECT_EQ(CreateBitmap(10, 2, 1, 24, nullptr), nullptr);
 }
 
+TEST(GdiBitmaps, ADeviceBitmapsBitsAreInTheScreensFormat) {
+    struct Case {
+        int screenBits;
+        std::vector<uint8_t> bits;  // 3 x 1: white, (8, 4, 8), (255, 0, 0); rows even
+        std::vector<COLORREF> colours;
+    } cases[] = {
+        {16,
+         {0xFF, 0xFF, 0x21, 0x08, 0x00, 0xF8},
+         {RGB(255, 255, 255), RGB(8, 4, 8), RGB(255, 0, 0)}},
+        {24,
+         {0xFF, 0xFF, 0xFF, 8, 4, 8, 0, 0, 0xFF, 0},
+         {RGB(255, 255, 255), RGB(8, 4, 8), RGB(255, 0, 0)}},
+        {32,
+         {0xFF, 0xFF, 0xFF, 0, 8, 4, 8, 0, 0, 0, 0xFF, 0},
+         {RGB(255, 255, 255), RGB(8, 4, 8), RGB(255, 0, 0)}},
+    };
+    for (const Case& c : cases) {
+        WindowingTest t;
+        lumen::backend::TheScreen().Reset(1024, 768, c.screenBits);
+        HBITMAP bitmap = CreateCompatibleBitmap(nullptr, 3, 1);
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(SetBitmapBits(bitmap, DWORD(c.bits.size()), c.bits.data()), LONG(c.bits.size()))
+            << c.screenBits;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ initial = SelectObject(dc, bitmap);
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(GetPixel(dc, x, 0), c.colours[size_t(x)]) << c.screenBits << " " << x;
+        SelectObject(dc, initial);
+        std::vector<uint8_t> back(c.bits.size() + 4, 0xAA);
+        EXPECT_EQ(GetBitmapBits(bitmap, LONG(back.size()), back.data()), LONG(c.bits.size()));
+        back.resize(c.bits.size());
+        EXPECT_EQ(back, c.bits) << c.screenBits;
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+        lumen::backend::TheScreen().Reset(1024, 768, 8);
+    }
+}
+
 TEST(GdiBitmaps, ABitmapIsSelectedIntoOneMemoryDcAtATime) {
     WindowingTest t;
     HDC screen = GetDC(nullptr);

@@ -5,6 +5,7 @@
 #include "platform/win/accelerators.h"
 #include "platform/win/input.h"
 #include "platform/win/message_queue.h"
+#include "platform/win/system_metrics.h"
 #include "platform/win/window.h"
 #include "tests/support/windowing.h"
 
@@ -43,6 +44,40 @@ TEST(Input, AClickOnAChildTellsTheParentFirstInItsOwnCoordinates) {
         {w.view, WM_LBUTTONUP, 0, MAKELPARAM(10, 5)},
     };
     EXPECT_EQ(got, expected);
+}
+
+TEST(Input, SwappedButtonsMakeTheOtherButtonsMessagesWhileKeyStatesStayPhysical) {
+    struct Case {
+        bool swapped;
+        const char* script;
+        std::vector<UINT> messages;
+        bool leftHeld, rightHeld;  // GetAsyncKeyState after the script
+    } cases[] = {
+        {false, "down 60 45\nwait 100\nup 60 45\n", {WM_LBUTTONDOWN}, true, false},
+        {true, "down 60 45\nwait 100\nup 60 45\n", {WM_RBUTTONDOWN}, true, false},
+        {true, "rclick 60 45\n", {WM_LBUTTONDOWN, WM_LBUTTONUP}, false, false},
+        {false, "rclick 60 45\n", {WM_RBUTTONDOWN, WM_RBUTTONUP}, false, false},
+    };
+    for (const Case& c : cases) {
+        WindowingTest t(c.script);
+        EXPECT_FALSE(SwapMouseButton(c.swapped));
+        EXPECT_EQ(GetSystemMetrics(SM_SWAPBUTTON), c.swapped ? 1 : 0);
+        FrameAndView w;
+        Recorded().clear();
+        RunScript(t, 3);
+        std::vector<UINT> got;
+        for (const RecordedMessage& m :
+             RecordedOf({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP}))
+            if (m.hwnd == w.view) got.push_back(m.message);
+        EXPECT_EQ(got, c.messages) << c.script << c.swapped;
+        EXPECT_EQ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0, c.leftHeld) << c.script;
+        EXPECT_EQ((GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0, c.rightHeld) << c.script;
+        // The state as of the messages taken follows the physical buttons as well.
+        EXPECT_EQ((GetKeyState(VK_LBUTTON) & 0x8000) != 0, c.leftHeld) << c.script;
+        RunScript(t, 20);  // lets a held button go
+        EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON) & 0x8000, 0) << c.script;
+        EXPECT_EQ(SwapMouseButton(FALSE), c.swapped ? TRUE : FALSE);
+    }
 }
 
 TEST(Input, DoubleClicksNeedTheClassStyleTheTimeAndTheDistance) {

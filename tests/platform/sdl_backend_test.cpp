@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -181,6 +182,46 @@ TEST(SdlKeysTest, KeysMapToVirtualKeys) {
     for (const Case& c : cases) {
         EXPECT_EQ(VirtualKeyForSdlKey(c.key, c.scan), c.vk)
             << "keycode 0x" << std::hex << c.key << " scancode " << std::dec << int(c.scan);
+    }
+}
+
+TEST(SdlCursorTest, APictureBecomesAnArgbSurfaceAndItsHotSpotIsKeptInside) {
+    using lumen::backend::ClampHotSpot;
+    using lumen::backend::CursorShape;
+    using lumen::backend::MakeCursorSurface;
+    CursorShape shape;
+    shape.kind = CursorShape::Kind::Picture;
+    shape.width = 3;
+    shape.height = 2;
+    shape.argb = {0, 0xFF102030, 0xFFFFFFFF, 0x80000001, 0, 0xFF00FF00};
+    SDL_Surface* surface = MakeCursorSurface(shape);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->format->format, uint32_t(SDL_PIXELFORMAT_ARGB8888));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            uint32_t pixel;
+            std::memcpy(&pixel, static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + x * 4,
+                        4);
+            EXPECT_EQ(pixel, shape.argb[size_t(y * 3 + x)]) << x << "," << y;
+        }
+    SDL_FreeSurface(surface);
+
+    CursorShape arrow;
+    EXPECT_EQ(MakeCursorSurface(arrow), nullptr);
+    CursorShape shortOne = shape;
+    shortOne.argb.pop_back();
+    EXPECT_EQ(MakeCursorSurface(shortOne), nullptr);
+
+    struct Case {
+        int hotX, hotY, x, y;
+    } cases[] = {{1, 1, 1, 1}, {2, 1, 2, 1}, {3, 2, 2, 1}, {-1, 40, 0, 1}, {65533, -32768, 2, 0}};
+    for (const Case& c : cases) {
+        shape.hotX = c.hotX;
+        shape.hotY = c.hotY;
+        int x = -9, y = -9;
+        ClampHotSpot(shape, &x, &y);
+        EXPECT_EQ(x, c.x) << c.hotX;
+        EXPECT_EQ(y, c.y) << c.hotY;
     }
 }
 

@@ -5,7 +5,8 @@
 //          byte's high bit, of (right - left + 1) x (bottom - top + 1) pixels;
 //   'SP#': an unused 16-bit value, then the unsigned 16-bit ids of the scene's spots;
 //   'AN_': a signed 16-bit record count, 6 unused bytes, then 14-byte records whose image id
-//          (offset 0) and sound id (offset 10) are signed 16-bit, 0 for none.
+//          (offset 0) and sound id (offset 10) are signed 16-bit, 0 for none;
+//   'CUR': a colour pointer: the signed 16-bit id of its 'SPR' picture, then its hot spot x, y.
 #pragma once
 
 #include <cstddef>
@@ -28,5 +29,7 @@ struct PreloadRecord {
     int16_t soundId = 0;
 };
 std::vector<uint8_t> MakePreloadItem(const std::vector<PreloadRecord>& records);
+
+std::vector<uint8_t> MakeCursorItem(int16_t imageId, int16_t hotX, int16_t hotY);
 
 }  // namespace lumen::tools

@@ -117,6 +117,16 @@ void HeadlessBackend::Beep() {
     ++m_beeps;
 }
 
+void HeadlessBackend::SetCursor(const CursorShape& shape) {
+    std::lock_guard lock(m_mutex);
+    m_cursor = shape;
+}
+
+CursorShape HeadlessBackend::Cursor() const {
+    std::lock_guard lock(m_mutex);
+    return m_cursor;
+}
+
 std::string HeadlessBackend::Title() const {
     std::lock_guard lock(m_mutex);
     return m_title;

@@ -46,6 +46,7 @@ public:
     std::string ShowMessageBox(const MessageBoxRequest& request) override;
     std::optional<DialogAction> NextDialogAction() override;
     void Beep() override;
+    void SetCursor(const CursorShape& shape) override;
 
     // What the program did, for tests.
     std::string Title() const;
@@ -53,6 +54,7 @@ public:
     bool Switched() const;
     int Beeps() const;
     int Presents() const;         // the presents that found the screen changed
+    CursorShape Cursor() const;   // the shape the pointer has now
     bool ScriptFinished() const;  // every step has been reached and done
 
 private:
@@ -70,6 +72,7 @@ private:
     bool m_switched = false;
     int m_beeps = 0;
     int m_presents = 0;
+    CursorShape m_cursor;
 };
 
 // A headless backend on the clock in force, with the script the environment names.

@@ -93,6 +93,7 @@ SdlBackend::SdlBackend() : m_script(ScriptFileNamedByEnvironment(), CurrentClock
 }
 
 SdlBackend::~SdlBackend() {
+    m_cursor.Release();  // SDL frees its cursors itself when the video goes
     DestroyTexture();
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     if (m_window) SDL_DestroyWindow(m_window);

@@ -16,6 +16,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/script_runner.h"
+#include "platform/backend/sdl/sdl_cursor.h"
 #include "platform/backend/sdl/sdl_geometry.h"
 
 struct SDL_Window;
@@ -45,6 +46,7 @@ public:
     std::string ShowMessageBox(const MessageBoxRequest& request) override;
     std::optional<DialogAction> NextDialogAction() override;
     void Beep() override { m_beeps.fetch_add(1); }
+    void SetCursor(const CursorShape& shape) override { m_cursor.Show(shape); }
     // An SDL audio device (platform/backend/sdl/sdl_audio.h).
     AudioOut& AudioOutput() override;
     // An SDL capture device (platform/backend/sdl/sdl_capture.h).
@@ -59,6 +61,7 @@ public:
     SDL_Window* Window() const { return m_window; }
     SDL_Renderer* Renderer() const { return m_renderer; }
     int BeepCount() const { return m_beeps.load(); }
+    const SdlCursor& Cursor() const { return m_cursor; }
 
 private:
     SdlBackend();
@@ -72,6 +75,7 @@ private:
     void TranslateMouse(const SDL_Event& event);
 
     ScriptRunner m_script;
+    SdlCursor m_cursor;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
