@@ -21,7 +21,8 @@ std::vector<uint8_t> MakePointItem(int16_t a, int16_t b) {
 std::vector<uint8_t> MakeSpotItem(int16_t left, int16_t top, int16_t right, int16_t bottom,
                                   const std::vector<bool>& mask) {
     std::vector<uint8_t> out;
-    for (int16_t v : {left, top, right, bottom}) PutShort(out, v);
+    for (int16_t v : {left, top, right, bottom})
+        PutShort(out, v);
     const int width = int(right) - int(left) + 1;
     const int height = int(bottom) - int(top) + 1;
     if (mask.empty() || width <= 0 || height <= 0) return out;
@@ -40,7 +41,8 @@ std::vector<uint8_t> MakeSpotItem(int16_t left, int16_t top, int16_t right, int1
 std::vector<uint8_t> MakeSpotListItem(const std::vector<uint16_t>& spotIds) {
     std::vector<uint8_t> out;
     PutShort(out, 0);
-    for (uint16_t id : spotIds) PutShort(out, id);
+    for (uint16_t id : spotIds)
+        PutShort(out, id);
     return out;
 }
 
@@ -56,6 +58,17 @@ std::vector<uint8_t> MakePreloadItem(const std::vector<PreloadRecord>& records) 
         out[start + 10] = uint8_t(record.soundId & 0xFF);
         out[start + 11] = uint8_t((record.soundId >> 8) & 0xFF);
     }
+    return out;
+}
+
+std::vector<uint8_t> MakeShowItem(int16_t loopStart, int16_t loopEnd, int16_t repeat,
+                                  const std::vector<ShowRow>& rows) {
+    std::vector<uint8_t> out;
+    for (int value : {int(rows.size()), int(loopStart), int(loopEnd), int(repeat)})
+        PutShort(out, value);
+    for (const ShowRow& row : rows)
+        for (int16_t value : {row.image, row.x, row.y, row.slot, row.show, row.sound, row.wait})
+            PutShort(out, value);
     return out;
 }
 
