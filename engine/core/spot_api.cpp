@@ -5,27 +5,27 @@
 
 namespace {
 
-CSpot* FindSpot(int16_t spotId) {
-    if (!g_engine || !g_engine->SpotList()) return nullptr;
-    return g_engine->SpotList()->FindById(g_engine->ResolveResourceId(spotId));
-}
-
 void Put(int16_t* out, int32_t value) {
     if (out) *out = int16_t(value);
 }
 
 }  // namespace
 
+CSpot* FindSceneSpot(int16_t spotId) {
+    if (!g_engine || !g_engine->SpotList()) return nullptr;
+    return g_engine->SpotList()->FindById(g_engine->ResolveResourceId(spotId));
+}
+
 void SetSpotCallback(int16_t spotId, SpotCallback callback) {
-    if (CSpot* spot = FindSpot(spotId)) spot->SetCallback(callback);
+    if (CSpot* spot = FindSceneSpot(spotId)) spot->SetCallback(callback);
 }
 
 void SetSpotValue(int16_t spotId, int16_t value) {
-    if (CSpot* spot = FindSpot(spotId)) spot->SetCallbackEnabled(value);
+    if (CSpot* spot = FindSceneSpot(spotId)) spot->SetCallbackEnabled(value);
 }
 
 void SetSpotImage(int16_t imageId, int16_t spotId) {
-    CSpot* spot = FindSpot(spotId);
+    CSpot* spot = FindSceneSpot(spotId);
     if (!spot) return;
     spot->HideImage();
     const int16_t image = g_engine->ResolveResourceId(imageId);
@@ -33,13 +33,13 @@ void SetSpotImage(int16_t imageId, int16_t spotId) {
 }
 
 void HideSpotImage(int16_t spotId) {
-    if (CSpot* spot = FindSpot(spotId)) spot->HideImage();
+    if (CSpot* spot = FindSceneSpot(spotId)) spot->HideImage();
 }
 
 void GetSpotRect(int16_t spotId, int16_t* left, int16_t* top, int16_t* right, int16_t* bottom) {
     RECT rect{0, 0, 0, 0};
     POINT origin{0, 0};
-    if (CSpot* spot = FindSpot(spotId)) {
+    if (CSpot* spot = FindSceneSpot(spotId)) {
         rect = spot->Rect();
         origin = g_engine->SceneOrigin();
     }

@@ -43,3 +43,7 @@ void AnimShowImageBy(CLumAnim* anim, int16_t imageId, int16_t dx, int16_t dy) {
     anim->AddInstr(OpDelay, uint16_t(GetAnimDelay()));
     anim->AddInstr(OpEnd, 0);
 }
+
+void InvalidateAnim(CLumAnim* anim) {
+    if (anim) anim->Invalidate();
+}

@@ -148,6 +148,20 @@ TEST(ExtensionCalls, SoundHelpersOnANullObjectOpenNoArchive) {
     EXPECT_EQ(Program(anim, 1), "(5 5003)");
 }
 
+// Pixels stamped into a shown picture reach the screen only through the object's own area.
+TEST(ExtensionCalls, InvalidatingAnObjectMarksItsPictureOnly) {
+    AnimEngine e(TwoPictures());
+    CLumAnim* shown = AddAnimAt(10, 20, 10);
+    CLumAnim* bare = AddAnimAt(50, 20, 2);
+    e.List().StepAll();
+    e.Dirty().RemoveAll();
+    InvalidateAnim(bare);
+    InvalidateAnim(nullptr);
+    EXPECT_TRUE(e.Dirty().IsEmpty());
+    InvalidateAnim(shown);
+    EXPECT_EQ(Str(e.Dirty().Collapse()), Str(shown->PictureRect()));
+}
+
 void FinishAndMove() {
     g_finishing->Finish();
     AnimMoveBy(g_finishing, 2, 0);
