@@ -61,15 +61,14 @@ void CIdleList::RemoveAll() {
 }
 
 void CIdleList::Add(IdleCallback callback, int16_t period) {
-    int16_t ms = static_cast<int16_t>(period * 16);
-    auto entry = std::make_unique<CIdle>(callback, timeGetTime() + uint32_t(int32_t(ms)), ms);
+    const int32_t ms = int32_t(period) * 16;
+    auto entry = std::make_unique<CIdle>(callback, timeGetTime() + uint32_t(ms), ms);
     entry->serial = m_nextSerial++;
     m_entries.push_back(std::move(entry));
 }
 
 void CIdleList::Restart(IdleCallback callback) {
-    if (CIdle* entry = Find(callback))
-        entry->due = timeGetTime() + uint32_t(int32_t(entry->period));
+    if (CIdle* entry = Find(callback)) entry->due = timeGetTime() + uint32_t(entry->period);
 }
 
 CIdle* CIdleList::Find(IdleCallback callback) {

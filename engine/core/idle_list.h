@@ -19,11 +19,13 @@ using IdleCallback = void (*)();
 class CIdle : public CObject {
     DECLARE_DYNAMIC(CIdle)
 public:
-    CIdle(IdleCallback callback, uint32_t due, int16_t period)
+    CIdle(IdleCallback callback, uint32_t due, int32_t period)
         : callback(callback), due(due), period(period) {}
     IdleCallback callback;
-    uint32_t due;    // the millisecond time at or after which it runs
-    int16_t period;  // milliseconds, used again when it is restarted
+    uint32_t due;  // the millisecond time at or after which it runs
+    // Milliseconds, used again when it is restarted; 32 bits, so that 16-bit counts of 16 ms
+    // above 2047 keep their meaning.
+    int32_t period;
     uint64_t serial = 0;
 };
 

@@ -3,11 +3,6 @@
 #include "engine/core/engine_core.h"
 #include "engine/graphics/spot_list.h"
 
-CSpot* FindSceneSpot(int16_t spotId) {
-    if (!g_engine || !g_engine->SpotList()) return nullptr;
-    return g_engine->SpotList()->FindById(g_engine->ResolveResourceId(spotId));
-}
-
 namespace {
 
 void Put(int16_t* out, int32_t value) {
@@ -15,6 +10,11 @@ void Put(int16_t* out, int32_t value) {
 }
 
 }  // namespace
+
+CSpot* FindSceneSpot(int16_t spotId) {
+    if (!g_engine || !g_engine->SpotList()) return nullptr;
+    return g_engine->SpotList()->FindById(g_engine->ResolveResourceId(spotId));
+}
 
 void SetSpotCallback(int16_t spotId, SpotCallback callback) {
     if (CSpot* spot = FindSceneSpot(spotId)) spot->SetCallback(callback);

@@ -6,7 +6,7 @@
 
 #include "engine/graphics/spot.h"
 
-// The current scene's spot of the id, or null.
+// The current scene's spot of that id, or null when the scene has none.
 CSpot* FindSceneSpot(int16_t spotId);
 // The spot's click callback, called with the spot's item number.
 void SetSpotCallback(int16_t spotId, SpotCallback callback);

@@ -10,6 +10,11 @@ int16_t Resolve(int16_t id) {
     return g_engine ? g_engine->ResolveResourceId(id) : id;
 }
 
+// A null object is left alone before the id is resolved, so no archive is opened for it.
+void AddSoundInstr(CLumAnim* anim, int16_t opcode, int16_t id) {
+    if (anim) anim->AddInstr(opcode, Resolve(id));
+}
+
 }  // namespace
 
 void AnimAppendInstrs(CLumAnim* anim, const InstrTableEntry* table) {
@@ -20,7 +25,15 @@ void AnimAppendInstrs(CLumAnim* anim, const InstrTableEntry* table) {
 }
 
 void AnimPlaySound(CLumAnim* anim, int16_t soundId) {
-    if (anim) anim->AddInstr(OpPlaySound, Resolve(soundId));
+    AddSoundInstr(anim, OpPlaySound, soundId);
+}
+
+void AnimQueueSound(CLumAnim* anim, int16_t soundId) {
+    AddSoundInstr(anim, OpQueueSound, soundId);
+}
+
+void AnimWaitSound(CLumAnim* anim, int16_t selector) {
+    AddSoundInstr(anim, OpWaitSound, selector);
 }
 
 void AnimShowImageBy(CLumAnim* anim, int16_t imageId, int16_t dx, int16_t dy) {
@@ -29,4 +42,8 @@ void AnimShowImageBy(CLumAnim* anim, int16_t imageId, int16_t dx, int16_t dy) {
     anim->AddInstrXY(OpMoveBy, dx, dy);
     anim->AddInstr(OpDelay, uint16_t(GetAnimDelay()));
     anim->AddInstr(OpEnd, 0);
+}
+
+void InvalidateAnim(CLumAnim* anim) {
+    if (anim) anim->Invalidate();
 }

@@ -212,6 +212,25 @@ void CText::SetHighlight(int first, int last) {
     DrawTextBox(text.c_str(), SIZE{m_width, m_height}, first, last);
 }
 
+void CText::SetColours(int16_t inkCode, int16_t paperCode) {
+    m_inkColour = CEngineCore::ColourCodeToRGB(inkCode);
+    m_paperColour = CEngineCore::ColourCodeToRGB(paperCode);
+    SetHighlight(0, 0);
+}
+
+int CText::SetPosition(POINT point) {
+    m_x = point.x;
+    m_y = point.y;
+    return 1;
+}
+
+bool CText::SetRect(const RECT& rect) {
+    SetPosition(POINT{rect.left, rect.top});
+    // The text is copied: DrawTextBox stores the text it is given.
+    const std::string text = m_text;
+    return DrawTextBox(text.c_str(), SIZE{rect.right - rect.left, rect.bottom - rect.top}, 0, 0);
+}
+
 void CText::Draw(CDibG* surface, const RECT* clip) {
     if (!surface || !m_picture.Bits()) return;
     RECT area{0, 0, surface->GetWidth(), surface->GetHeight()};

@@ -58,6 +58,14 @@ public:
     void SetText(const char* text);
     // Renders again with words first..last highlighted (0, 0: none).
     void SetHighlight(int first, int last);
+    // Ink and paper from the engine's colour codes (an unknown code gives black); renders again
+    // with no highlight.
+    void SetColours(int16_t inkCode, int16_t paperCode);
+    // Moves the box; nothing is drawn. Always 1.
+    int SetPosition(POINT point);
+    // Moves and resizes the box to the screen rectangle and renders again at the new size with
+    // no highlight; DrawTextBox's answer.
+    bool SetRect(const RECT& rect);
     // Draws the picture at the box's position, clipped to clip (null: the surface); nothing
     // without pixels or when the clip misses the box.
     void Draw(CDibG* surface, const RECT* clip);

@@ -11,6 +11,14 @@ void MarkDirty(const CText* box) {
     if (g_engine) g_engine->AddDirtyRect(&rect);
 }
 
+// Marks the union of the box's area before a change and after it.
+void MarkDirtySince(const CText* box, const RECT& before) {
+    const RECT after = box->Rect();
+    RECT both;
+    UnionRect(&both, &before, &after);
+    if (g_engine) g_engine->AddDirtyRect(&both);
+}
+
 }  // namespace
 
 CText* CreateTextBox(const char* text, const int16_t* rect, int32_t layoutFlags) {
@@ -52,4 +60,34 @@ int16_t GetTextBoxWordCount(CText* box) {
 
 void SetTextFont(int16_t number) {
     CText::SetDefaultFont(number);
+}
+
+void SetTextBoxColours(CText* box, int16_t inkCode, int16_t paperCode) {
+    if (!box) return;
+    box->SetColours(inkCode, paperCode);
+    MarkDirty(box);
+}
+
+void MoveTextBox(CText* box, int16_t dx, int16_t dy) {
+    if (!box) return;
+    const RECT before = box->Rect();
+    box->SetPosition(POINT{before.left + dx, before.top + dy});
+    MarkDirtySince(box, before);
+}
+
+void SetTextBoxRect(CText* box, const int16_t* rect) {
+    if (!box || !rect || !g_engine) return;
+    const RECT before = box->Rect();
+    const POINT origin = g_engine->SceneOrigin();
+    box->SetRect(
+        RECT{rect[0] + origin.x, rect[1] + origin.y, rect[2] + origin.x, rect[3] + origin.y});
+    MarkDirtySince(box, before);
+}
+
+void SetBoxRect(int16_t* rect, int16_t left, int16_t top, int16_t right, int16_t bottom) {
+    if (!rect) return;
+    rect[0] = left;
+    rect[1] = top;
+    rect[2] = right;
+    rect[3] = bottom;
 }

@@ -21,3 +21,12 @@ void GetTextBoxWord(CText* box, int16_t n, char* buffer, int16_t size);
 int16_t GetTextBoxWordCount(CText* box);
 // The font number of the boxes made from now on.
 void SetTextFont(int16_t number);
+// Ink and paper from the engine's colour codes (unknown codes give black), no highlighted words.
+void SetTextBoxColours(CText* box, int16_t inkCode, int16_t paperCode);
+// Moves the box by (dx, dy); both the old and the new area are marked.
+void MoveTextBox(CText* box, int16_t dx, int16_t dy);
+// Moves and resizes the box to the scene rectangle and renders it again with no highlighted
+// words; both the old and the new area are marked.
+void SetTextBoxRect(CText* box, const int16_t* rect);
+// rect[0..3] = left, top, right, bottom: the form CreateTextBox and SetTextBoxRect take.
+void SetBoxRect(int16_t* rect, int16_t left, int16_t top, int16_t right, int16_t bottom);

@@ -679,6 +679,28 @@ TEST(EngineApi, AnIdleCallbackRunsOnceWhenDueAndRearmingRestartsItsOwnPeriod) {
     EXPECT_EQ(g_runs, (std::vector<std::string>{"rearm", "rearm", "rearm"}));
 }
 
+// The period is n x 16 ms in full: it does not wrap at 16 bits (n = 2048 would be -32,768 ms),
+// also when the entry is restarted.
+TEST(EngineApi, AnIdleCallbackKeepsItsWholePeriod) {
+    struct Case {
+        int16_t n;
+        uint32_t ms;
+    } cases[] = {{2047, 32752}, {2048, 32768}, {3000, 48000}, {32767, 524272}};
+    for (const Case& c : cases) {
+        ApiScene s;
+        g_runs.clear();
+        SetIdleCallback(c.n, IdleA);
+        s.Advance(1000);
+        SetIdleCallback(c.n, IdleA);  // restarted with its stored period
+        s.Advance(c.ms - 100);
+        s.module.Tick();
+        EXPECT_TRUE(g_runs.empty()) << c.n;
+        s.Advance(200);
+        s.module.Tick();
+        EXPECT_EQ(g_runs, std::vector<std::string>{"a"}) << c.n;
+    }
+}
+
 TEST(EngineApi, DueIdleCallbacksRunInTheOrderTheyWereArmed) {
     ApiScene s;
     g_runs.clear();

@@ -75,6 +75,14 @@ TEST(ExtensionCalls, ScriptHelpersAppendTablesSoundsAndMovesWithAClosingEndAfter
          [](CLumAnim* a, const InstrTableEntry*) { AnimPlaySound(a, -6); },
          nullptr,
          {{OpPlaySound, -6}}},
+        {"a queued sound",
+         [](CLumAnim* a, const InstrTableEntry*) { AnimQueueSound(a, 7); },
+         nullptr,
+         {{OpQueueSound, 7}}},
+        {"a wait on the object's own channel",
+         [](CLumAnim* a, const InstrTableEntry*) { AnimWaitSound(a, 0); },
+         nullptr,
+         {{OpWaitSound, 0}}},
         {"a picture and a move",
          [](CLumAnim* a, const InstrTableEntry*) { AnimShowImageBy(a, 11, -3, 4); },
          nullptr,
@@ -124,6 +132,34 @@ TEST(ExtensionCalls, FinishedProgramsRunNothingMoreButWhatIsAppendedAfterwards) 
     WaitAnimDone(b);
     EXPECT_EQ(Str(b->GetPosition()), "32,20");
     CLumAnimList().FinishAll();  // an empty list: nothing
+}
+
+// A null object is left alone before its id is resolved: an id of another scene opens nothing.
+TEST(ExtensionCalls, SoundHelpersOnANullObjectOpenNoArchive) {
+    AnimEngine e(TwoPictures());
+    lumen::test::WriteArchive(e.t.Windowing().Home().File("prog/Critter5.res"), TwoPictures());
+    AnimQueueSound(nullptr, 5003);
+    AnimWaitSound(nullptr, 5003);
+    AnimPlaySound(nullptr, 5003);
+    EXPECT_FALSE(e.module.GetResourceFile(5000)->IsOpen());
+    CLumAnim* anim = AddAnimAt(10, 20, 10);
+    AnimQueueSound(anim, 5003);
+    EXPECT_TRUE(e.module.GetResourceFile(5000)->IsOpen());
+    EXPECT_EQ(Program(anim, 1), "(5 5003)");
+}
+
+// Pixels stamped into a shown picture reach the screen only through the object's own area.
+TEST(ExtensionCalls, InvalidatingAnObjectMarksItsPictureOnly) {
+    AnimEngine e(TwoPictures());
+    CLumAnim* shown = AddAnimAt(10, 20, 10);
+    CLumAnim* bare = AddAnimAt(50, 20, 2);
+    e.List().StepAll();
+    e.Dirty().RemoveAll();
+    InvalidateAnim(bare);
+    InvalidateAnim(nullptr);
+    EXPECT_TRUE(e.Dirty().IsEmpty());
+    InvalidateAnim(shown);
+    EXPECT_EQ(Str(e.Dirty().Collapse()), Str(shown->PictureRect()));
 }
 
 void FinishAndMove() {

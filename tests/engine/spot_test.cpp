@@ -11,7 +11,9 @@
 #include "engine/core/loaded_item_list.h"
 #include "engine/core/spot_api.h"
 #include "engine/ext/scene_object_extras.h"
+#include "engine/ext/spot_image_api.h"
 #include "engine/graphics/dirty_rect_list.h"
+#include "engine/graphics/lum_static.h"
 #include "engine/graphics/spot.h"
 #include "engine/graphics/spot_list.h"
 #include "engine/graphics/static_list.h"
@@ -513,6 +515,42 @@ TEST(Spots, ShowingASpotsPictureOutlinesItAndMarksItWithItsFrameOnlyWhenItChange
     // Another list replaces the spots.
     LoadSpotList(5);
     EXPECT_EQ(s.Ids(), std::vector<int32_t>{2002});
+}
+
+// The item number of the picture a spot shows, whichever way it stopped showing one.
+TEST(Spots, ASpotAnswersTheItemNumberOfThePictureItShows) {
+    ArchiveWriter writer;
+    writer.Add("SP#", 2000, MakeSpotListItem({2001}));
+    writer.Add("SPT", 2001, MakeSpotItem(100, 100, 161, 141));
+    writer.Add("SPR", 2045, SpriteItem(Picture(11, 7, PicturePixel)));
+    SpotsTest s(writer);
+    s.LoadSpots();
+    CStaticList& statics = *s.module.StaticList();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int16_t answer;
+    } cases[] = {
+        {"before any picture", [] {}, 0},
+        {"a picture shown", [] { SetSpotImage(45, 1); }, 45},
+        {"hidden", [] { HideSpotImage(1); }, 0},
+        {"shown by its absolute id", [] { SetSpotImage(2045, 1); }, 45},
+        {"an image the archive lacks", [] { SetSpotImage(46, 1); }, 0},
+        {"its static without a picture",
+         [&] {
+             SetSpotImage(45, 1);
+             statics.GetStatic(s.Spot(2001)->PictureSlot())->SetImage(2);
+         },
+         2},
+        {"its static slot emptied under it",
+         [&] { statics.RemoveStatic(s.Spot(2001)->PictureSlot(), s.Surface()); }, 0},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(GetSpotImage(1), c.answer) << c.what;
+        EXPECT_EQ(GetSpotImage(2001), c.answer) << c.what;
+    }
+    EXPECT_EQ(GetSpotImage(9), 0);  // no such spot
 }
 
 }  // namespace

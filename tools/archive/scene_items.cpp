@@ -68,4 +68,15 @@ std::vector<uint8_t> MakeCursorItem(int16_t imageId, int16_t hotX, int16_t hotY)
     return out;
 }
 
+std::vector<uint8_t> MakeShowItem(int16_t loopStart, int16_t loopEnd, int16_t repeat,
+                                  const std::vector<ShowRow>& rows) {
+    std::vector<uint8_t> out;
+    for (int value : {int(rows.size()), int(loopStart), int(loopEnd), int(repeat)})
+        PutShort(out, value);
+    for (const ShowRow& row : rows)
+        for (int16_t value : {row.image, row.x, row.y, row.slot, row.show, row.sound, row.wait})
+            PutShort(out, value);
+    return out;
+}
+
 }  // namespace lumen::tools

@@ -7,6 +7,8 @@
 //   'AN_': a signed 16-bit record count, 6 unused bytes, then 14-byte records whose image id
 //          (offset 0) and sound id (offset 10) are signed 16-bit, 0 for none;
 //   'CUR': a colour pointer: the signed 16-bit id of its 'SPR' picture, then its hot spot x, y.
+//   'OAN': a show table: row count, loop start row, loop end row, loop repeat, then 14-byte rows
+//          of image id, x, y, picture slot, show flag, sound id and wait code, all signed 16-bit.
 #pragma once
 
 #include <cstddef>
@@ -31,5 +33,12 @@ struct PreloadRecord {
 std::vector<uint8_t> MakePreloadItem(const std::vector<PreloadRecord>& records);
 
 std::vector<uint8_t> MakeCursorItem(int16_t imageId, int16_t hotX, int16_t hotY);
+
+struct ShowRow {
+    int16_t image = -1, x = 0, y = 0, slot = 0, show = 0, sound = -1, wait = -1;
+};
+// The row count is the number of rows given.
+std::vector<uint8_t> MakeShowItem(int16_t loopStart, int16_t loopEnd, int16_t repeat,
+                                  const std::vector<ShowRow>& rows);
 
 }  // namespace lumen::tools
