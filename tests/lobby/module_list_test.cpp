@@ -322,3 +322,42 @@ TEST(ModuleDescriptor, ReadsEightLittleEndianValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// The grown-ups' dialog frees the entries before it runs; its quit choice makes the end notice
+// ask the doorman to end the suite, once.
+TEST(LobbyGrownUps, TheDialogFreesTheEntriesAndItsQuitChoiceEndsTheSuiteOnce) {
+    struct Case {
+        const char* script;
+        int16_t result;
+        LPARAM leave;
+    } cases[] = {{"answer cancel\n", 1, 0}, {"answer 1035\n", 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        WindowingTest t(c.script);
+        fs::create_directories(t.Home().File("prog"));
+        lumen::platform::SetProcessForTest(t.Home().File("prog/Lobby"), {"/LM"});
+        PutModuleArchive(t.Home().File("prog/Critter1.res"), DescriptorItem(Descriptor(1110)));
+        HWND doorman = MakeDoormanWindow();
+        {
+            TestLobby lobby;
+            ASSERT_EQ(
+                lobby.LoadModuleResources(
+                    (lumen::platform::HostToWindowsPath(t.Home().File("prog")) + "\\Critter.exe")
+                        .c_str(),
+                    nullptr),
+                1);
+            EXPECT_EQ(lobby.RunAdultOptions(), c.result);
+            EXPECT_EQ(lobby.ModuleEntries().GetCount(), 0u);
+            lobby.Quit();
+            lobby.OnShutdown();
+        }
+        t.DispatchPending();
+        EXPECT_EQ(g_doormanMessages, (std::vector<std::pair<UINT, std::pair<WPARAM, LPARAM>>>{
+                                         {WM_DOORMAN_PROGRAM_ENDED, {0, c.leave}}}));
+        DestroyWindow(doorman);
+    }
+}
+
+}  // namespace
