@@ -27,10 +27,13 @@ constexpr UINT IDS_INI_SECTION = 57404;
 constexpr const char* kIniFile = "corvane.ini";
 constexpr DWORD kModuleValueRoom = 260;
 
-// The list's counter is a signed 16-bit number: a larger count is cut to what it can reach.
-int16_t ClampedCount(long long count) {
-    if (count <= 0) return 0;
-    return int16_t(count > SHRT_MAX ? SHRT_MAX : count);
+// The doorman reads the same list and knows no module when the count is beyond its 256: the
+// lobby then offers none either, so that every item's number names a module the doorman can
+// start (and the 16-bit counter never meets a count it cannot reach).
+constexpr long long kMostModules = 256;
+
+int16_t ModuleCount(long long count) {
+    return count > 0 && count <= kMostModules ? int16_t(count) : 0;
 }
 
 std::string ModuleValueName(int i) {
@@ -113,8 +116,8 @@ void CLobbyModule::EnumerateModulesFromRegistry(const ModuleSink& sink) {
     if (RegQueryValueEx(key, lumen::platform::LoadStringText(IDS_MODULE_COUNT).c_str(), nullptr,
                         &type, countBytes, &size) == ERROR_SUCCESS &&
         size == sizeof countBytes)
-        count = ClampedCount(uint32_t(countBytes[0] | countBytes[1] << 8 | countBytes[2] << 16 |
-                                      uint32_t(countBytes[3]) << 24));
+        count = ModuleCount(uint32_t(countBytes[0] | countBytes[1] << 8 | countBytes[2] << 16 |
+                                     uint32_t(countBytes[3]) << 24));
     for (int16_t i = 0; i < count; ++i) {
         // Room for the text and a NUL of our own: a value may come without one.
         char path[kModuleValueRoom + 1] = {};
@@ -132,7 +135,7 @@ void CLobbyModule::EnumerateModulesFromRegistry(const ModuleSink& sink) {
 
 void CLobbyModule::EnumerateModulesFromIni(const ModuleSink& sink) {
     const std::string section = lumen::platform::LoadStringText(IDS_INI_SECTION).substr(0, 63);
-    const int16_t count = ClampedCount(int(GetPrivateProfileInt(
+    const int16_t count = ModuleCount(int(GetPrivateProfileInt(
         section.c_str(), lumen::platform::LoadStringText(IDS_MODULE_COUNT).c_str(), 0, kIniFile)));
     for (int16_t i = 0; i < count; ++i) {
         char path[kModuleValueRoom] = {};

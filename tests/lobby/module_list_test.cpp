@@ -173,14 +173,25 @@ TEST_F(LobbyModuleTest, UnderWin32sTheListComesFromTheIniFile) {
     EXPECT_EQ(got[0].first, 1);
 }
 
-TEST_F(LobbyModuleTest, AHugeOrMissingCountReadsAtMostWhatA16BitCounterReaches) {
+// The doorman knows no module beyond a count of 256, so neither does the lobby.
+TEST_F(LobbyModuleTest, ACountTheDoormanWouldRefuseGivesNoModules) {
     Program({});
-    for (const char* count :
-         {"", "\"NumModules\"=dword:00000000\n", "\"NumModules\"=dword:ffffffff\n"}) {
+    PutModuleArchive(t.Home().File("prog/Critter1.res"), DescriptorItem(Descriptor(1110)));
+    const std::string module0 =
+        "\"Module0\"=\"" + Escaped(Windows("prog") + "\\Critter.exe") + "\"\n";
+    const std::pair<const char*, size_t> cases[] = {
+        {"", 0},
+        {"\"NumModules\"=dword:00000000\n", 0},
+        {"\"NumModules\"=dword:00000100\n", 1},
+        {"\"NumModules\"=dword:00000101\n", 0},
+        {"\"NumModules\"=dword:ffffffff\n", 0},
+        {"\"NumModules\"=\"1\"\n", 0},
+    };
+    for (const auto& [count, modules] : cases) {
         SCOPED_TRACE(count);
-        Registry(count);
+        Registry(count + module0);
         TestLobby lobby;
-        EXPECT_TRUE(ReadList(lobby).empty());
+        EXPECT_EQ(ReadList(lobby).size(), modules);
     }
 }
 
