@@ -43,7 +43,8 @@ void CActivityModule::ApplySettings() {
 
 void CActivityModule::OnShutdown() {
     if (m_doormanWindow && !m_quitPosted) {
-        PostMessage(m_doormanWindow, WM_DOORMAN_PROGRAM_ENDED, 1, 1);
+        PostMessage(m_doormanWindow, WM_DOORMAN_PROGRAM_ENDED, m_endNoticeSender,
+                    m_endNoticeWithoutQuit);
         m_quitPosted = 1;
     }
 }
@@ -57,7 +58,8 @@ int CActivityModule::Quit() {
     // that quits before it read them (start-up gave up) leaves the file alone.
     if (SettingsLoaded()) m_settings.Save();
     if (m_doormanWindow) {
-        PostMessage(m_doormanWindow, WM_DOORMAN_PROGRAM_ENDED, 1, m_leaveSuite ? 1 : 0);
+        PostMessage(m_doormanWindow, WM_DOORMAN_PROGRAM_ENDED, m_endNoticeSender,
+                    m_leaveSuite ? 1 : 0);
         m_quitPosted = 1;
     }
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE, 0, 0);

@@ -46,6 +46,10 @@ protected:
     AdultSettings m_settingsCopy;
     uint8_t m_moduleSettings[kModuleSettingsSize] = {};
     HWND m_doormanWindow = nullptr;
+    // The end notice's wParam (0 the lobby, 1 an activity) and, when the program ends without
+    // Quit, its lParam (1: the suite ends with it).
+    WPARAM m_endNoticeSender = 1;
+    LPARAM m_endNoticeWithoutQuit = 1;
     int m_quitPosted = 0;
     int m_leaveSuite = 0;
 

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <list>
-#include <ranges>
 #include <vector>
 
 #include "platform/win/geometry.h"
@@ -32,11 +31,6 @@ public:
     void RemoveAll();
 
     bool IsEmpty() const { return m_entries.empty(); }
-    // The rectangles in the order they were added (a merge adds its union last).
-    auto Rects() const {
-        return std::views::transform(m_entries,
-                                     [](const Entry& e) -> const RECT& { return e.rect; });
-    }
 
 private:
     struct Entry {
@@ -60,6 +54,38 @@ private:
     void Regrid();
 
     std::list<Entry> m_entries;
+
+public:
+    // The rectangles of the entries, in their order. A hand-made view: the standard library's
+    // transform view does not build with every compiler the project is built with.
+    class RectView {
+    public:
+        class iterator {
+        public:
+            explicit iterator(std::list<Entry>::const_iterator at) : m_at(at) {}
+            const RECT& operator*() const { return m_at->rect; }
+            iterator& operator++() {
+                ++m_at;
+                return *this;
+            }
+            bool operator==(const iterator&) const = default;
+
+        private:
+            std::list<Entry>::const_iterator m_at;
+        };
+        explicit RectView(const std::list<Entry>& entries) : m_entries(entries) {}
+        iterator begin() const { return iterator(m_entries.begin()); }
+        iterator end() const { return iterator(m_entries.end()); }
+        size_t size() const { return m_entries.size(); }
+        const RECT& front() const { return m_entries.front().rect; }
+
+    private:
+        const std::list<Entry>& m_entries;
+    };
+    // The rectangles in the order they were added (a merge adds its union last).
+    RectView Rects() const { return RectView(m_entries); }
+
+private:
     bool m_gridded = false;
     std::vector<std::vector<EntryAt>> m_cells;
     int m_columns = 0, m_rows = 0;

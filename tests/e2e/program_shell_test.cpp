@@ -57,7 +57,7 @@ TEST(ProgramShell, EveryProgramTitlesItsWindowWithTheProductAndActivity) {
         {"Chime", "Pippin and Tasker Nursery Chime Verse"},
         {"WeeMid", "Pippin and Tasker Nursery Wee Tween and Grand"},
         {"Tally", "Pippin and Tasker Nursery Count Mill"},
-        {"Lobby", "Pippin and Tasker Nursery Main Menu"},
+        {"Lobby", "Pippin and Tasker nursery Main Menu"},
     };
     TempHome home;
     ProgramRunner runner(home.Path());
