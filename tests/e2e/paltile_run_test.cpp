@@ -38,6 +38,10 @@ const char* const kPrintSheet = "click 577 457\n";
 const char* const kPrintArea = "click 490 457\n";
 const char* const kLeave = "click 33 457\n";
 // The first sticker (a star) dragged from the tray into the card's second cell.
+// The star taken off the card again, onto the left-hand page.
+const char* const kTakeSticker =
+    "down 368 141\nwait 50\nmove 300 200\nwait 50\nmove 100 300\nwait 50\nup 100 300\n"
+    "wait 500\n";
 const char* const kDragSticker =
     "down 222 23\nwait 50\nmove 260 60\nwait 50\nmove 330 120\nwait 50\nmove 368 141\nwait 50\n"
     "up 368 141\nwait 500\n";
@@ -88,7 +92,8 @@ TEST(PalTileRun, ACardOfEachKindGreetedDecoratedAndPrinted) {
     TempHome home;
     const std::string script =
         "wait 9000\nscreenshot " + home.File("birthday.png") + "\n" + kDragSticker + kPicture +
-        "wait 1000\nscreenshot " + home.File("decorated.png") + "\n" + kPrintSheet + "wait 3000\n" +
+        "wait 1000\nscreenshot " + home.File("decorated.png") + "\n" + kTakeSticker +
+        "screenshot " + home.File("taken.png") + "\n" + kDragSticker + kPrintSheet + "wait 3000\n" +
         Kind(2) + "wait 400\nscreenshot " + home.File("reading.png") + "\nwait 9000\nscreenshot " +
         home.File("hello.png") + "\n" + Design(5) + "wait 9000\n" + kPicture + "wait 1000\n" +
         kPrintArea + "wait 3000\n" + Kind(3) + "wait 9000\n" + kPicture + "wait 1000\nscreenshot " +
@@ -117,7 +122,8 @@ TEST(PalTileRun, ACardOfEachKindGreetedDecoratedAndPrinted) {
             << ::testing::PrintToString(greeting) << " in " << ::testing::PrintToString(sounds);
         if (found != sounds.end()) from = found + long(greeting.size());
     }
-    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 4101), 1) << "the star's name";
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 4101), 3)
+        << "the star's name, dragged on, taken off and dragged on again";
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 4001), 3) << "a picture falls, per card";
 
     // Three prints, each a PDF with the card on it.
@@ -139,16 +145,18 @@ TEST(PalTileRun, ACardOfEachKindGreetedDecoratedAndPrinted) {
 
     // The screen: the sticker and the picture on the birthday card; the first word of hello lit
     // while it was read; a different card for each kind.
-    lumen::backend::PngImage birthday, decorated, reading, hello, party;
+    lumen::backend::PngImage birthday, decorated, taken, reading, hello, party;
     std::string error;
     for (auto [name, image] : {std::pair{"birthday.png", &birthday},
                                {"decorated.png", &decorated},
+                               {"taken.png", &taken},
                                {"reading.png", &reading},
                                {"hello.png", &hello},
                                {"party.png", &party}})
         ASSERT_TRUE(lumen::backend::ReadPng(home.File(name), image, &error)) << name << error;
     EXPECT_GT(Changed(birthday, decorated, 353, 126, 383, 156), 100) << "the star in cell 1";
     EXPECT_GT(Changed(birthday, decorated, 431, 96, 521, 186), 1000) << "the picture in cell 2";
+    EXPECT_EQ(Changed(birthday, taken, 353, 126, 383, 156), 0) << "the star taken away";
     EXPECT_GT(Changed(reading, hello, 205, 205, 637, 241), 20) << "a lit word of line 1";
     EXPECT_GT(Changed(hello, party, 205, 205, 637, 286), 100) << "another greeting";
 }
