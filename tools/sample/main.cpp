@@ -2,6 +2,7 @@
 //   sample_content common ARCHIVE0            archive 0 with the engine's common items
 //   sample_content critter ARCHIVE0 SCENE     Critter Kit's archive 0 and scene archive
 //   sample_content font FONTFILE              the engine's font file
+//   sample_content tales ARCHIVE0 SCENE       Tale Weaver's archive 0 and scene archive
 //   sample_content spoken ARCHIVE             the spoken-text probe's scene archive
 // Spoken sounds come from espeak-ng when it is installed, unless --tones is given.
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "tools/sample/sample_font.h"
 #include "tools/sample/sample_sounds.h"
 #include "tools/sample/spoken_content.h"
+#include "tools/sample/tales_content.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: sample_content common ARCHIVE0\n"
                  "       sample_content critter [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
+                 "       sample_content tales [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content font FONTFILE\n"
                  "       sample_content spoken [--tones] ARCHIVE\n");
     return 2;
@@ -39,6 +42,12 @@ int main(int argc, char** argv) {
         const char* zero = argv[tones ? 3 : 2];
         const char* scene = argv[tones ? 4 : 3];
         if (WriteCritterArchives(zero, scene, !tones && SpeechAvailable(), &error)) return 0;
+    } else if (argc >= 4 && std::strcmp(argv[1], "tales") == 0) {
+        const bool tones = std::strcmp(argv[2], "--tones") == 0;
+        if (argc != (tones ? 5 : 4)) return Usage();
+        if (WriteTalesArchives(argv[tones ? 3 : 2], argv[tones ? 4 : 3],
+                               !tones && SpeechAvailable(), &error))
+            return 0;
     } else if (argc >= 3 && std::strcmp(argv[1], "spoken") == 0) {
         const bool tones = std::strcmp(argv[2], "--tones") == 0;
         if (argc != (tones ? 4 : 3)) return Usage();
