@@ -142,12 +142,6 @@ std::vector<Sentence> WordSounds() {
     return w;
 }
 
-SpokenSentence Spoken(const std::string& text, bool speak) {
-    if (speak)
-        if (auto sentence = SpeakWithWordTimes(text)) return std::move(*sentence);
-    return TunedSentence(text);
-}
-
 bool AddSpoken(ArchiveWriter& archive, uint16_t id, const SpokenSentence& spoken,
                const std::vector<CueEntry>* cues, std::string* error) {
     auto sound = SoundItemOf(spoken.samples, error);
@@ -347,7 +341,7 @@ bool WriteTalesArchives(const std::string& archive0Path, const std::string& scen
         }
     // Sounds: sentences timed word by word, words and the scene's effects.
     for (const Sentence& s : Sentences()) {
-        const SpokenSentence spoken = Spoken(s.text, speak);
+        const SpokenSentence spoken = SpeakOrTune(s.text, speak);
         std::vector<CueEntry> cues;
         for (size_t i = 1; i < spoken.wordStartMs.size(); ++i)
             cues.push_back(CueEntry{spoken.wordStartMs[i], 0, 0});
@@ -374,8 +368,8 @@ bool WriteTalesArchives(const std::string& archive0Path, const std::string& scen
             return false;
     }
     // The end: the mouse tells it, its mouth moving with the words.
-    const SpokenSentence end =
-        Spoken("The end! Thank you for making a story with me. Shall we make another one?", speak);
+    const SpokenSentence end = SpeakOrTune(
+        "The end! Thank you for making a story with me. Shall we make another one?", speak);
     std::vector<CueEntry> talk;
     for (size_t i = 0; i < end.wordStartMs.size(); ++i)
         talk.push_back(CueEntry{end.wordStartMs[i], 0, int32_t(kBase + 604 + int(i % 2))});
