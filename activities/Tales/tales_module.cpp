@@ -1,8 +1,5 @@
 #include "activities/Tales/tales_module.h"
 
-namespace {
-// The activity's one scene; its callbacks come with the activity itself.
-SceneTable g_talesScene;
-}  // namespace
+#include "activities/Tales/tales_scene.h"
 
-CTalesModule::CTalesModule() : CActivityModule("Tales", "Tale Weaver", 2, &g_talesScene) {}
+CTalesModule::CTalesModule() : CActivityModule("Tales", "Tale Weaver", 2, &TalesSceneTable) {}

@@ -226,6 +226,9 @@ TEST_F(SampleContentTest, EveryPaletteKeepsTheColoursTheEngineRelies) {
     Archive scene("Critter2.res");
     ASSERT_TRUE(scene.IsOpen());
     palettes.push_back({scene.Name(), PaletteOf(scene, kScene)});
+    Archive story("Tales2.res");
+    ASSERT_TRUE(story.IsOpen());
+    palettes.push_back({story.Name(), PaletteOf(story, kScene)});
     for (const auto& [name, palette] : palettes) {
         SCOPED_TRACE(name);
         ASSERT_EQ(palette.size(), 256u);

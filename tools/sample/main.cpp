@@ -3,6 +3,7 @@
 //   sample_content critter ARCHIVE0 SCENE     Critter Kit's archive 0 and scene archive
 //   sample_content paltile ARCHIVE0 SCENE     Pal Tiles' archive 0 and scene archive
 //   sample_content font FONTFILE              the engine's font file
+//   sample_content tales ARCHIVE0 SCENE       Tale Weaver's archive 0 and scene archive
 //   sample_content spoken ARCHIVE             the spoken-text probe's scene archive
 // Spoken sounds come from espeak-ng when it is installed, unless --tones is given.
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "tools/sample/sample_font.h"
 #include "tools/sample/sample_sounds.h"
 #include "tools/sample/spoken_content.h"
+#include "tools/sample/tales_content.h"
 
 namespace {
 
@@ -22,9 +24,29 @@ int Usage() {
                  "usage: sample_content common ARCHIVE0\n"
                  "       sample_content critter [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content paltile [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
+                 "       sample_content tales [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content font FONTFILE\n"
                  "       sample_content spoken [--tones] ARCHIVE\n");
     return 2;
+}
+
+// The activities whose archives the generator makes whole.
+struct Activity {
+    const char* name;
+    bool (*write)(const std::string& archive0Path, const std::string& scenePath, bool speak,
+                  std::string* error);
+};
+
+const Activity* FindActivity(const char* name) {
+    using namespace lumen::tools::sample;
+    static const Activity kActivities[] = {
+        {"critter", WriteCritterArchives},
+        {"paltile", WritePalTileArchives},
+        {"tales", WriteTalesArchives},
+    };
+    for (const Activity& activity : kActivities)
+        if (std::strcmp(activity.name, name) == 0) return &activity;
+    return nullptr;
 }
 
 }  // namespace
@@ -36,18 +58,12 @@ int main(int argc, char** argv) {
         if (WriteCommonArchive0(argv[2], &error)) return 0;
     } else if (argc == 3 && std::strcmp(argv[1], "font") == 0) {
         if (WriteSampleFontFile(argv[2], &error)) return 0;
-    } else if (argc >= 4 && std::strcmp(argv[1], "critter") == 0) {
+    } else if (const Activity* activity = argc >= 4 ? FindActivity(argv[1]) : nullptr) {
         const bool tones = std::strcmp(argv[2], "--tones") == 0;
         if (argc != (tones ? 5 : 4)) return Usage();
-        const char* zero = argv[tones ? 3 : 2];
-        const char* scene = argv[tones ? 4 : 3];
-        if (WriteCritterArchives(zero, scene, !tones && SpeechAvailable(), &error)) return 0;
-    } else if (argc >= 4 && std::strcmp(argv[1], "paltile") == 0) {
-        const bool tones = std::strcmp(argv[2], "--tones") == 0;
-        if (argc != (tones ? 5 : 4)) return Usage();
-        const char* zero = argv[tones ? 3 : 2];
-        const char* scene = argv[tones ? 4 : 3];
-        if (WritePalTileArchives(zero, scene, !tones && SpeechAvailable(), &error)) return 0;
+        if (activity->write(argv[tones ? 3 : 2], argv[tones ? 4 : 3], !tones && SpeechAvailable(),
+                            &error))
+            return 0;
     } else if (argc >= 3 && std::strcmp(argv[1], "spoken") == 0) {
         const bool tones = std::strcmp(argv[2], "--tones") == 0;
         if (argc != (tones ? 4 : 3)) return Usage();

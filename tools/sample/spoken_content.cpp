@@ -29,12 +29,6 @@ Canvas Face(int mouth) {
     return c;
 }
 
-SpokenSentence Spoken(const std::string& text, bool speak) {
-    if (speak)
-        if (auto sentence = SpeakWithWordTimes(text)) return std::move(*sentence);
-    return TunedSentence(text);
-}
-
 bool AddSound(ArchiveWriter& archive, uint16_t id, const SpokenSentence& sentence,
               const std::vector<CueEntry>& cues, std::string* error) {
     auto sound = SoundItemOf(sentence.samples, error);
@@ -58,14 +52,14 @@ bool WriteSpokenArchive(const std::string& path, bool speak, std::string* error)
         return false;
 
     // Read aloud: each entry is the moment the next word starts.
-    const SpokenSentence sentence = Spoken(kSentenceText, speak);
+    const SpokenSentence sentence = SpeakOrTune(kSentenceText, speak);
     std::vector<CueEntry> wordCues;
     for (size_t i = 1; i < sentence.wordStartMs.size(); ++i)
         wordCues.push_back(CueEntry{sentence.wordStartMs[i], 0, 0});
     if (!AddSound(archive, kSpokenBase + kSpokenSentence, sentence, wordCues, error)) return false;
 
     // Narration: the mouth opens and rounds by turns at each word, and shuts at the end.
-    const SpokenSentence narration = Spoken(kNarrationText, speak);
+    const SpokenSentence narration = SpeakOrTune(kNarrationText, speak);
     std::vector<CueEntry> faceCues;
     for (size_t i = 0; i < narration.wordStartMs.size(); ++i)
         faceCues.push_back(CueEntry{narration.wordStartMs[i], 0,

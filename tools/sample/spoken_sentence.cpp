@@ -100,4 +100,10 @@ SpokenSentence TunedSentence(const std::string& text) {
     return sentence;
 }
 
+SpokenSentence SpeakOrTune(const std::string& text, bool speak) {
+    if (speak)
+        if (auto sentence = SpeakWithWordTimes(text)) return std::move(*sentence);
+    return TunedSentence(text);
+}
+
 }  // namespace lumen::tools::sample

@@ -24,4 +24,7 @@ std::optional<SpokenSentence> SpeakWithWordTimes(const std::string& text,
 // word starting where the tune before it ended.
 SpokenSentence TunedSentence(const std::string& text);
 
+// The sentence spoken when speak is set and the library can speak it, else its tunes.
+SpokenSentence SpeakOrTune(const std::string& text, bool speak);
+
 }  // namespace lumen::tools::sample

@@ -1,0 +1,278 @@
+// Tale Weaver on the sample installation's archives, in process on the headless backend: the
+// sentences and their per-word sounds, the pages' choices, reading back, the hiding game, the
+// option row and the printed panels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "activities/Tales/option_row.h"
+#include "activities/Tales/tales_module.h"
+#include "activities/Tales/tales_page.h"
+#include "activities/Tales/tales_pages.h"
+#include "activities/Tales/tales_scene.h"
+#include "engine/core/engine_api.h"
+#include "engine/core/loaded_item_list.h"
+#include "engine/ext/text.h"
+#include "engine/graphics/dib_g.h"
+#include "platform/win/dynamic_library.h"
+#include "platform/win/process.h"
+#include "tests/support/windowing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TalesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TheLoadedItemList().RemoveAll();
+        CDibG::ShutdownDisplay();
+        CDibG::SetupDisplay(nullptr, 1, 0);
+        const std::string prog = windowing.Home().File("prog");
+        fs::create_directories(prog);
+        for (const char* name : {"Tales0.res", "Tales2.res"})
+            fs::copy_file(std::string(LUMEN_SAMPLE_FOLDER) + "/" + name, prog + "/" + name);
+        lumen::platform::SetProcessForTest(prog + "/Tales", {});
+        srand(11);
+        module = std::make_unique<CTalesModule>();
+        module->InitEngine();
+        module->Settings().printingOn = 1;
+        module->Settings().Save();
+        module->StartEngine();
+        ASSERT_EQ(module->CurrentSceneTable(), &TalesSceneTable);
+        ASSERT_TRUE(Tales().page);
+    }
+    void TearDown() override {
+        if (module) module->Shutdown();
+        module.reset();
+        CDibG::ShutdownDisplay();
+        lumen::platform::RestoreLibrariesForTest();
+    }
+    void MarkSounds() { m_mark = windowing.TraceEvents().size(); }
+    std::vector<int> SoundsSinceMark() {
+        std::vector<int> out;
+        const auto events = windowing.TraceEvents();
+        for (size_t i = m_mark; i < events.size(); ++i)
+            if (events[i].rfind("sound ", 0) == 0) out.push_back(std::stoi(events[i].substr(6)));
+        return out;
+    }
+    static std::vector<int16_t> Narration() {
+        std::vector<int16_t> list;
+        for (int16_t id : Tales().narration) {
+            if (id == 0) break;
+            list.push_back(id);
+        }
+        return list;
+    }
+    static int16_t FindStatic(int16_t image) {
+        int16_t id = 0, x = 0, y = 0, number = 0;
+        for (int16_t more = GetStaticInfo(1, &id, &x, &y); more;
+             more = GetStaticInfo(2, &id, &x, &y)) {
+            ++number;
+            if (id % 1000 == image) return number;
+        }
+        return 0;
+    }
+    static std::vector<int> StaticImages() {
+        std::vector<int> images;
+        int16_t id = 0, x = 0, y = 0;
+        for (int16_t more = GetStaticInfo(1, &id, &x, &y); more;
+             more = GetStaticInfo(2, &id, &x, &y))
+            images.push_back(id % 1000);
+        return images;
+    }
+    static bool Shows(int image) {
+        const auto images = StaticImages();
+        return std::find(images.begin(), images.end(), image) != images.end();
+    }
+
+    lumen::test::WindowingTest windowing;
+    std::unique_ptr<CTalesModule> module;
+    size_t m_mark = 0;
+};
+
+TEST_F(TalesTest, PageOneBeforeAChoiceShowsTheBlankAndKeepsTheMarker) {
+    EXPECT_EQ(Tales().page->Number(), 1);
+    EXPECT_NE(Tales().text->Text().find("This is a story about _____."), std::string::npos)
+        << Tales().text->Text();
+    EXPECT_EQ(Narration(), (std::vector<int16_t>{1, 2, 3, 4, 5, -1}));
+    // The blank is word 6: it begins with an underscore and is not read, nor is a word past the
+    // list; a word of the sentence is.
+    for (int16_t word : {int16_t(6), int16_t(7), int16_t(40)}) {
+        MarkSounds();
+        EXPECT_EQ(TalesOnTextClick(Tales().text, word), 1);
+        EXPECT_TRUE(SoundsSinceMark().empty()) << word;
+    }
+    MarkSounds();
+    TalesOnTextClick(Tales().text, 4);
+    EXPECT_EQ(SoundsSinceMark(), (std::vector<int>{2004}));
+}
+
+TEST_F(TalesTest, AClickOnTheTextFrameIsHandledAndDoesNothing) {
+    const auto before = StaticImages();
+    MarkSounds();
+    EXPECT_EQ(TalesOnStaticClick(nullptr, Tales().frameId), 1);
+    EXPECT_EQ(StaticImages(), before);
+    EXPECT_TRUE(SoundsSinceMark().empty());
+    EXPECT_EQ(Tales().character, 0);
+}
+
+TEST_F(TalesTest, NarrationSplicesEveryChoiceIntoItsPage) {
+    TalesState& s = Tales();
+    struct Case {
+        int16_t page, character, place, event, option;
+        std::vector<int16_t> expected;
+    };
+    const Case cases[] = {
+        {1, 2, 0, 0, 0, {1, 2, 3, 4, 5, 51}},
+        {2, 1, 2, 0, 0, {54, 10, 11, 12, 73, 74, 75, 76}},
+        {2, 4, 0, 0, 0, {57, 10, 11, 12, -2}},
+        {3, 3, 1, 4, 0, {20, 21, 60, 23, 24, 116, 117}},
+        {4, 1, 1, 1, 3, {30, 62, 31, 32, 90, 127, 128}},
+        {4, 3, 1, 1, 0, {30, 64, 31, 32, 91, -5}},
+        {4, 2, 1, 1, 5, {30, 63, 31, 32, 93, 134, 135, 136, 137}},
+        {4, 4, 1, 1, 4, {30, 65, 31, 32, 94, 129, 130, 131, 132, 133}},
+    };
+    for (const Case& c : cases) {
+        s.character = c.character;
+        s.place = c.place;
+        s.event = c.event;
+        s.option = c.option;
+        TalesBuildNarration(c.page);
+        EXPECT_EQ(Narration(), c.expected) << c.page << " " << c.character;
+    }
+}
+
+TEST_F(TalesTest, ChoosingACharacterSaysItAndBuildsTheSentence) {
+    MarkSounds();
+    CTalesPage* page = Tales().page;
+    EXPECT_EQ(page->OnStaticClick(FindStatic(12), 12), 1);
+    EXPECT_EQ(Tales().character, 2);
+    const auto sounds = SoundsSinceMark();
+    ASSERT_GE(sounds.size(), 2u);
+    EXPECT_EQ(sounds.front(), 2051);
+    EXPECT_EQ(sounds.back(), 2421);
+    EXPECT_NE(Tales().text->Text().find("about Tasker."), std::string::npos);
+    EXPECT_TRUE(Shows(20));  // the next arrow
+}
+
+TEST_F(TalesTest, PageTwosThirdAndFourthChoicesGivePlacesFourAndThree) {
+    Tales().character = 1;
+    for (auto [choice, place] : {std::pair{3, 4}, std::pair{4, 3}, std::pair{1, 1}}) {
+        TalesSwitchPage(true, false, MakeTalesPage(2));
+        static constexpr int16_t kChoicePictures[4] = {25, 26, 28, 27};
+        const int16_t picture = kChoicePictures[choice - 1];
+        EXPECT_EQ(Tales().page->OnStaticClick(FindStatic(picture), picture), 1);
+        EXPECT_EQ(Tales().place, place) << choice;
+    }
+}
+
+TEST_F(TalesTest, ReadingBackShowsOnlyTheChosenCharacter) {
+    TalesState& s = Tales();
+    for (int16_t c : {int16_t(2), int16_t(3)}) {
+        s.character = c;
+        s.playMode = kTalesReadBack;
+        TalesSwitchPage(true, false, MakeTalesPage(1));
+        for (int16_t other = 11; other <= 14; ++other)
+            EXPECT_EQ(Shows(other), other == c + 10) << c << " " << other;
+        auto* page = static_cast<CTalesCharacterPage*>(s.page);
+        // Only the cat keeps its hiding game.
+        EXPECT_EQ(page->HiddenCover() >= 0, c == 3);
+    }
+}
+
+TEST_F(TalesTest, TheHidingPlaceNeverRepeats) {
+    auto* page = static_cast<CTalesCharacterPage*>(Tales().page);
+    int16_t last = page->HiddenCover();
+    ASSERT_GE(last, 0);
+    for (int i = 0; i < 60; ++i) {
+        page->Hide(-1);
+        EXPECT_NE(page->HiddenCover(), last);
+        EXPECT_GE(page->HiddenCover(), 0);
+        EXPECT_LE(page->HiddenCover(), 3);
+        last = page->HiddenCover();
+    }
+}
+
+TEST_F(TalesTest, TheEndPageGoesOnToPageOneInReadBack) {
+    TalesState& s = Tales();
+    s.character = 1;
+    s.place = 1;
+    s.event = 1;
+    TalesSwitchPage(true, false, MakeTalesPage(5));
+    EXPECT_EQ(s.playMode, kTalesReadBack);
+    EXPECT_EQ(s.page->OnSpot(kEndSpot), 1);
+    EXPECT_EQ(s.page->Number(), 1);
+    EXPECT_TRUE(Shows(11));
+    EXPECT_FALSE(Shows(12));
+}
+
+TEST_F(TalesTest, PrintStyleZeroTurnsPagesOneAndFourAndTheOtherStyleNone) {
+    TalesState& s = Tales();
+    s.character = 1;
+    s.place = 2;
+    s.event = 3;
+    s.option = 1;
+    s.optionIndex = 4;
+    s.column = 2;
+    s.playMode = kTalesPrint;  // as the print button sets it around the panels
+    int16_t size = 0;
+    auto* block = static_cast<uint8_t*>(GetModuleSettings(&size));
+    for (int16_t style : {int16_t(0), int16_t(1)}) {
+        block[6] = uint8_t(style);
+        block[7] = 0;
+        for (int16_t panel = 1; panel <= 5; ++panel) {
+            int16_t spot = -1, angle = 0;
+            const int16_t printed = TalesPrintPanel(panel, &spot, &angle);
+            EXPECT_EQ(printed, panel <= 4 ? 1 : 0) << panel;
+            if (panel > 4) continue;
+            EXPECT_EQ(spot, 1);
+            EXPECT_EQ(angle, style == 0 && (panel == 1 || panel == 4) ? 180 : 0) << panel;
+            EXPECT_EQ(s.page->Number(), panel);
+            EXPECT_TRUE(Shows(300 + panel)) << panel;  // the page's number
+        }
+    }
+}
+
+// Forced columns of the four options in order; -1 stands for a draw of the shuffle.
+int16_t g_forced[4];
+int16_t Forced(int16_t option) {
+    return g_forced[option];
+}
+int16_t g_draws[20];
+int g_draw = 0;
+int16_t Draw(int16_t) {
+    return g_draws[g_draw++ % 20];
+}
+
+TEST(OptionRow, ForcedColumnsAreHonouredAndAConflictFallsBackToTheUnshuffledOrder) {
+    struct Case {
+        const char* what;
+        int16_t forced[4];
+        bool settled;
+        int16_t row[3];
+    };
+    // The draws swap positions (0, 1) ten times: an even count, so the shuffle keeps 0 1 2 3.
+    const Case cases[] = {
+        {"none forced", {0, 0, 0, 0}, true, {0, 1, 2}},
+        {"option 0 forced right", {3, 0, 0, 0}, true, {2, 1, 0}},
+        {"already in its column", {0, 2, 0, 0}, true, {0, 1, 2}},
+        {"two force the same column", {1, 1, 0, 0}, false, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        std::copy(std::begin(c.forced), std::end(c.forced), g_forced);
+        for (int i = 0; i < 20; ++i)
+            g_draws[i] = int16_t(i % 2);
+        g_draw = 0;
+        int16_t order[4];
+        EXPECT_EQ(ArrangeOptionRow(order, Draw, Forced), c.settled) << c.what;
+        EXPECT_EQ(std::vector<int16_t>(order, order + 3), std::vector<int16_t>(c.row, c.row + 3))
+            << c.what;
+    }
+}
+
+}  // namespace
