@@ -22,7 +22,8 @@ inline void MergeBlock(uint8_t* to, const uint8_t* from) {
 
 // Sprites are drawn many times a frame: where the processor has wider vectors, a second build of
 // this function uses them, picked once at start-up.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// (Not under ThreadSanitizer: the start-up pick runs before its runtime is ready and crashes.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void CopyOpaqueRows(uint8_t* to, std::ptrdiff_t toStep, const uint8_t* from,
