@@ -345,10 +345,12 @@ void CDibG::CopyRectRows(CDibG* source, POINT sourcePoint, POINT destinationPoin
         CopyOpaqueRows(to, toStep, from, fromStep, width, height);
         return;
     }
-    // Whole rows following on in memory in both, from another surface: one copy.
-    if (source != this && fromStep == -std::ptrdiff_t(width) && toStep == fromStep) {
-        std::memcpy(to + toStep * (height - 1), from + fromStep * (height - 1),
-                    size_t(width) * size_t(height));
+    // Whole rows following on in memory in both, from another surface: one copy from the lowest
+    // address (the top row of top-down surfaces, the bottom row of bottom-up ones).
+    const std::ptrdiff_t rowBytes = std::ptrdiff_t(width);
+    if (source != this && toStep == fromStep && (fromStep == rowBytes || fromStep == -rowBytes)) {
+        const std::ptrdiff_t toLowest = fromStep < 0 ? fromStep * (height - 1) : 0;
+        std::memcpy(to + toLowest, from + toLowest, size_t(width) * size_t(height));
         return;
     }
     for (int r = height - 1; r >= 0; --r, from += fromStep, to += toStep) {
