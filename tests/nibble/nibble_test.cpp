@@ -14,6 +14,7 @@
 #include "engine/core/engine_api.h"
 #include "engine/core/engine_core.h"
 #include "engine/core/loaded_item_list.h"
+#include "engine/core/res_mgr.h"
 #include "engine/core/scan_target.h"
 #include "engine/core/scanner.h"
 #include "engine/graphics/dib_g.h"
@@ -180,6 +181,37 @@ protected:
     std::unique_ptr<CNibbleModule> module;
     size_t m_mark = 0;
 };
+
+// Every sound the scene can say and every item it shows or preloads is in the sample archives
+// (the mode remarks in archive 0).
+TEST_F(NibbleTest, TheArchivesHoldEveryItemTheSceneNames) {
+    std::vector<int> sounds = {100, 101, 102, 103, 108, 109, 500, 501, 502, 503, 504, 506,
+                               799, 800, 801, 802, 803, 805, 806, 807, 808, 810, 903, 904};
+    for (int id = 700; id <= 709; ++id)
+        sounds.push_back(id);
+    for (int16_t piece = 43; piece <= 58; ++piece)
+        for (int16_t level = 1; level <= 3; ++level) {
+            sounds.push_back(NibbleNameSound(piece, level));
+            for (int16_t prompt = 1; prompt <= 4; ++prompt)
+                sounds.push_back(NibblePromptSound(piece, prompt, level));
+            sounds.push_back(NibbleLevelOneName(piece));
+        }
+    for (int id : sounds)
+        EXPECT_TRUE(ItemExists(MakeResTag("SND"), int16_t(id))) << "sound " << id;
+    std::vector<int> pictures = {0, 34, 38, 40, 42, 63};
+    for (int id = 12; id <= 33; ++id)
+        pictures.push_back(id);
+    for (int id = 43; id <= 58; ++id)
+        pictures.push_back(id);
+    for (int id = 301; id <= 315; ++id)
+        pictures.push_back(id);
+    for (int id : pictures)
+        EXPECT_TRUE(ItemExists(MakeResTag("SPR"), int16_t(id))) << "picture " << id;
+    for (int16_t id = 1; id <= 6; ++id) {
+        EXPECT_TRUE(ItemExists(MakeResTag("AN_"), id)) << "preload list " << id;
+        EXPECT_TRUE(ItemExists(MakeResTag("SPT"), id)) << "spot " << id;
+    }
+}
 
 TEST_F(NibbleTest, ThePointerIsNearTheEyesWithinNineteenPixels) {
     struct Case {
