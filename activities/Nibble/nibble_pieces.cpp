@@ -1,5 +1,6 @@
 // The pieces on the screen: the palette and the picture of the current layout, and what the
 // pieces are called.
+#include <cstddef>
 #include <cstdlib>
 
 #include "activities/Nibble/nibble_scene.h"
@@ -42,16 +43,23 @@ const PieceSounds* SoundsOf(int16_t piece, int16_t level) {
     return &kPieces[piece - kFirstPiece];
 }
 
-bool In(int16_t piece, std::initializer_list<int16_t> set) {
-    for (int16_t p : set)
-        if (p == piece) return true;
-    return false;
-}
-
 // Puts the target into its slot again, or into a new one when the slot went with the others.
 int16_t ScanStatic(int16_t slot, int16_t number, int16_t enabled) {
     const int16_t again = slot >= 0 ? AddScanTargetStatic(slot, number, 0, 0, 0, enabled) : -1;
     return again >= 0 ? again : AddScanTargetStatic(-1, number, 0, 0, 0, enabled);
+}
+
+// The layout's pieces at their scene points; the entries beyond its count hold none.
+template <typename Entry, size_t N>
+void Place(Entry (&entries)[N], int count, const NibbleStoredPiece* pieces,
+           void (*toScene)(int16_t, int16_t, int16_t*, int16_t*)) {
+    for (int i = 0; i < int(N); ++i) {
+        Entry& e = entries[i];
+        e.piece = e.x = e.y = 0;
+        if (i >= count) continue;
+        e.piece = pieces[i].piece;
+        toScene(pieces[i].x, pieces[i].y, &e.x, &e.y);
+    }
 }
 
 }  // namespace
@@ -76,11 +84,11 @@ int16_t NibbleLevelOneName(int16_t piece) {
 }
 
 int16_t NibblePieceGroup(int16_t piece) {
-    if (In(piece, {47, 57})) return 1;
-    if (In(piece, {43, 44, 46})) return 2;
-    if (In(piece, {48, 49, 50, 51})) return 3;
-    if (In(piece, {45, 52, 53, 54, 55})) return 4;
-    if (In(piece, {56, 58})) return 5;
+    if (NibblePieceIn(piece, {47, 57})) return 1;
+    if (NibblePieceIn(piece, {43, 44, 46})) return 2;
+    if (NibblePieceIn(piece, {48, 49, 50, 51})) return 3;
+    if (NibblePieceIn(piece, {45, 52, 53, 54, 55})) return 4;
+    if (NibblePieceIn(piece, {56, 58})) return 5;
     return 0;
 }
 
@@ -94,8 +102,8 @@ int16_t NibbleSameKindSound(int16_t asked, int16_t picked) {
         {{52, 53, 54, 55}, 701, 705}, {{56, 58}, 708, 709},
     };
     for (const Kind& k : kinds)
-        if (In(asked, k.pieces) && In(picked, k.pieces))
-            return In(picked, {44, 47, 49, 52, 53, 56}) ? k.first : k.second;
+        if (NibblePieceIn(asked, k.pieces) && NibblePieceIn(picked, k.pieces))
+            return NibblePieceIn(picked, {44, 47, 49, 52, 53, 56}) ? k.first : k.second;
     return 503;
 }
 
@@ -104,23 +112,9 @@ void NibbleNextLayout(int16_t levelOffset) {
     s.layout = NibbleLayoutAfter(s.layout, levelOffset, s.mode == kNibbleExplore);
     const NibbleStoredPiece* pieces = nullptr;
     s.paletteCount = int16_t(NibblePaletteLayout(s.layout, &pieces));
-    for (int i = 0; i < kNibblePaletteMax; ++i) {
-        NibblePaletteEntry& e = s.palette[i];
-        e.piece = e.x = e.y = 0;
-        if (i < s.paletteCount) {
-            e.piece = pieces[i].piece;
-            NibblePalettePoint(pieces[i].x, pieces[i].y, &e.x, &e.y);
-        }
-    }
+    Place(s.palette, s.paletteCount, pieces, NibblePalettePoint);
     s.pictureCount = int16_t(NibblePictureLayout(s.layout, &pieces));
-    for (int i = 0; i < kNibblePictureMax; ++i) {
-        NibblePictureEntry& e = s.picture[i];
-        e.piece = e.x = e.y = 0;
-        if (i < s.pictureCount) {
-            e.piece = pieces[i].piece;
-            NibblePicturePoint(pieces[i].x, pieces[i].y, &e.x, &e.y);
-        }
-    }
+    Place(s.picture, s.pictureCount, pieces, NibblePicturePoint);
     s.wrongTries = 0;
 }
 

@@ -14,12 +14,6 @@ constexpr int16_t kNeutral = 12;
 constexpr int16_t kSnapSound = 810;
 constexpr int16_t kStartSound = 903;
 
-bool In(int16_t piece, std::initializer_list<int16_t> set) {
-    for (int16_t p : set)
-        if (p == piece) return true;
-    return false;
-}
-
 void ShowNeutral() {
     AnimShowImage(Nibble().guide, kNeutral);
 }
@@ -195,7 +189,7 @@ void NibbleWrongAnswer(int16_t picked, int16_t dragged) {
     BeginBusy();
     PreloadItemList(3);
     NibbleSay(int16_t(500 + GetRandom(3)));
-    if (In(asked, {45, 52, 53, 54, 55}) && In(picked, {43, 44, 46})) {
+    if (NibblePieceIn(asked, {45, 52, 53, 54, 55}) && NibblePieceIn(picked, {43, 44, 46})) {
         // Something round where corners are wanted.
         NibbleTalk(1);
         NibbleBlink(0);

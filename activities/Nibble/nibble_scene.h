@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "activities/Nibble/nibble_layouts.h"
 #include "engine/core/scene_table.h"
@@ -108,6 +109,12 @@ bool NibbleFillNear(int16_t dropped, int16_t piece, int16_t reach);
 int16_t NibbleNameSound(int16_t piece, int16_t level);
 int16_t NibblePromptSound(int16_t piece, int16_t prompt, int16_t level);  // prompt 1-4
 int16_t NibbleLevelOneName(int16_t piece);
+// Whether the piece is one of the set.
+inline bool NibblePieceIn(int16_t piece, std::initializer_list<int16_t> set) {
+    for (int16_t p : set)
+        if (p == piece) return true;
+    return false;
+}
 // The group (1-5) the palette is thinned by; 0 for a number that is not a piece.
 int16_t NibblePieceGroup(int16_t piece);
 // The hint for a wrong pick at levels 2 and 3 (asked for, picked).

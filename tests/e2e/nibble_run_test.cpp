@@ -11,11 +11,13 @@
 
 #include "platform/backend/png_writer.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/screen_changes.h"
 #include "tests/support/temp_home.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using lumen::test::ChangedPixels;
 using lumen::test::ProgramFolder;
 using lumen::test::ProgramRunner;
 using lumen::test::TempFolder;
@@ -33,8 +35,15 @@ const char* const kPickOval = "click 157 360\n";
 const char* const kPrint = "click 605 457\n";
 const char* const kLeave = "click 33 457\n";
 // The guide's picture in Explore, and the circle's slot.
-constexpr int kGuideRect[4] = {283, 27, 357, 123};
-constexpr int kCircleSlot[4] = {405, 269, 449, 313};
+struct Rect {
+    int left, top, right, bottom;
+};
+constexpr Rect kGuideRect{283, 27, 357, 123};
+constexpr Rect kCircleSlot{405, 269, 449, 313};
+
+int Changed(const lumen::backend::PngImage& a, const lumen::backend::PngImage& b, Rect r) {
+    return ChangedPixels(a, b, r.left, r.top, r.right, r.bottom);
+}
 
 // Starts the program with its archives in a folder of its own; the run's id.
 int StartNibble(ProgramRunner& runner, TempFolder& programs, const std::string& script) {
@@ -48,19 +57,6 @@ std::vector<int> Sounds(const std::vector<std::string>& events) {
     for (const std::string& e : events)
         if (e.rfind("sound ", 0) == 0) ids.push_back(std::stoi(e.substr(6)));
     return ids;
-}
-
-// Pixels that differ between two screenshots inside the rectangle.
-int Changed(const lumen::backend::PngImage& a, const lumen::backend::PngImage& b, const int* r) {
-    const int stride = a.indexed ? 1 : 3;
-    int changed = 0;
-    for (int y = r[1]; y < r[3]; ++y)
-        for (int x = r[0]; x < r[2]; ++x) {
-            const size_t i = (size_t(y) * size_t(a.width) + size_t(x)) * size_t(stride);
-            for (int c = 0; c < stride; ++c)
-                changed += a.pixels[i + size_t(c)] != b.pixels[i + size_t(c)];
-        }
-    return changed;
 }
 
 // The position of the first id of the list in sounds from `from` on; sounds.size() when missing.
