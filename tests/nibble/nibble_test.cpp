@@ -451,4 +451,32 @@ TEST_F(NibbleTest, TheLastRightAnswerMovesOnToTheNextPicture) {
         EXPECT_EQ(s.picture[i].state, kPieceGone) << i;
 }
 
+TEST_F(NibbleTest, SwitchScanningOnInExploreStartsTheQuestions) {
+    NibbleState& s = Nibble();
+    ASSERT_EQ(s.mode, kNibbleExplore);
+    const int16_t layout = s.layout;
+    for (int16_t code : {1, 3, 4}) {
+        NibbleOnScanModeChange(code);
+        EXPECT_EQ(s.mode, kNibbleExplore) << code;
+        EXPECT_EQ(s.layout, layout) << code;
+    }
+    MarkSounds();
+    NibbleOnScanModeChange(2);
+    EXPECT_EQ(s.mode, kNibbleQuestion);
+    EXPECT_EQ(s.picture[0].state, kPieceOutline) << "the first piece asked for";
+    const std::vector<int> sounds = SoundsSinceMark();
+    EXPECT_NE(
+        std::find(sounds.begin(), sounds.end(), NibblePromptSound(s.picture[0].piece, 1, 1) + 8000),
+        sounds.end());
+    // Already asking: nothing more.
+    const int16_t asked = s.layout;
+    NibbleOnScanModeChange(2);
+    EXPECT_EQ(s.layout, asked);
+    // Question cleared every target; back in Explore the print button is in the walk again.
+    EXPECT_FALSE(ScanEnabled(s.printSlot));
+    NibbleStartExplore(4);
+    ASSERT_GE(s.printSlot, 0);
+    EXPECT_TRUE(ScanEnabled(s.printSlot));
+}
+
 }  // namespace
