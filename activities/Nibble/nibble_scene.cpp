@@ -135,7 +135,7 @@ void ShowPrintButton() {
     NibbleState& s = g_state;
     s.printShown = IsPrintingEnabled();
     if (!s.printShown || !s.print) return;
-    AnimSetImage(s.print, kPrintPicture);
+    AnimShowImage(s.print, kPrintPicture);
     // Question mode clears every target: the button is put back into the walk.
     s.printSlot = ScanAnim(s.printSlot, s.print, 5, 5, 1);
 }
@@ -214,7 +214,7 @@ int16_t NibbleStartExplore(int16_t) {
         PlaySound(kExploreSound);
     }
     s.mode = kNibbleExplore;
-    AnimSetImage(s.levelButtons[2], kLevelPictures[2]);
+    AnimShowImage(s.levelButtons[2], kLevelPictures[2]);
     AnimShowImageAt(s.guide, kGuideResting, GetSpotLeft(kModeSpot), GetSpotTop(kModeSpot));
     WaitAnimDone(s.guide);
     NibbleClearPieces();
@@ -237,12 +237,12 @@ int16_t NibbleStartQuestion(int16_t flag) {
     PreloadItemList(4);
     PreloadSound(kQuestionSound);
     if (IsPrintingEnabled() && s.print) {
-        AnimSetImage(s.print, kNoImage);
+        AnimShowImage(s.print, kNoImage);
         if (s.printSlot >= 0) EnableScanTarget(s.printSlot, 0);
     }
     DebugTrace("Nibble Nook Question");
     SetSpotCallback(kModeSpot, NibbleStartExplore);
-    AnimSetImage(s.levelButtons[2], kLevelThreeQuestion);
+    AnimShowImage(s.levelButtons[2], kLevelThreeQuestion);
     s.mode = kNibbleQuestion;
     s.idleCountdown = 1000;
     NibbleClearPieces();
@@ -280,19 +280,22 @@ void NibbleOnTick() {
 
 int16_t NibbleOnStaticClick(CLumStatic* picture, int16_t image) {
     const int16_t number = GetStaticNumber(picture);
-    if (g_state.mode == kNibbleExplore && image < kFirstPiece) return 0;
     BeginBusy();
     int16_t x = 0, y = 0;
     GetStaticPos(number, &x, &y);
     StopAllSounds();
     WaitTicks(5);
-    if (g_state.mode == kNibbleExplore)
+    // Explore leaves pictures below the pieces to the engine; Question takes every click.
+    int16_t handled = 1;
+    if (g_state.mode == kNibbleQuestion)
+        QuestionStaticClick(image, number, x, y);
+    else if (image >= kFirstPiece)
         ExploreStaticClick(picture, image, number, x, y);
     else
-        QuestionStaticClick(image, number, x, y);
+        handled = 0;
     FlushInput(0xFFFF);
     EndBusy();
-    return 1;
+    return handled;
 }
 
 int16_t NibbleOnLevelSpot(int16_t n) {
