@@ -1,8 +1,5 @@
 #include "activities/Nibble/nibble_module.h"
 
-namespace {
-// The activity's one scene; its callbacks come with the activity itself.
-SceneTable g_nibbleScene;
-}  // namespace
+#include "activities/Nibble/nibble_scene.h"
 
-CNibbleModule::CNibbleModule() : CActivityModule("Nibble", "Nibble Nook", 8, &g_nibbleScene) {}
+CNibbleModule::CNibbleModule() : CActivityModule("Nibble", "Nibble Nook", 8, &NibbleSceneTable) {}

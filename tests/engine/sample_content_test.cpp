@@ -223,6 +223,9 @@ TEST_F(SampleContentTest, EveryPaletteKeepsTheColoursTheEngineRelies) {
         ASSERT_TRUE(zero.IsOpen()) << program;
         palettes.push_back({zero.Name(), PaletteOf(zero, 0)});
     }
+    Archive nibble("Nibble8.res");
+    ASSERT_TRUE(nibble.IsOpen());
+    palettes.push_back({nibble.Name(), PaletteOf(nibble, 8000)});
     Archive scene("Critter2.res");
     ASSERT_TRUE(scene.IsOpen());
     palettes.push_back({scene.Name(), PaletteOf(scene, kScene)});
