@@ -10,15 +10,18 @@
 
 #include "platform/backend/png_writer.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/run_checks.h"
 #include "tests/support/temp_home.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using lumen::test::ChangedPixels;
 using lumen::test::ProgramFolder;
 using lumen::test::ProgramRunner;
 using lumen::test::TempFolder;
 using lumen::test::TempHome;
+using lumen::test::TracedSounds;
 
 // Screen points: the scene's origin is (64, 69).
 const char* const kTween = "click 233 319\n";
@@ -31,29 +34,9 @@ const char* const kShuffle = "click 419 111\n";
 const char* const kModeButton = "click 44 44\n";
 const char* const kLeave = "click 31 459\n";
 
-std::vector<int> Sounds(const std::vector<std::string>& events) {
-    std::vector<int> ids;
-    for (const std::string& e : events)
-        if (e.rfind("sound ", 0) == 0) ids.push_back(std::stoi(e.substr(6)));
-    return ids;
-}
-
 bool Has(const std::vector<int>& sounds, std::initializer_list<int> any) {
     return std::any_of(sounds.begin(), sounds.end(),
                        [&](int id) { return std::find(any.begin(), any.end(), id) != any.end(); });
-}
-
-int Changed(const lumen::backend::PngImage& a, const lumen::backend::PngImage& b, int left, int top,
-            int right, int bottom) {
-    const int stride = a.indexed ? 1 : 3;
-    int changed = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const size_t i = (size_t(y) * size_t(a.width) + size_t(x)) * size_t(stride);
-            for (int c = 0; c < stride; ++c)
-                changed += a.pixels[i + size_t(c)] != b.pixels[i + size_t(c)];
-        }
-    return changed;
 }
 
 // Starts the activity: on its own for now; from the lobby once the lobby starts activities.
@@ -84,7 +67,7 @@ TEST(WeeMidRun, TweenTriesThingsOnTheGridIsShuffledAQuestionIsAnsweredAndItLeave
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), "exit 0");
 
-    const std::vector<int> sounds = Sounds(events);
+    const std::vector<int> sounds = TracedSounds(events);
     const std::string all = ::testing::PrintToString(sounds);
     EXPECT_TRUE(Has(sounds, {3101, 3102, 3103, 3104})) << "Tween greets: " << all;
     EXPECT_TRUE(Has(sounds, {3601})) << "the middle-sized class named: " << all;
@@ -108,13 +91,13 @@ TEST(WeeMidRun, TweenTriesThingsOnTheGridIsShuffledAQuestionIsAnsweredAndItLeave
                                {"answered.png", &answered}})
         ASSERT_TRUE(lumen::backend::ReadPng(home.File(name), image, &error)) << name << error;
     // Tween's legs (screen 196-270, 331-409) dressed, then in the too-small item.
-    EXPECT_GT(Changed(chosen, fits, 196, 331, 270, 409), 300) << "Tween dressed";
-    EXPECT_GT(Changed(fits, small, 196, 331, 270, 409), 300) << "another item on Tween";
+    EXPECT_GT(ChangedPixels(chosen, fits, 196, 331, 270, 409), 300) << "Tween dressed";
+    EXPECT_GT(ChangedPixels(fits, small, 196, 331, 270, 409), 300) << "another item on Tween";
     // The wardrobe's cubbies (screen 411-546, 136-409) after the shuffle.
-    EXPECT_GT(Changed(small, shuffled, 411, 136, 546, 409), 100) << "the grid mixed";
+    EXPECT_GT(ChangedPixels(small, shuffled, 411, 136, 546, 409), 100) << "the grid mixed";
     // The owl and its sign came in; the bunnies at home went.
-    EXPECT_GT(Changed(shuffled, question, 290, 140, 370, 270), 500) << "the owl";
-    EXPECT_GT(Changed(shuffled, question, 20, 150, 200, 400), 500) << "bunnies away";
+    EXPECT_GT(ChangedPixels(shuffled, question, 290, 140, 370, 270), 500) << "the owl";
+    EXPECT_GT(ChangedPixels(shuffled, question, 20, 150, 200, 400), 500) << "bunnies away";
 }
 
 }  // namespace

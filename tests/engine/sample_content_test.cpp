@@ -117,6 +117,57 @@ std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
     return ids;
 }
 
+// Items an archive must hold: each decodable, pictures with something to see, sounds with
+// samples.
+struct ExpectedItems {
+    const char* archive;
+    const char* tag;
+    int base;
+    std::vector<int> ids;
+    const char* what;
+};
+
+void ExpectItems(const std::vector<ExpectedItems>& expected) {
+    std::map<std::string, std::unique_ptr<Archive>> archives;
+    for (const ExpectedItems& e : expected) {
+        SCOPED_TRACE(std::string(e.archive) + " " + e.what);
+        auto& archive = archives[e.archive];
+        if (!archive) archive = std::make_unique<Archive>(e.archive);
+        ASSERT_TRUE(archive->IsOpen());
+        for (int id : e.ids) {
+            const int full = e.base + id;
+            ASSERT_TRUE(archive->Has(e.tag, full)) << e.tag << " " << id;
+            if (std::strcmp(e.tag, "SPR") == 0) {
+                auto picture = archive->Image(full);
+                ASSERT_TRUE(picture) << id;
+                EXPECT_TRUE(picture->Visible()) << id;
+            } else if (std::strcmp(e.tag, "SND") == 0) {
+                EXPECT_GT(archive->SoundSamples(full), 0u) << id;
+            }
+        }
+    }
+}
+
+// The preload lists are whole and name only items of the scene that exist.
+void ExpectPreloadListsResolve(Archive& scene, int base, const std::vector<int>& lists) {
+    for (int list : lists) {
+        const std::vector<uint8_t> item = scene.Bytes("AN_", base + list);
+        ASSERT_GE(item.size(), 8u);
+        const int count = Short(item, 0);
+        ASSERT_EQ(item.size(), 8u + size_t(count) * 14) << list;
+        for (int r = 0; r < count; ++r) {
+            const int image = Short(item, 8 + size_t(r) * 14);
+            const int sound = Short(item, 8 + size_t(r) * 14 + 10);
+            if (image) {
+                EXPECT_TRUE(scene.Has("SPR", base + image)) << list << " " << image;
+            }
+            if (sound) {
+                EXPECT_TRUE(scene.Has("SND", base + sound)) << list << " " << sound;
+            }
+        }
+    }
+}
+
 class SampleContentTest : public ::testing::Test {
 protected:
     TempHome home;
@@ -271,14 +322,7 @@ TEST_F(SampleContentTest, CritterArchivesHoldEveryItemTheSceneAsksFor) {
     for (int slot = 0; slot < 6; ++slot)
         for (int number = 0; number <= 10; ++number)
             countPhrases.push_back(140 + 20 * slot + number);
-    struct Expected {
-        const char* archive;
-        const char* tag;
-        int base;
-        std::vector<int> ids;
-        const char* what;
-    };
-    const std::vector<Expected> expected = {
+    const std::vector<ExpectedItems> expected = {
         {"Critter0.res", "SND", 0, {903, 904}, "the game's start and end"},
         {"Critter2.res", "PAL", kScene, {0}, "scene palette"},
         {"Critter2.res", "PNT", kScene, {0}, "scene origin"},
@@ -335,24 +379,7 @@ TEST_F(SampleContentTest, CritterArchivesHoldEveryItemTheSceneAsksFor) {
                {600, 610, 620, 572, 574, 576, 578, 579, 570, 650, 680}}),
          "game sounds"},
     };
-    std::map<std::string, std::unique_ptr<Archive>> archives;
-    for (const Expected& e : expected) {
-        SCOPED_TRACE(std::string(e.archive) + " " + e.what);
-        auto& archive = archives[e.archive];
-        if (!archive) archive = std::make_unique<Archive>(e.archive);
-        ASSERT_TRUE(archive->IsOpen());
-        for (int id : e.ids) {
-            const int full = e.base + id;
-            ASSERT_TRUE(archive->Has(e.tag, full)) << e.tag << " " << id;
-            if (std::strcmp(e.tag, "SPR") == 0) {
-                auto picture = archive->Image(full);
-                ASSERT_TRUE(picture) << id;
-                EXPECT_TRUE(picture->Visible()) << id;
-            } else if (std::strcmp(e.tag, "SND") == 0) {
-                EXPECT_GT(archive->SoundSamples(full), 0u) << id;
-            }
-        }
-    }
+    ExpectItems(expected);
     // The child's own face sounds name files in the user's folder.
     Archive scene("Critter2.res");
     for (int id = 106; id <= 111; ++id)
@@ -362,22 +389,7 @@ TEST_F(SampleContentTest, CritterArchivesHoldEveryItemTheSceneAsksFor) {
     ASSERT_TRUE(background);
     EXPECT_EQ(background->width, kScreenWidth);
     EXPECT_EQ(background->height, kScreenHeight);
-    for (int list : {1, 2}) {
-        const std::vector<uint8_t> item = scene.Bytes("AN_", kScene + list);
-        ASSERT_GE(item.size(), 8u);
-        const int count = Short(item, 0);
-        ASSERT_EQ(item.size(), 8u + size_t(count) * 14) << list;
-        for (int r = 0; r < count; ++r) {
-            const int image = Short(item, 8 + size_t(r) * 14);
-            const int sound = Short(item, 8 + size_t(r) * 14 + 10);
-            if (image) {
-                EXPECT_TRUE(scene.Has("SPR", kScene + image)) << image;
-            }
-            if (sound) {
-                EXPECT_TRUE(scene.Has("SND", kScene + sound)) << sound;
-            }
-        }
-    }
+    ExpectPreloadListsResolve(scene, kScene, {1, 2});
 }
 
 struct Rect {
@@ -610,14 +622,7 @@ TEST(SampleContentWeeMid, ArchivesHoldEveryItemTheSceneAsksFor) {
     TempHome home;
     constexpr int kBase = 3000;
     const std::vector<int> narrations = Join({Range(1, 5), Range(100, 104), Range(200, 204)});
-    struct Expected {
-        const char* archive;
-        const char* tag;
-        int base;
-        std::vector<int> ids;
-        const char* what;
-    };
-    const std::vector<Expected> expected = {
+    const std::vector<ExpectedItems> expected = {
         {"WeeMid0.res", "SND", 0, {903, 904}, "the modes beginning"},
         {"WeeMid3.res", "PAL", kBase, {0}, "scene palette"},
         {"WeeMid3.res", "PNT", kBase, {0}, "scene origin"},
@@ -653,25 +658,8 @@ TEST(SampleContentWeeMid, ArchivesHoldEveryItemTheSceneAsksFor) {
          "every sound"},
         {"WeeMid3.res", "CUE", kBase, narrations, "narration timing"},
     };
-    std::map<std::string, std::unique_ptr<Archive>> archives;
-    for (const Expected& e : expected) {
-        SCOPED_TRACE(std::string(e.archive) + " " + e.what);
-        auto& archive = archives[e.archive];
-        if (!archive) archive = std::make_unique<Archive>(e.archive);
-        ASSERT_TRUE(archive->IsOpen());
-        for (int id : e.ids) {
-            const int full = e.base + id;
-            ASSERT_TRUE(archive->Has(e.tag, full)) << e.tag << " " << id;
-            if (std::strcmp(e.tag, "SPR") == 0) {
-                auto picture = archive->Image(full);
-                ASSERT_TRUE(picture) << id;
-                EXPECT_TRUE(picture->Visible()) << id;
-            } else if (std::strcmp(e.tag, "SND") == 0) {
-                EXPECT_GT(archive->SoundSamples(full), 0u) << id;
-            }
-        }
-    }
-    Archive& scene = *archives["WeeMid3.res"];
+    ExpectItems(expected);
+    Archive scene("WeeMid3.res");
     auto background = scene.Image(kBase);
     ASSERT_TRUE(background);
     EXPECT_EQ(background->width, kScreenWidth);
@@ -689,20 +677,5 @@ TEST(SampleContentWeeMid, ArchivesHoldEveryItemTheSceneAsksFor) {
         EXPECT_EQ(picture(0), kBase + frames + 3) << id;
         EXPECT_EQ(picture(count - 1), kBase + frames + 4) << id;
     }
-    for (int list = 1; list <= 13; ++list) {
-        const std::vector<uint8_t> item = scene.Bytes("AN_", kBase + list);
-        ASSERT_GE(item.size(), 8u);
-        const int count = Short(item, 0);
-        ASSERT_EQ(item.size(), 8u + size_t(count) * 14) << list;
-        for (int r = 0; r < count; ++r) {
-            const int image = Short(item, 8 + size_t(r) * 14);
-            const int sound = Short(item, 8 + size_t(r) * 14 + 10);
-            if (image) {
-                EXPECT_TRUE(scene.Has("SPR", kBase + image)) << list << " " << image;
-            }
-            if (sound) {
-                EXPECT_TRUE(scene.Has("SND", kBase + sound)) << list << " " << sound;
-            }
-        }
-    }
+    ExpectPreloadListsResolve(scene, kBase, Range(1, 13));
 }
