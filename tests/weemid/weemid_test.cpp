@@ -15,6 +15,8 @@
 #include "activities/WeeMid/weemid_scene.h"
 #include "engine/core/anim_api.h"
 #include "engine/core/loaded_item_list.h"
+#include "engine/core/scan_target.h"
+#include "engine/core/scanner.h"
 #include "engine/graphics/dib_g.h"
 #include "platform/win/process.h"
 #include "tests/support/windowing.h"
@@ -71,6 +73,23 @@ protected:
             }
         WeeMidAsk(1);
         WaitAnimDone(kAllAnims);
+    }
+
+    // Whether the scan target of each picture is enabled; -1 for a picture without one.
+    std::vector<int> TargetsEnabled(const std::vector<CLumAnim*>& pictures) {
+        std::vector<int> out;
+        for (CLumAnim* picture : pictures) {
+            int enabled = -1;
+            for (int e = 0; e < WeeMid().scanCount; ++e)
+                if (WeeMid().scan[e].picture == picture)
+                    if (CScanTarget* target = module->Scanner()->GetTarget(WeeMid().scan[e].slot))
+                        enabled = target->IsEnabled();
+            out.push_back(enabled);
+        }
+        return out;
+    }
+    std::vector<int> GridTargetsEnabled() {
+        return TargetsEnabled({std::begin(WeeMid().grid), std::end(WeeMid().grid)});
     }
 
     lumen::test::WindowingTest windowing;
@@ -215,6 +234,30 @@ TEST_F(WeeMidTest, ChoosingACharacterAgainInExploreTakesItsItemOff) {
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_GE(sounds[0], 3201);
     EXPECT_LE(sounds[0], 3204);
+}
+
+TEST_F(WeeMidTest, TheScanTargetsOfTheGridFollowTheItemsInIt) {
+    EXPECT_EQ(GridTargetsEnabled(), std::vector<int>(9, 1));
+    Click(WeeMid().body[kZ]);
+    Click(GridOf(1));  // worn
+    std::vector<int> expected(9, 1);
+    expected[1] = 0;
+    EXPECT_EQ(GridTargetsEnabled(), expected);
+    // Mixed, the empty cubby is wherever item 1 now belongs.
+    WeeMidShuffle(WeeMid().shuffle);
+    ASSERT_EQ(WeeMid().shuffleToggle, 0);
+    expected.assign(9, 1);
+    expected[size_t(WeeMid().position[1] - 9)] = 0;
+    EXPECT_EQ(GridTargetsEnabled(), expected);
+    EXPECT_EQ(GetAnimImage(GridOf(1)), 2);
+    // In Question mode only the one asked can be chosen.
+    WeeMidStartQuestion();
+    WaitAnimDone(kAllAnims);
+    EXPECT_EQ(GridTargetsEnabled(), std::vector<int>(9, 1));
+    AskFor(kY);
+    EXPECT_EQ(TargetsEnabled(
+                  {WeeMid().body[kX], WeeMid().body[kY], WeeMid().body[kZ], WeeMid().narrator}),
+              (std::vector<int>{0, 1, 0, 1}));
 }
 
 TEST_F(WeeMidTest, NineRightAnswersEndTheCycleWithEveryItemBackAndShuffled) {
