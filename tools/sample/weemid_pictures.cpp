@@ -211,7 +211,9 @@ void DrawBunny(Canvas& c, int who, const Pose& p, int ox, int oy, bool legs = tr
 
 Canvas WeeMidBackground() {
     Canvas c(640, 480, Cream);
-    const int floorY = 340 + kWeeMidOriginY;
+    // The wall meets the floor above where the bunnies stand, so that they stand on the floor
+    // at home and further back in the middle alike.
+    const int floorY = 290 + kWeeMidOriginY, front = 350 + kWeeMidOriginY;
     // Wallpaper: soft stripes with little dots.
     for (int x = 0; x < 640; x += 40)
         c.FillRect(x, 0, 18, floorY, CubeIndex(255, 255, 204));
@@ -224,8 +226,8 @@ Canvas WeeMidBackground() {
         c.Line(0, y, 640, y, Brown, 1);
     c.FillRect(0, floorY - 6, 640, 6, Paper);
     c.Line(0, floorY, 640, floorY, Ink, 1.5);
-    c.OutlinedEllipse(200, floorY + 34, 170, 22, CubeIndex(255, 153, 153), Ink, 1.5);
-    c.OutlinedEllipse(200, floorY + 34, 150, 16, CubeIndex(255, 153, 153), Paper, 2);
+    c.OutlinedEllipse(200, front + 25, 170, 22, CubeIndex(255, 153, 153), Ink, 1.5);
+    c.OutlinedEllipse(200, front + 25, 150, 16, CubeIndex(255, 153, 153), Paper, 2);
     // A window with a sun and a cloud.
     c.FillRect(150, 30, 150, 110, Sky);
     c.Ellipse(270, 60, 16, 16, Yellow);
@@ -252,14 +254,14 @@ Canvas WeeMidBackground() {
     c.FillRect(left - 14, top - 14, 3 * 45 + 28, 8, DarkRed);
     // A plant in a pot on the right.
     const int px = 595;
-    c.Line(px, floorY - 40, px - 18, floorY - 110, Green, 4);
-    c.Line(px, floorY - 40, px + 14, floorY - 120, Green, 4);
-    c.Line(px, floorY - 40, px, floorY - 130, Green, 4);
+    c.Line(px, front - 40, px - 18, front - 110, Green, 4);
+    c.Line(px, front - 40, px + 14, front - 120, Green, 4);
+    c.Line(px, front - 40, px, front - 130, Green, 4);
     for (auto [lx, ly] : {std::pair{-18, -110}, {14, -120}, {0, -130}, {-10, -80}, {9, -86}})
-        c.OutlinedEllipse(px + lx, floorY + ly, 11, 7, Grass, Ink, 1);
-    c.Triangle(px - 22, floorY - 44, px + 22, floorY - 44, px + 14, floorY - 2, Orange);
-    c.Triangle(px - 22, floorY - 44, px - 14, floorY - 2, px + 14, floorY - 2, Orange);
-    c.Line(px - 22, floorY - 44, px + 22, floorY - 44, Ink, 1.5);
+        c.OutlinedEllipse(px + lx, front + ly, 11, 7, Grass, Ink, 1);
+    c.Triangle(px - 22, front - 44, px + 22, front - 44, px + 14, front - 2, Orange);
+    c.Triangle(px - 22, front - 44, px - 14, front - 2, px + 14, front - 2, Orange);
+    c.Line(px - 22, front - 44, px + 22, front - 44, Ink, 1.5);
     // The wall shelf the owl lands on.
     c.FillRect(282, 262, 96, 8, Brown);
     c.Frame(282, 262, 96, 8, Ink);
