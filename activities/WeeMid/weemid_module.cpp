@@ -1,9 +1,6 @@
 #include "activities/WeeMid/weemid_module.h"
 
-namespace {
-// The activity's one scene; its callbacks come with the activity itself.
-SceneTable g_weemidScene;
-}  // namespace
+#include "activities/WeeMid/weemid_scene.h"
 
 CWeeMidModule::CWeeMidModule()
-    : CActivityModule("WeeMid", "Wee Tween and Grand", 3, &g_weemidScene) {}
+    : CActivityModule("WeeMid", "Wee Tween and Grand", 3, &WeeMidSceneTable) {}

@@ -11,13 +11,14 @@
 
 #include "platform/backend/png_writer.h"
 #include "tests/support/program_runner.h"
-#include "tests/support/screen_changes.h"
+#include "tests/support/run_checks.h"
 #include "tests/support/temp_home.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using lumen::test::ChangedPixels;
+using lumen::test::TracedSounds;
 using lumen::test::ProgramFolder;
 using lumen::test::ProgramRunner;
 using lumen::test::TempFolder;
@@ -52,13 +53,6 @@ int StartNibble(ProgramRunner& runner, TempFolder& programs, const std::string& 
     return runner.Start(programs.File("Nibble"), {}, {{"LUMEN_SCRIPT", script}});
 }
 
-std::vector<int> Sounds(const std::vector<std::string>& events) {
-    std::vector<int> ids;
-    for (const std::string& e : events)
-        if (e.rfind("sound ", 0) == 0) ids.push_back(std::stoi(e.substr(6)));
-    return ids;
-}
-
 // The position of the first id of the list in sounds from `from` on; sounds.size() when missing.
 size_t FindAny(const std::vector<int>& sounds, size_t from, std::initializer_list<int> ids) {
     for (size_t i = from; i < sounds.size(); ++i)
@@ -87,7 +81,7 @@ TEST(NibbleRun, ExploreSnapsAPieceTheEyesFollowAndQuestionHintsThenFills) {
 
     // Explore: the snap. Question: the greeting and the oval asked for, a wrong pick named as the
     // circle with a hint, then the right pick's snap and praise, and the next piece asked for.
-    const std::vector<int> sounds = Sounds(events);
+    const std::vector<int> sounds = TracedSounds(events);
     const size_t snap = FindAny(sounds, 0, {8810});
     const size_t question = FindAny(sounds, 0, {903});
     ASSERT_LT(snap, question) << ::testing::PrintToString(sounds);

@@ -15,7 +15,7 @@
 
 #include "platform/backend/png_writer.h"
 #include "tests/support/program_runner.h"
-#include "tests/support/screen_changes.h"
+#include "tests/support/run_checks.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -26,6 +26,7 @@ using lumen::test::ProgramFolder;
 using lumen::test::ProgramRunner;
 using lumen::test::TempFolder;
 using lumen::test::TempHome;
+using lumen::test::TracedSounds;
 
 // Screen points of the scene (its origin is (0, 0)).
 std::string Kind(int k) {
@@ -47,13 +48,6 @@ const char* const kTakeSticker =
 const char* const kDragSticker =
     "down 222 23\nwait 50\nmove 260 60\nwait 50\nmove 330 120\nwait 50\nmove 368 141\nwait 50\n"
     "up 368 141\nwait 500\n";
-
-std::vector<int> Sounds(const std::vector<std::string>& events) {
-    std::vector<int> ids;
-    for (const std::string& e : events)
-        if (e.rfind("sound ", 0) == 0) ids.push_back(std::stoi(e.substr(6)));
-    return ids;
-}
 
 // The share of non-white pixels of the PDF's page rendered at 30 dpi; -1 when it cannot be read.
 double InkedShare(const std::string& pdf, const std::string& out) {
@@ -96,7 +90,7 @@ TEST(PalTileRun, ACardOfEachKindGreetedDecoratedAndPrinted) {
 
     // Each greeting word by word: birthday's at the start, hello's for its first design and
     // its fifth, the party's; the sticker's name; the picture falling into its cell, three times.
-    const std::vector<int> sounds = Sounds(events);
+    const std::vector<int> sounds = TracedSounds(events);
     const std::vector<std::vector<int>> greetings = {
         {4010, 4011, 4012, 4022},
         {4030, 4038, 4039, 4031, 4032},

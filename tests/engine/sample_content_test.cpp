@@ -117,6 +117,57 @@ std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
     return ids;
 }
 
+// Items an archive must hold: each decodable, pictures with something to see, sounds with
+// samples.
+struct ExpectedItems {
+    const char* archive;
+    const char* tag;
+    int base;
+    std::vector<int> ids;
+    const char* what;
+};
+
+void ExpectItems(const std::vector<ExpectedItems>& expected) {
+    std::map<std::string, std::unique_ptr<Archive>> archives;
+    for (const ExpectedItems& e : expected) {
+        SCOPED_TRACE(std::string(e.archive) + " " + e.what);
+        auto& archive = archives[e.archive];
+        if (!archive) archive = std::make_unique<Archive>(e.archive);
+        ASSERT_TRUE(archive->IsOpen());
+        for (int id : e.ids) {
+            const int full = e.base + id;
+            ASSERT_TRUE(archive->Has(e.tag, full)) << e.tag << " " << id;
+            if (std::strcmp(e.tag, "SPR") == 0) {
+                auto picture = archive->Image(full);
+                ASSERT_TRUE(picture) << id;
+                EXPECT_TRUE(picture->Visible()) << id;
+            } else if (std::strcmp(e.tag, "SND") == 0) {
+                EXPECT_GT(archive->SoundSamples(full), 0u) << id;
+            }
+        }
+    }
+}
+
+// The preload lists are whole and name only items of the scene that exist.
+void ExpectPreloadListsResolve(Archive& scene, int base, const std::vector<int>& lists) {
+    for (int list : lists) {
+        const std::vector<uint8_t> item = scene.Bytes("AN_", base + list);
+        ASSERT_GE(item.size(), 8u);
+        const int count = Short(item, 0);
+        ASSERT_EQ(item.size(), 8u + size_t(count) * 14) << list;
+        for (int r = 0; r < count; ++r) {
+            const int image = Short(item, 8 + size_t(r) * 14);
+            const int sound = Short(item, 8 + size_t(r) * 14 + 10);
+            if (image) {
+                EXPECT_TRUE(scene.Has("SPR", base + image)) << list << " " << image;
+            }
+            if (sound) {
+                EXPECT_TRUE(scene.Has("SND", base + sound)) << list << " " << sound;
+            }
+        }
+    }
+}
+
 class SampleContentTest : public ::testing::Test {
 protected:
     TempHome home;
@@ -274,14 +325,7 @@ TEST_F(SampleContentTest, CritterArchivesHoldEveryItemTheSceneAsksFor) {
     for (int slot = 0; slot < 6; ++slot)
         for (int number = 0; number <= 10; ++number)
             countPhrases.push_back(140 + 20 * slot + number);
-    struct Expected {
-        const char* archive;
-        const char* tag;
-        int base;
-        std::vector<int> ids;
-        const char* what;
-    };
-    const std::vector<Expected> expected = {
+    const std::vector<ExpectedItems> expected = {
         {"Critter0.res", "SND", 0, {903, 904}, "the game's start and end"},
         {"Critter2.res", "PAL", kScene, {0}, "scene palette"},
         {"Critter2.res", "PNT", kScene, {0}, "scene origin"},
@@ -338,24 +382,7 @@ TEST_F(SampleContentTest, CritterArchivesHoldEveryItemTheSceneAsksFor) {
                {600, 610, 620, 572, 574, 576, 578, 579, 570, 650, 680}}),
          "game sounds"},
     };
-    std::map<std::string, std::unique_ptr<Archive>> archives;
-    for (const Expected& e : expected) {
-        SCOPED_TRACE(std::string(e.archive) + " " + e.what);
-        auto& archive = archives[e.archive];
-        if (!archive) archive = std::make_unique<Archive>(e.archive);
-        ASSERT_TRUE(archive->IsOpen());
-        for (int id : e.ids) {
-            const int full = e.base + id;
-            ASSERT_TRUE(archive->Has(e.tag, full)) << e.tag << " " << id;
-            if (std::strcmp(e.tag, "SPR") == 0) {
-                auto picture = archive->Image(full);
-                ASSERT_TRUE(picture) << id;
-                EXPECT_TRUE(picture->Visible()) << id;
-            } else if (std::strcmp(e.tag, "SND") == 0) {
-                EXPECT_GT(archive->SoundSamples(full), 0u) << id;
-            }
-        }
-    }
+    ExpectItems(expected);
     // The child's own face sounds name files in the user's folder.
     Archive scene("Critter2.res");
     for (int id = 106; id <= 111; ++id)
@@ -365,22 +392,7 @@ TEST_F(SampleContentTest, CritterArchivesHoldEveryItemTheSceneAsksFor) {
     ASSERT_TRUE(background);
     EXPECT_EQ(background->width, kScreenWidth);
     EXPECT_EQ(background->height, kScreenHeight);
-    for (int list : {1, 2}) {
-        const std::vector<uint8_t> item = scene.Bytes("AN_", kScene + list);
-        ASSERT_GE(item.size(), 8u);
-        const int count = Short(item, 0);
-        ASSERT_EQ(item.size(), 8u + size_t(count) * 14) << list;
-        for (int r = 0; r < count; ++r) {
-            const int image = Short(item, 8 + size_t(r) * 14);
-            const int sound = Short(item, 8 + size_t(r) * 14 + 10);
-            if (image) {
-                EXPECT_TRUE(scene.Has("SPR", kScene + image)) << image;
-            }
-            if (sound) {
-                EXPECT_TRUE(scene.Has("SND", kScene + sound)) << sound;
-            }
-        }
-    }
+    ExpectPreloadListsResolve(scene, kScene, {1, 2});
 }
 
 struct Rect {
@@ -606,3 +618,67 @@ TEST_F(SampleContentTest, CritterCentresTheScanHighlight) {
 }
 
 }  // namespace
+
+// Wee Tween and Grand: every picture, sound, list and spot its scene names, the narrations timed
+// with the speaker's own mouth pictures, and preload lists that name only items that exist.
+TEST(SampleContentWeeMid, ArchivesHoldEveryItemTheSceneAsksFor) {
+    TempHome home;
+    constexpr int kBase = 3000;
+    const std::vector<int> narrations = Join({Range(1, 5), Range(100, 104), Range(200, 204)});
+    const std::vector<ExpectedItems> expected = {
+        {"WeeMid0.res", "SND", 0, {903, 904}, "the modes beginning"},
+        {"WeeMid3.res", "PAL", kBase, {0}, "scene palette"},
+        {"WeeMid3.res", "PNT", kBase, {0}, "scene origin"},
+        {"WeeMid3.res", "SP#", kBase, {0}, "hot-spot list"},
+        {"WeeMid3.res", "SPT", kBase, {1}, "the mode spot"},
+        {"WeeMid3.res", "AN_", kBase, Range(1, 13), "preload lists"},
+        {"WeeMid3.res", "SPR", kBase,
+         Join({{0},
+               Range(11, 20),
+               Range(21, 46),
+               Range(47, 72),
+               Range(73, 98),
+               Range(100, 105),
+               Range(107, 109),
+               Range(301, 310),
+               {320, 321}}),
+         "background, items, bunnies, owl and buttons"},
+        {"WeeMid3.res", "SND", kBase,
+         Join({narrations,
+               Range(6, 10),
+               Range(105, 110),
+               Range(205, 208),
+               {210},
+               {15, 16, 19},
+               {115, 116, 119},
+               Range(111, 114),
+               {118},
+               Range(211, 214),
+               {218},
+               {30, 130, 230, 350},
+               Range(300, 303),
+               {600, 601, 602, 700, 800, 804}}),
+         "every sound"},
+        {"WeeMid3.res", "CUE", kBase, narrations, "narration timing"},
+    };
+    ExpectItems(expected);
+    Archive scene("WeeMid3.res");
+    auto background = scene.Image(kBase);
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->width, kScreenWidth);
+    EXPECT_EQ(background->height, kScreenHeight);
+    // A narration shows the speaker's mouth open first and shut at the end: 'CUE' entries are
+    // 12 bytes (time, extra, picture id in the low half), after a 16-bit count.
+    for (int id : narrations) {
+        const int frames = id < 100 ? 20 : id < 200 ? 46 : 72;
+        const std::vector<uint8_t> cue = scene.Bytes("CUE", kBase + id);
+        ASSERT_GE(cue.size(), 2u) << id;
+        const int count = Short(cue, 0);
+        ASSERT_GE(count, 2) << id;
+        ASSERT_EQ(cue.size(), 2u + size_t(count) * 12) << id;
+        auto picture = [&](int n) { return Short(cue, 2 + size_t(n) * 12 + 8); };
+        EXPECT_EQ(picture(0), kBase + frames + 3) << id;
+        EXPECT_EQ(picture(count - 1), kBase + frames + 4) << id;
+    }
+    ExpectPreloadListsResolve(scene, kBase, Range(1, 13));
+}

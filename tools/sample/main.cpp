@@ -5,6 +5,7 @@
 //   sample_content font FONTFILE              the engine's font file
 //   sample_content tales ARCHIVE0 SCENE       Tale Weaver's archive 0 and scene archive
 //   sample_content nibble ARCHIVE0 SCENE      Nibble Nook's archive 0 and scene archive
+//   sample_content weemid ARCHIVE0 SCENE      Wee Tween and Grand's archive 0 and scene archive
 //   sample_content spoken ARCHIVE             the spoken-text probe's scene archive
 // Spoken sounds come from espeak-ng when it is installed, unless --tones is given.
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "tools/sample/sample_sounds.h"
 #include "tools/sample/spoken_content.h"
 #include "tools/sample/tales_content.h"
+#include "tools/sample/weemid_content.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ int Usage() {
                  "       sample_content paltile [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content tales [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content nibble [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
+                 "       sample_content weemid [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content font FONTFILE\n"
                  "       sample_content spoken [--tones] ARCHIVE\n");
     return 2;
@@ -47,6 +50,7 @@ const Activity* FindActivity(const char* name) {
         {"paltile", WritePalTileArchives},
         {"tales", WriteTalesArchives},
         {"nibble", WriteNibbleArchives},
+        {"weemid", WriteWeeMidArchives},
     };
     for (const Activity& activity : kActivities)
         if (std::strcmp(activity.name, name) == 0) return &activity;

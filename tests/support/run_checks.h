@@ -1,15 +1,24 @@
-// How much of a rectangle differs between two screenshots, for runs that check what a step
-// changed on the screen.
+// What end-to-end runs check on a finished program: the sounds of its trace lines and how much of
+// a screen area changed between two screenshots.
 #pragma once
 
-#include <cstddef>
+#include <string>
+#include <vector>
 
 #include "platform/backend/png_writer.h"
 
 namespace lumen::test {
 
-// Pixel components (one per pixel of an indexed picture, three of a colour one) that differ
-// between the two screenshots inside left, top (inclusive) to right, bottom (exclusive).
+// The ids of the "sound <id> <channel>" events, in order.
+inline std::vector<int> TracedSounds(const std::vector<std::string>& events) {
+    std::vector<int> ids;
+    for (const std::string& e : events)
+        if (e.rfind("sound ", 0) == 0) ids.push_back(std::stoi(e.substr(6)));
+    return ids;
+}
+
+// The pixel values that differ between two screenshots of one size inside the rectangle (right
+// and bottom exclusive); an RGB pixel counts once per differing channel.
 inline int ChangedPixels(const lumen::backend::PngImage& a, const lumen::backend::PngImage& b,
                          int left, int top, int right, int bottom) {
     const int stride = a.indexed ? 1 : 3;
