@@ -18,11 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using lumen::test::ChangedPixels;
-using lumen::test::TracedSounds;
 using lumen::test::ProgramFolder;
 using lumen::test::ProgramRunner;
 using lumen::test::TempFolder;
 using lumen::test::TempHome;
+using lumen::test::TracedSounds;
 
 // Screen points of the scene (its origin is (0, 0)). At the start Explore shows level 1's second
 // layout: the circle's silhouette at (399, 263); the palette's circle at (70, 80) and its oval at
