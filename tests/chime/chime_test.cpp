@@ -18,6 +18,9 @@
 #include "engine/core/engine_core.h"
 #include "engine/core/idle_list.h"
 #include "engine/core/loaded_item_list.h"
+#include "engine/core/res_mgr.h"
+#include "engine/ext/oan_table.h"
+#include "engine/ext/string_list.h"
 #include "engine/ext/text.h"
 #include "engine/ext/text_api.h"
 #include "engine/graphics/dib_g.h"
@@ -95,6 +98,64 @@ protected:
     std::unique_ptr<CChimeModule> module;
     size_t m_mark = 0;
 };
+
+// Every item the scene names is in its archive: the lists, the shows with their preload lists,
+// the pictures, every sound, and a timing list for every line that is read aloud.
+TEST_F(ChimeTest, TheSampleArchiveHoldsEveryItemTheSceneNames) {
+    std::vector<int> pictures = {0, 11, 219, 239, 240, 310, 311};
+    for (int face = 226; face <= 231; ++face)
+        pictures.push_back(face);
+    std::vector<int> sounds = {10, 15, 140, 143};
+    std::vector<int> shows = {kChimeQuestionShow};
+    for (const ChimeWord& word : kChimeWordTable) {
+        pictures.push_back(word.picture);
+        if (word.staticImage != kChimeNoStatic) pictures.push_back(word.staticImage);
+        shows.push_back(word.show);
+    }
+    std::vector<int> lines;
+    for (int r = 0; r < kChimeRhymes; ++r) {
+        char text[256];
+        ASSERT_EQ(LoadListString(text, 0, int16_t(r + 1), sizeof text), 1) << r;
+        EXPECT_EQ(ChimeLineText(int16_t(r)), std::string(text) + "_____. ");
+        Chime().rhyme = int16_t(r);
+        ChimeChangeRhyme(0);
+        const int16_t count = GetTextBoxWordCount(Chime().line);
+        for (int k = 1; k < count; ++k)
+            sounds.push_back(r * 100 + 219 + k);
+        lines.push_back(r * 100 + 200);
+        sounds.push_back(r * 100 + 205);
+        for (int w = 0; w < kChimeWords; ++w)
+            lines.push_back(r * 100 + 240 + w);
+    }
+    for (int w = 0; w < kChimeWords; ++w) {
+        char text[256];
+        EXPECT_EQ(LoadListString(text, 1, int16_t(w + 1), sizeof text), 1) << w;
+        sounds.push_back(40 + w);
+    }
+    for (int id : pictures)
+        EXPECT_TRUE(ItemExists(MakeResTag("SPR"), int16_t(id))) << "picture " << id;
+    for (int id : sounds)
+        EXPECT_TRUE(ItemExists(MakeResTag("SND"), int16_t(id))) << "sound " << id;
+    for (int id : lines) {
+        EXPECT_TRUE(ItemExists(MakeResTag("SND"), int16_t(id))) << "line " << id;
+        EXPECT_TRUE(ItemExists(MakeResTag("CUE"), int16_t(id))) << "line " << id;
+    }
+    for (int id : shows) {
+        COanTable table;
+        EXPECT_TRUE(table.Read(int16_t(id), kChimeShowPictures)) << "show " << id;
+        EXPECT_GT(table.Count(), 0) << "show " << id;
+        EXPECT_TRUE(ItemExists(MakeResTag("AN_"), int16_t(id))) << "show " << id;
+        for (int i = 0; i < table.Count(); ++i) {
+            const OanRow& row = table.Row(i);
+            if (row.image > 2) {
+                EXPECT_TRUE(ItemExists(MakeResTag("SPR"), row.image)) << id << " " << i;
+            }
+            if (row.HasSound()) {
+                EXPECT_TRUE(ItemExists(MakeResTag("SND"), row.sound)) << id << " " << i;
+            }
+        }
+    }
+}
 
 TEST(ChimeRhymes, SteppingWrapsRoundTheSeven) {
     struct Case {
