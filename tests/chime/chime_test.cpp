@@ -19,6 +19,7 @@
 #include "engine/core/idle_list.h"
 #include "engine/core/loaded_item_list.h"
 #include "engine/core/res_mgr.h"
+#include "engine/core/scanner.h"
 #include "engine/ext/oan_table.h"
 #include "engine/ext/string_list.h"
 #include "engine/ext/text.h"
@@ -313,6 +314,20 @@ TEST_F(ChimeTest, TheReminderReadsTheLineFourPointEightSecondsAfterTheLastRhymeC
     ChimeOnNextRhyme(kChimeNextSpot);
     ChimeOnPicture(kChimeFirstPictureSpot);
     EXPECT_EQ(IdleEntries(), 0u);
+}
+
+TEST_F(ChimeTest, WithScanningOnARhymeChangeReadsTheLineAfterASecondInsteadOfWaiting) {
+    ASSERT_NE(module->Scanner(), nullptr);
+    module->Scanner()->SetActive(true);
+    Chime().rhyme = 0;
+    Mark();
+    ChimeOnNextRhyme(kChimeNextSpot);
+    EXPECT_EQ(IdleEntries(), 0u);
+    const std::vector<TimedSound> sounds = TimedSoundsSinceMark();
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0].id, 3140);
+    EXPECT_EQ(sounds[1].id, 3300) << "rhyme 1's line";
+    module->Scanner()->SetActive(false);
 }
 
 // A show whose voice-bound loop queues a sound of its own on every pass would keep the voice
