@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "platform/backend/png_writer.h"
+#include "tests/support/changed_pixels.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using lumen::test::ChangedPixels;
 using lumen::test::ProgramFolder;
 using lumen::test::ProgramRunner;
 using lumen::test::TempFolder;
@@ -46,20 +48,6 @@ std::vector<Sound> Sounds(const ProgramRunner& runner) {
             sounds.push_back(s);
     }
     return sounds;
-}
-
-// Pixels that differ between two screenshots inside the rectangle.
-int Changed(const lumen::backend::PngImage& a, const lumen::backend::PngImage& b, int left, int top,
-            int right, int bottom) {
-    const int stride = a.indexed ? 1 : 3;
-    int changed = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const size_t i = (size_t(y) * size_t(a.width) + size_t(x)) * size_t(stride);
-            for (int c = 0; c < stride; ++c)
-                changed += a.pixels[i + size_t(c)] != b.pixels[i + size_t(c)];
-        }
-    return changed;
 }
 
 // Starts the program on its own with the script; its run id.
@@ -157,9 +145,10 @@ TEST(ChimeRun, ARhymeFilledTheReminderAndThreeWrongPicks) {
                                {"question.png", &question},
                                {"taken.png", &taken}})
         ASSERT_TRUE(lumen::backend::ReadPng(home.File(name), image, &error)) << name << error;
-    EXPECT_GT(Changed(reading, filled, 120, 310, 610, 400), 20) << "a lit word of the line";
-    EXPECT_GT(Changed(question, taken, 86, 38, 178, 120), 1000) << "the first picture taken away";
-    EXPECT_EQ(Changed(question, taken, 190, 38, 280, 120), 0) << "the second picture stays";
+    EXPECT_GT(ChangedPixels(reading, filled, 120, 310, 610, 400), 20) << "a lit word of the line";
+    EXPECT_GT(ChangedPixels(question, taken, 86, 38, 178, 120), 1000)
+        << "the first picture taken away";
+    EXPECT_EQ(ChangedPixels(question, taken, 190, 38, 280, 120), 0) << "the second picture stays";
 }
 
 }  // namespace

@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "platform/backend/png_writer.h"
+#include "tests/support/changed_pixels.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using lumen::test::ChangedPixels;
 using lumen::test::ProgramFolder;
 using lumen::test::ProgramRunner;
 using lumen::test::TempFolder;
@@ -51,20 +53,6 @@ std::vector<int> Sounds(const std::vector<std::string>& events) {
     for (const std::string& e : events)
         if (e.rfind("sound ", 0) == 0) ids.push_back(std::stoi(e.substr(6)));
     return ids;
-}
-
-// Pixels that differ between two screenshots inside the rectangle.
-int Changed(const lumen::backend::PngImage& a, const lumen::backend::PngImage& b, int left, int top,
-            int right, int bottom) {
-    const int stride = a.indexed ? 1 : 3;
-    int changed = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const size_t i = (size_t(y) * size_t(a.width) + size_t(x)) * size_t(stride);
-            for (int c = 0; c < stride; ++c)
-                changed += a.pixels[i + size_t(c)] != b.pixels[i + size_t(c)];
-        }
-    return changed;
 }
 
 // The share of non-white pixels of the PDF's page rendered at 30 dpi; -1 when it cannot be read.
@@ -154,11 +142,12 @@ TEST(PalTileRun, ACardOfEachKindGreetedDecoratedAndPrinted) {
                                {"hello.png", &hello},
                                {"party.png", &party}})
         ASSERT_TRUE(lumen::backend::ReadPng(home.File(name), image, &error)) << name << error;
-    EXPECT_GT(Changed(birthday, decorated, 353, 126, 383, 156), 100) << "the star in cell 1";
-    EXPECT_GT(Changed(birthday, decorated, 431, 96, 521, 186), 1000) << "the picture in cell 2";
-    EXPECT_EQ(Changed(birthday, taken, 353, 126, 383, 156), 0) << "the star taken away";
-    EXPECT_GT(Changed(reading, hello, 205, 205, 637, 241), 20) << "a lit word of line 1";
-    EXPECT_GT(Changed(hello, party, 205, 205, 637, 286), 100) << "another greeting";
+    EXPECT_GT(ChangedPixels(birthday, decorated, 353, 126, 383, 156), 100) << "the star in cell 1";
+    EXPECT_GT(ChangedPixels(birthday, decorated, 431, 96, 521, 186), 1000)
+        << "the picture in cell 2";
+    EXPECT_EQ(ChangedPixels(birthday, taken, 353, 126, 383, 156), 0) << "the star taken away";
+    EXPECT_GT(ChangedPixels(reading, hello, 205, 205, 637, 241), 20) << "a lit word of line 1";
+    EXPECT_GT(ChangedPixels(hello, party, 205, 205, 637, 286), 100) << "another greeting";
 }
 
 }  // namespace

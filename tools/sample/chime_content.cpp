@@ -47,20 +47,6 @@ const Effect kShowEffects[28] = {
     Effect::Buzz,    Effect::Swish, Effect::Pop,    Effect::Bloop,   Effect::Sparkle,
     Effect::Rocket,  Effect::Chime, Effect::Sparkle};
 
-std::vector<std::string> Words(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char ch : text + " ") {
-        if (ch == ' ') {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-        } else if (ch != '.' && ch != ',') {
-            word += ch;
-        }
-    }
-    return words;
-}
-
 // The show of word w: its picture (the static's place, or a big picture of its own on show
 // picture 0 when it has no static) with sparkles, notes or hearts dancing round it while its
 // sound plays. Every third word's dance goes on as long as its sound; the others dance three
@@ -118,7 +104,7 @@ std::vector<Spoken> SpokenSounds() {
     for (int w = 0; w < 28; ++w)
         s.push_back({uint16_t(40 + w), kWordNames[w], false});
     for (int r = 0; r < 7; ++r) {
-        const std::vector<std::string> words = Words(kLines[r]);
+        const std::vector<std::string> words = SpokenWords(kLines[r]);
         for (size_t k = 0; k < words.size(); ++k)
             s.push_back({uint16_t(r * 100 + 220 + int(k)), words[k], false});
         s.push_back({uint16_t(r * 100 + 205),
