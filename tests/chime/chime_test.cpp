@@ -277,6 +277,30 @@ TEST_F(ChimeTest, AClickOnTheEmptyBlankIsLeftToTheEngine) {
     EXPECT_EQ(SoundsSinceMark(), std::vector<int>{3449}) << "the whole line with its word";
 }
 
+// The question is repeated only while the blank is empty; a show only while a word fills it.
+TEST_F(ChimeTest, TheReplaySpotsAnswerOnlyWhenTheLineAllows) {
+    Chime().rhyme = 4;
+    ChimeChangeRhyme(0);
+    Mark();
+    ChimeOnReplay(kChimeReplaySpots[0]);
+    EXPECT_EQ(SoundsSinceMark(), std::vector<int>{});
+    ChimeOnPicture(int16_t(kChimeFirstPictureSpot + 1));  // the fox
+    for (int16_t spot : kChimeReplaySpots) {
+        Mark();
+        ChimeOnReplay(spot);
+        EXPECT_EQ(SoundsSinceMark(), (std::vector<int>{3657, 3087})) << "line and show, " << spot;
+    }
+    StartQuestion();
+    const int asked = Chime().rhyme;
+    Mark();
+    ChimeQuestionReplay(kChimeQuestionSpot);
+    EXPECT_EQ(SoundsSinceMark(), std::vector<int>{3205 + 100 * asked});
+    Chime().filled = 1;
+    Mark();
+    ChimeQuestionReplay(kChimeQuestionSpot);
+    EXPECT_EQ(SoundsSinceMark(), std::vector<int>{});
+}
+
 TEST_F(ChimeTest, WordsWithoutAStaticPutNone) {
     for (int16_t w = 0; w < kChimeWords; ++w) {
         Chime().rhyme = int16_t(w / 4);
