@@ -1,8 +1,5 @@
 #include "activities/Chime/chime_module.h"
 
-namespace {
-// The activity's one scene; its callbacks come with the activity itself.
-SceneTable g_chimeScene;
-}  // namespace
+#include "activities/Chime/chime_scene.h"
 
-CChimeModule::CChimeModule() : CActivityModule("Chime", "Chime Verse", 3, &g_chimeScene) {}
+CChimeModule::CChimeModule() : CActivityModule("Chime", "Chime Verse", 3, &ChimeSceneTable) {}

@@ -6,12 +6,14 @@
 //   sample_content tales ARCHIVE0 SCENE       Tale Weaver's archive 0 and scene archive
 //   sample_content nibble ARCHIVE0 SCENE      Nibble Nook's archive 0 and scene archive
 //   sample_content weemid ARCHIVE0 SCENE      Wee Tween and Grand's archive 0 and scene archive
+//   sample_content chime ARCHIVE0 SCENE       Chime Verse's archive 0 and scene archive
 //   sample_content spoken ARCHIVE             the spoken-text probe's scene archive
 // Spoken sounds come from espeak-ng when it is installed, unless --tones is given.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "tools/sample/chime_content.h"
 #include "tools/sample/critter_content.h"
 #include "tools/sample/nibble_content.h"
 #include "tools/sample/paltile_content.h"
@@ -31,6 +33,7 @@ int Usage() {
                  "       sample_content tales [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content nibble [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content weemid [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
+                 "       sample_content chime [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content font FONTFILE\n"
                  "       sample_content spoken [--tones] ARCHIVE\n");
     return 2;
@@ -51,6 +54,7 @@ const Activity* FindActivity(const char* name) {
         {"tales", WriteTalesArchives},
         {"nibble", WriteNibbleArchives},
         {"weemid", WriteWeeMidArchives},
+        {"chime", WriteChimeArchives},
     };
     for (const Activity& activity : kActivities)
         if (std::strcmp(activity.name, name) == 0) return &activity;

@@ -100,6 +100,20 @@ SpokenSentence TunedSentence(const std::string& text) {
     return sentence;
 }
 
+std::vector<std::string> SpokenWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char ch : text + " ") {
+        if (ch == ' ') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else if (ch != '.' && ch != ',') {
+            word += ch;
+        }
+    }
+    return words;
+}
+
 SpokenSentence SpeakOrTune(const std::string& text, bool speak) {
     if (speak)
         if (auto sentence = SpeakWithWordTimes(text)) return std::move(*sentence);

@@ -24,6 +24,10 @@ std::optional<SpokenSentence> SpeakWithWordTimes(const std::string& text,
 // word starting where the tune before it ended.
 SpokenSentence TunedSentence(const std::string& text);
 
+// The words of a text as they are said one by one: split at blanks, without full stops and
+// commas.
+std::vector<std::string> SpokenWords(const std::string& text);
+
 // The sentence spoken when speak is set and the library can speak it, else its tunes.
 SpokenSentence SpeakOrTune(const std::string& text, bool speak);
 

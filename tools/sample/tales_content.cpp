@@ -45,20 +45,6 @@ std::string Replaced(std::string text, const std::string& token, const std::stri
     return text;
 }
 
-std::vector<std::string> Words(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char ch : text + " ") {
-        if (ch == ' ') {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-        } else if (ch != '.') {
-            word += ch;
-        }
-    }
-    return words;
-}
-
 struct Sentence {
     uint16_t id;
     std::string text;
@@ -117,13 +103,13 @@ std::vector<Sentence> WordSounds() {
     for (const auto& [id, text] : kPlaceWords)
         add(id, text);
     for (int e = 0; e < 4; ++e) {
-        const auto words = Words(kEvents[e]);
+        const auto words = SpokenWords(kEvents[e]);
         add(110 + 2 * e, words[0]);
         add(111 + 2 * e, words[1]);
     }
     int id = 120;
     for (const char* option : kOptions)
-        for (const std::string& word : Words(option))
+        for (const std::string& word : SpokenWords(option))
             add(id++, word);
     static constexpr int kPlaceWordIds[4] = {504, 505, 507, 506};
     for (int p = 0; p < 4; ++p)
