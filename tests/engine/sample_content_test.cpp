@@ -117,6 +117,36 @@ std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
     return ids;
 }
 
+// Items an archive must hold; pictures must decode and show something, sounds must decode.
+struct ExpectedItems {
+    const char* archive;
+    const char* tag;
+    int base;
+    std::vector<int> ids;
+    const char* what;
+};
+
+void ExpectItems(const std::vector<ExpectedItems>& expected) {
+    std::map<std::string, std::unique_ptr<Archive>> archives;
+    for (const ExpectedItems& e : expected) {
+        SCOPED_TRACE(std::string(e.archive) + " " + e.what);
+        auto& archive = archives[e.archive];
+        if (!archive) archive = std::make_unique<Archive>(e.archive);
+        ASSERT_TRUE(archive->IsOpen());
+        for (int id : e.ids) {
+            const int full = e.base + id;
+            ASSERT_TRUE(archive->Has(e.tag, full)) << e.tag << " " << id;
+            if (std::strcmp(e.tag, "SPR") == 0) {
+                auto picture = archive->Image(full);
+                ASSERT_TRUE(picture) << id;
+                EXPECT_TRUE(picture->Visible()) << id;
+            } else if (std::strcmp(e.tag, "SND") == 0) {
+                EXPECT_GT(archive->SoundSamples(full), 0u) << id;
+            }
+        }
+    }
+}
+
 class SampleContentTest : public ::testing::Test {
 protected:
     TempHome home;
@@ -271,14 +301,7 @@ TEST_F(SampleContentTest, CritterArchivesHoldEveryItemTheSceneAsksFor) {
     for (int slot = 0; slot < 6; ++slot)
         for (int number = 0; number <= 10; ++number)
             countPhrases.push_back(140 + 20 * slot + number);
-    struct Expected {
-        const char* archive;
-        const char* tag;
-        int base;
-        std::vector<int> ids;
-        const char* what;
-    };
-    const std::vector<Expected> expected = {
+    const std::vector<ExpectedItems> expected = {
         {"Critter0.res", "SND", 0, {903, 904}, "the game's start and end"},
         {"Critter2.res", "PAL", kScene, {0}, "scene palette"},
         {"Critter2.res", "PNT", kScene, {0}, "scene origin"},
@@ -335,24 +358,7 @@ TEST_F(SampleContentTest, CritterArchivesHoldEveryItemTheSceneAsksFor) {
                {600, 610, 620, 572, 574, 576, 578, 579, 570, 650, 680}}),
          "game sounds"},
     };
-    std::map<std::string, std::unique_ptr<Archive>> archives;
-    for (const Expected& e : expected) {
-        SCOPED_TRACE(std::string(e.archive) + " " + e.what);
-        auto& archive = archives[e.archive];
-        if (!archive) archive = std::make_unique<Archive>(e.archive);
-        ASSERT_TRUE(archive->IsOpen());
-        for (int id : e.ids) {
-            const int full = e.base + id;
-            ASSERT_TRUE(archive->Has(e.tag, full)) << e.tag << " " << id;
-            if (std::strcmp(e.tag, "SPR") == 0) {
-                auto picture = archive->Image(full);
-                ASSERT_TRUE(picture) << id;
-                EXPECT_TRUE(picture->Visible()) << id;
-            } else if (std::strcmp(e.tag, "SND") == 0) {
-                EXPECT_GT(archive->SoundSamples(full), 0u) << id;
-            }
-        }
-    }
+    ExpectItems(expected);
     // The child's own face sounds name files in the user's folder.
     Archive scene("Critter2.res");
     for (int id = 106; id <= 111; ++id)
@@ -600,6 +606,56 @@ TEST_F(SampleContentTest, CritterCentresTheScanHighlight) {
         EXPECT_EQ(Short(hotspots, at + 4), highlight->height / 2);
     }
     EXPECT_TRUE(found);
+}
+
+// Count Mill: every item its scene names, with the object and crate pictures at the bases its
+// kinds item gives; each number picture sits in the middle of the empty label both where the
+// labels are made (centred) and where they are redrawn for another range (at 10, 8).
+TEST_F(SampleContentTest, TallyArchivesHoldEveryItemTheSceneAsksFor) {
+    constexpr int kTally = 5000;
+    Archive scene("Tally5.res");
+    ASSERT_TRUE(scene.IsOpen());
+    std::vector<int> frames;
+    const std::vector<uint8_t> kinds = scene.Bytes("IN#", kTally + 10);
+    ASSERT_EQ(kinds.size(), 32u);
+    for (size_t k = 0; k < 5; ++k)
+        for (size_t at : {2 + 6 * k, 4 + 6 * k, 6 + 6 * k})
+            for (int f = 0; f <= 6; ++f)
+                frames.push_back(Short(kinds, at) + f);
+    ExpectItems({
+        {"Tally0.res", "SND", 0, {903, 904}, "the modes' tunes"},
+        {"Tally5.res", "PAL", kTally, {0}, "scene palette"},
+        {"Tally5.res", "PNT", kTally, {0}, "scene origin"},
+        {"Tally5.res", "SP#", kTally, {0}, "hot-spot list"},
+        {"Tally5.res", "SPT", kTally, Join({Range(1, 12), {14, 15}}), "hot spots"},
+        {"Tally5.res", "SPR", kTally,
+         Join({{0, 32, 45, 46, 320, 321},
+               Range(100, 105),
+               Range(200, 230),
+               Range(299, 303),
+               Range(400, 410)}),
+         "background, labels, owl, buttons, numbers, lever and keys"},
+        {"Tally5.res", "SPR", kTally, frames, "objects and crates"},
+        {"Tally5.res", "SND", kTally,
+         Join({Range(520, 550),
+               Range(181, 210),
+               Range(140, 149),
+               Range(700, 730),
+               {115},
+               Range(120, 123),
+               {135, 136, 600, 601}}),
+         "voice and machine"},
+    });
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(scene.Bytes("IN#", kTally + row).size(), 42u) << row;
+    auto label = scene.Image(kTally + 32);
+    ASSERT_TRUE(label);
+    for (int v = 0; v <= 30; ++v) {
+        auto number = scene.Image(kTally + 200 + v);
+        ASSERT_TRUE(number) << v;
+        EXPECT_EQ(label->width / 2 - number->width / 2, 10) << v;
+        EXPECT_EQ(label->height / 2 - number->height / 2, 8) << v;
+    }
 }
 
 }  // namespace
