@@ -12,13 +12,16 @@
 #include "activities/Tally/tally_places.h"
 #include "platform/backend/png_writer.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/run_checks.h"
 #include "tests/support/temp_home.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using lumen::test::ChangedPixels;
 using lumen::test::ProgramFolder;
 using lumen::test::ProgramRunner;
+using lumen::test::SoundIds;
 using lumen::test::TempFolder;
 using lumen::test::TempHome;
 
@@ -51,13 +54,6 @@ std::vector<std::string> RunTally(TempHome& home, const std::string& script) {
     return runner.EventsOf("Tally");
 }
 
-std::vector<int> Sounds(const std::vector<std::string>& events) {
-    std::vector<int> ids;
-    for (const std::string& e : events)
-        if (e.rfind("sound ", 0) == 0) ids.push_back(std::stoi(e.substr(6)));
-    return ids;
-}
-
 // Whether the sounds hold the run in order from *from on; *from moves past it.
 bool Follows(const std::vector<int>& sounds, const std::vector<int>& run,
              std::vector<int>::const_iterator* from) {
@@ -74,31 +70,18 @@ std::vector<int> Counting(int from, int to) {
     return ids;
 }
 
-// Pixels that differ between two screenshots inside the rectangle.
-int Changed(const lumen::backend::PngImage& a, const lumen::backend::PngImage& b, int left, int top,
-            int right, int bottom) {
-    const int stride = a.indexed ? 1 : 3;
-    int changed = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const size_t i = (size_t(y) * size_t(a.width) + size_t(x)) * size_t(stride);
-            for (int c = 0; c < stride; ++c)
-                changed += a.pixels[i + size_t(c)] != b.pixels[i + size_t(c)];
-        }
-    return changed;
-}
-
 // The screen square of object place j of row q.
-int Changed(const lumen::backend::PngImage& a, const lumen::backend::PngImage& b, int q, int j) {
+int ChangedPlace(const lumen::backend::PngImage& a, const lumen::backend::PngImage& b, int q,
+                 int j) {
     const int x = 115 + 40 * j, y = 308 + 36 * q;
-    return Changed(a, b, x - 15, y - 15, x + 15, y + 15);
+    return ChangedPixels(a, b, x - 15, y - 15, x + 15, y + 15);
 }
 
 // The label of key i.
 int ChangedLabel(const lumen::backend::PngImage& a, const lumen::backend::PngImage& b, int i) {
     const TallyKeyPlaces& p = kTallyKeyPlaces[i];
     const int x = p.label.x + kOriginX, y = p.label.y + kOriginY;
-    return Changed(a, b, x + 8, y + 6, x + 44, y + 34);
+    return ChangedPixels(a, b, x + 8, y + 6, x + 44, y + 34);
 }
 
 TEST(TallyRun, CountingInTwoRangesThenAQuestionAnsweredWronglyTwice) {
@@ -122,7 +105,8 @@ TEST(TallyRun, CountingInTwoRangesThenAQuestionAnsweredWronglyTwice) {
     int n = -1;
     {
         TempHome probe;
-        const std::vector<int> sounds = Sounds(RunTally(probe, resolve(probe, counting) + kLeave));
+        const std::vector<int> sounds =
+            SoundIds(RunTally(probe, resolve(probe, counting) + kLeave));
         const auto ask = std::find(sounds.begin(), sounds.end(), 5120);
         ASSERT_TRUE(ask != sounds.end() && ask + 1 != sounds.end())
             << ::testing::PrintToString(sounds);
@@ -140,7 +124,7 @@ TEST(TallyRun, CountingInTwoRangesThenAQuestionAnsweredWronglyTwice) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), "exit 0");
 
-    const std::vector<int> sounds = Sounds(events);
+    const std::vector<int> sounds = SoundIds(events);
     auto from = sounds.cbegin();
     auto expect = [&](std::vector<int> run, const char* what) {
         EXPECT_TRUE(Follows(sounds, run, &from)) << what << ": " << ::testing::PrintToString(run)
@@ -172,17 +156,17 @@ TEST(TallyRun, CountingInTwoRangesThenAQuestionAnsweredWronglyTwice) {
     // Three objects in the middle of the first row, nothing on the others.
     for (int j = 0; j < 10; ++j) {
         if (j >= 3 && j <= 5)
-            EXPECT_GT(Changed(start, three, 0, j), 100) << j;
+            EXPECT_GT(ChangedPlace(start, three, 0, j), 100) << j;
         else
-            EXPECT_EQ(Changed(start, three, 0, j), 0) << j;
+            EXPECT_EQ(ChangedPlace(start, three, 0, j), 0) << j;
     }
     // The third range: every label shows another number; twenty counted fills the first row.
     for (int i = 0; i <= 10; ++i)
         EXPECT_GT(ChangedLabel(start, range, i), 20) << i;
     for (int j = 0; j < 10; ++j)
-        EXPECT_GT(Changed(range, twenty, 0, j), 100) << j;
+        EXPECT_GT(ChangedPlace(range, twenty, 0, j), 100) << j;
     // The owl asks from its branch with the number in its bubble.
-    EXPECT_GT(Changed(range, asking, 455, 15, 635, 140), 2000);
+    EXPECT_GT(ChangedPixels(range, asking, 455, 15, 635, 140), 2000);
     // After the second wrong answer only the keys of the question's group keep their numbers.
     const int first = n <= 2 ? 0 : n <= 6 ? 3 : 7, last = n <= 2 ? 2 : n <= 6 ? 6 : 10;
     for (int i = 0; i <= 10; ++i) {

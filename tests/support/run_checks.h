@@ -1,0 +1,20 @@
+// Checks on what a program run by the end-to-end tests left behind: the sounds of its trace and
+// the pixels its screenshots differ in.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/backend/png_writer.h"
+
+namespace lumen::test {
+
+// The ids of the trace's "sound" events, in order.
+std::vector<int> SoundIds(const std::vector<std::string>& events);
+
+// The pixels that differ between two screenshots of the same size inside the rectangle (right and
+// bottom exclusive).
+int ChangedPixels(const lumen::backend::PngImage& a, const lumen::backend::PngImage& b, int left,
+                  int top, int right, int bottom);
+
+}  // namespace lumen::test
