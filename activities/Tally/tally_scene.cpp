@@ -544,6 +544,8 @@ void TallyRedrawRange() {
     if (g.mode == 1) {
         g.wrongCount = 0;
         TallySetAnswerSpots();
+        // The keys taken away answer again, so they show their numbers again.
+        TallyResetLabels();
     }
     TallyShowRangeButtons();
     for (int16_t i = 0; i < kTallyButtons; ++i) {

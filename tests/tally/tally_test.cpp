@@ -132,9 +132,15 @@ TEST_F(TallyTest, EachCountSaysItsNumbersTotalAndNameAndStandsInTheMiddleOfItsRo
     const Case cases[] = {
         {0, 1, {5521, 5181}, true, {4}},
         {0, 3, {5521, 5522, 5523, 5183}, false, {3, 4, 5}},
-        {0, 10, {5521, 5522, 5523, 5524, 5525, 5526, 5527, 5528, 5529, 5530, 5190}, false,
+        {0,
+         10,
+         {5521, 5522, 5523, 5524, 5525, 5526, 5527, 5528, 5529, 5530, 5190},
+         false,
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {1, 0, {5521, 5522, 5523, 5524, 5525, 5526, 5527, 5528, 5529, 5530, 5190}, false,
+        {1,
+         0,
+         {5521, 5522, 5523, 5524, 5525, 5526, 5527, 5528, 5529, 5530, 5190},
+         false,
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
     };
     for (const Case& c : cases) {
@@ -288,17 +294,25 @@ TEST_F(TallyTest, OnlyAnotherRangesButtonChangesTheRange) {
     EXPECT_EQ(TallyOnAnimClick(Tally().machine, 0), 0);
 }
 
-TEST_F(TallyTest, ChangingTheRangeInQuestionModeAsksTheSameKeyAgain) {
+// The keys taken away come back with the new range's numbers: each of them answers again, so
+// each shows its number again.
+TEST_F(TallyTest, ChangingTheRangeInQuestionModeAsksTheSameKeyAgainWithEveryKeyBack) {
     TallyStartQuestion();
     const int16_t n = Tally().question;
-    TallyWrongAnswer(int16_t(kFirstButtonSpot + (n + 1) % kTallyButtons));
-    ASSERT_EQ(Tally().wrongCount, 1);
+    for (int answer = 0; answer < 2; ++answer)
+        TallyWrongAnswer(int16_t(kFirstButtonSpot + (n + 1 + answer) % kTallyButtons));
+    ASSERT_EQ(Tally().wrongCount, 2);
+    ASSERT_FALSE(KeyKept(n <= 6 ? 10 : 0));
     MarkSounds();
     TallySetRange(1);
     EXPECT_EQ(Tally().question, n);
     EXPECT_EQ(Tally().wrongCount, 0);
     EXPECT_EQ(SoundsSinceMark(), (std::vector<int>{5120, kBase + 530 + n}));
     EXPECT_EQ(FindSceneSpot(int16_t(kFirstButtonSpot + n))->Callback(), &TallyRightAnswer);
+    for (int j = 0; j < kTallyButtons; ++j) {
+        WaitAnimDone(Tally().labels[j]);
+        EXPECT_TRUE(KeyKept(j)) << j;
+    }
 }
 
 // A layout item that is missing or too short for its fields counts as missing: a row without its
