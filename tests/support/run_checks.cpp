@@ -2,10 +2,10 @@
 
 namespace lumen::test {
 
-std::vector<int> SoundIds(const std::vector<std::string>& events) {
+std::vector<int> SoundIds(const std::vector<std::string>& events, size_t from) {
     std::vector<int> ids;
-    for (const std::string& e : events)
-        if (e.rfind("sound ", 0) == 0) ids.push_back(std::stoi(e.substr(6)));
+    for (size_t i = from; i < events.size(); ++i)
+        if (events[i].rfind("sound ", 0) == 0) ids.push_back(std::stoi(events[i].substr(6)));
     return ids;
 }
 

@@ -2,6 +2,7 @@
 // the pixels its screenshots differ in.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,8 @@
 
 namespace lumen::test {
 
-// The ids of the trace's "sound" events, in order.
-std::vector<int> SoundIds(const std::vector<std::string>& events);
+// The ids of the trace's "sound" events from event number from on, in order.
+std::vector<int> SoundIds(const std::vector<std::string>& events, size_t from = 0);
 
 // The pixels that differ between two screenshots of the same size inside the rectangle (right and
 // bottom exclusive).

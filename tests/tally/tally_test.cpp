@@ -23,6 +23,7 @@
 #include "engine/graphics/spot.h"
 #include "engine/graphics/sprite.h"
 #include "platform/win/process.h"
+#include "tests/support/run_checks.h"
 #include "tests/support/windowing.h"
 #include "tools/archive/archive_listing.h"
 #include "tools/archive/archive_writer.h"
@@ -91,11 +92,7 @@ protected:
 
     void MarkSounds() { m_mark = windowing.TraceEvents().size(); }
     std::vector<int> SoundsSinceMark() {
-        std::vector<int> out;
-        const auto events = windowing.TraceEvents();
-        for (size_t i = m_mark; i < events.size(); ++i)
-            if (events[i].rfind("sound ", 0) == 0) out.push_back(std::stoi(events[i].substr(6)));
-        return out;
+        return lumen::test::SoundIds(windowing.TraceEvents(), m_mark);
     }
     // Presses the key of button i in Explore mode; the places of row 0 shown while it counts.
     std::set<int> Count(int i) {
