@@ -1,8 +1,5 @@
 #include "activities/Tally/tally_module.h"
 
-namespace {
-// The activity's one scene; its callbacks come with the activity itself.
-SceneTable g_tallyScene;
-}  // namespace
+#include "activities/Tally/tally_scene.h"
 
-CTallyModule::CTallyModule() : CActivityModule("Tally", "Count Mill", 5, &g_tallyScene) {}
+CTallyModule::CTallyModule() : CActivityModule("Tally", "Count Mill", 5, &TallySceneTable) {}

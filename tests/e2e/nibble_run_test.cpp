@@ -22,7 +22,7 @@ using lumen::test::ProgramFolder;
 using lumen::test::ProgramRunner;
 using lumen::test::TempFolder;
 using lumen::test::TempHome;
-using lumen::test::TracedSounds;
+using lumen::test::SoundIds;
 
 // Screen points of the scene (its origin is (0, 0)). At the start Explore shows level 1's second
 // layout: the circle's silhouette at (399, 263); the palette's circle at (70, 80) and its oval at
@@ -81,7 +81,7 @@ TEST(NibbleRun, ExploreSnapsAPieceTheEyesFollowAndQuestionHintsThenFills) {
 
     // Explore: the snap. Question: the greeting and the oval asked for, a wrong pick named as the
     // circle with a hint, then the right pick's snap and praise, and the next piece asked for.
-    const std::vector<int> sounds = TracedSounds(events);
+    const std::vector<int> sounds = SoundIds(events);
     const size_t snap = FindAny(sounds, 0, {8810});
     const size_t question = FindAny(sounds, 0, {903});
     ASSERT_LT(snap, question) << ::testing::PrintToString(sounds);

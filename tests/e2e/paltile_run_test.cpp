@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 using lumen::test::ChangedPixels;
 using lumen::test::ProgramFolder;
 using lumen::test::ProgramRunner;
+using lumen::test::SoundIds;
 using lumen::test::TempFolder;
 using lumen::test::TempHome;
-using lumen::test::TracedSounds;
 
 // Screen points of the scene (its origin is (0, 0)).
 std::string Kind(int k) {
@@ -90,7 +90,7 @@ TEST(PalTileRun, ACardOfEachKindGreetedDecoratedAndPrinted) {
 
     // Each greeting word by word: birthday's at the start, hello's for its first design and
     // its fifth, the party's; the sticker's name; the picture falling into its cell, three times.
-    const std::vector<int> sounds = TracedSounds(events);
+    const std::vector<int> sounds = SoundIds(events);
     const std::vector<std::vector<int>> greetings = {
         {4010, 4011, 4012, 4022},
         {4030, 4038, 4039, 4031, 4032},

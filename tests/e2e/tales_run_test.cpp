@@ -22,9 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using lumen::test::ProgramFolder;
 using lumen::test::ProgramRunner;
+using lumen::test::SoundIds;
 using lumen::test::TempFolder;
 using lumen::test::TempHome;
-using lumen::test::TracedSounds;
 
 // Screen points (the scene's origin is (64, 69)).
 const char* const kNext = "click 614 343\n";
@@ -73,7 +73,7 @@ TEST(TalesRun, BuildEveryPageReadItBackPrintItAndLeave) {
         runner.Start(programs.File("Tales"), {}, {{"LUMEN_SCRIPT", home.File("script")}});
     EXPECT_EQ(runner.Wait(id), 0);
     const std::vector<std::string> events = runner.EventsOf("Tales");
-    const std::vector<int> sounds = TracedSounds(events);
+    const std::vector<int> sounds = SoundIds(events);
 
     // Building: each page's sentence, the chosen word, the replays; then the story told, and
     // reading back each page's whole sentence with its replay.

@@ -21,7 +21,7 @@ using lumen::test::ProgramFolder;
 using lumen::test::ProgramRunner;
 using lumen::test::TempFolder;
 using lumen::test::TempHome;
-using lumen::test::TracedSounds;
+using lumen::test::SoundIds;
 
 // Screen points: the scene's origin is (64, 69).
 const char* const kTween = "click 233 319\n";
@@ -67,7 +67,7 @@ TEST(WeeMidRun, TweenTriesThingsOnTheGridIsShuffledAQuestionIsAnsweredAndItLeave
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), "exit 0");
 
-    const std::vector<int> sounds = TracedSounds(events);
+    const std::vector<int> sounds = SoundIds(events);
     const std::string all = ::testing::PrintToString(sounds);
     EXPECT_TRUE(Has(sounds, {3101, 3102, 3103, 3104})) << "Tween greets: " << all;
     EXPECT_TRUE(Has(sounds, {3601})) << "the middle-sized class named: " << all;

@@ -617,6 +617,56 @@ TEST_F(SampleContentTest, CritterCentresTheScanHighlight) {
     EXPECT_TRUE(found);
 }
 
+// Count Mill: every item its scene names, with the object and crate pictures at the bases its
+// kinds item gives; each number picture sits in the middle of the empty label both where the
+// labels are made (centred) and where they are redrawn for another range (at 10, 8).
+TEST_F(SampleContentTest, TallyArchivesHoldEveryItemTheSceneAsksFor) {
+    constexpr int kTally = 5000;
+    Archive scene("Tally5.res");
+    ASSERT_TRUE(scene.IsOpen());
+    std::vector<int> frames;
+    const std::vector<uint8_t> kinds = scene.Bytes("IN#", kTally + 10);
+    ASSERT_EQ(kinds.size(), 32u);
+    for (size_t k = 0; k < 5; ++k)
+        for (size_t at : {2 + 6 * k, 4 + 6 * k, 6 + 6 * k})
+            for (int f = 0; f <= 6; ++f)
+                frames.push_back(Short(kinds, at) + f);
+    ExpectItems({
+        {"Tally0.res", "SND", 0, {903, 904}, "the modes' tunes"},
+        {"Tally5.res", "PAL", kTally, {0}, "scene palette"},
+        {"Tally5.res", "PNT", kTally, {0}, "scene origin"},
+        {"Tally5.res", "SP#", kTally, {0}, "hot-spot list"},
+        {"Tally5.res", "SPT", kTally, Join({Range(1, 12), {14, 15}}), "hot spots"},
+        {"Tally5.res", "SPR", kTally,
+         Join({{0, 32, 45, 46, 320, 321},
+               Range(100, 105),
+               Range(200, 230),
+               Range(299, 303),
+               Range(400, 410)}),
+         "background, labels, owl, buttons, numbers, lever and keys"},
+        {"Tally5.res", "SPR", kTally, frames, "objects and crates"},
+        {"Tally5.res", "SND", kTally,
+         Join({Range(520, 550),
+               Range(181, 210),
+               Range(140, 149),
+               Range(700, 730),
+               {115},
+               Range(120, 123),
+               {135, 136, 600, 601}}),
+         "voice and machine"},
+    });
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(scene.Bytes("IN#", kTally + row).size(), 42u) << row;
+    auto label = scene.Image(kTally + 32);
+    ASSERT_TRUE(label);
+    for (int v = 0; v <= 30; ++v) {
+        auto number = scene.Image(kTally + 200 + v);
+        ASSERT_TRUE(number) << v;
+        EXPECT_EQ(label->width / 2 - number->width / 2, 10) << v;
+        EXPECT_EQ(label->height / 2 - number->height / 2, 8) << v;
+    }
+}
+
 }  // namespace
 
 // Wee Tween and Grand: every picture, sound, list and spot its scene names, the narrations timed

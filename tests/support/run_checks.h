@@ -1,7 +1,8 @@
-// What end-to-end runs check on a finished program: the sounds of its trace lines and how much of
-// a screen area changed between two screenshots.
+// Checks on what a program run by the end-to-end tests left behind: the sounds of its trace and
+// the pixels its screenshots differ in.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,27 +10,12 @@
 
 namespace lumen::test {
 
-// The ids of the "sound <id> <channel>" events, in order.
-inline std::vector<int> TracedSounds(const std::vector<std::string>& events) {
-    std::vector<int> ids;
-    for (const std::string& e : events)
-        if (e.rfind("sound ", 0) == 0) ids.push_back(std::stoi(e.substr(6)));
-    return ids;
-}
+// The ids of the trace's "sound" events from event number from on, in order.
+std::vector<int> SoundIds(const std::vector<std::string>& events, size_t from = 0);
 
-// The pixel values that differ between two screenshots of one size inside the rectangle (right
-// and bottom exclusive); an RGB pixel counts once per differing channel.
-inline int ChangedPixels(const lumen::backend::PngImage& a, const lumen::backend::PngImage& b,
-                         int left, int top, int right, int bottom) {
-    const int stride = a.indexed ? 1 : 3;
-    int changed = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const size_t i = (size_t(y) * size_t(a.width) + size_t(x)) * size_t(stride);
-            for (int c = 0; c < stride; ++c)
-                changed += a.pixels[i + size_t(c)] != b.pixels[i + size_t(c)];
-        }
-    return changed;
-}
+// The pixels that differ between two screenshots of the same size inside the rectangle (right and
+// bottom exclusive).
+int ChangedPixels(const lumen::backend::PngImage& a, const lumen::backend::PngImage& b, int left,
+                  int top, int right, int bottom);
 
 }  // namespace lumen::test

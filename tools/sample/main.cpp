@@ -7,6 +7,7 @@
 //   sample_content nibble ARCHIVE0 SCENE      Nibble Nook's archive 0 and scene archive
 //   sample_content weemid ARCHIVE0 SCENE      Wee Tween and Grand's archive 0 and scene archive
 //   sample_content chime ARCHIVE0 SCENE       Chime Verse's archive 0 and scene archive
+//   sample_content tally ARCHIVE0 SCENE       Count Mill's archive 0 and scene archive
 //   sample_content spoken ARCHIVE             the spoken-text probe's scene archive
 // Spoken sounds come from espeak-ng when it is installed, unless --tones is given.
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "tools/sample/spoken_content.h"
 #include "tools/sample/tales_content.h"
 #include "tools/sample/weemid_content.h"
+#include "tools/sample/tally_content.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ int Usage() {
                  "       sample_content nibble [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content weemid [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content chime [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
+                 "       sample_content tally [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content font FONTFILE\n"
                  "       sample_content spoken [--tones] ARCHIVE\n");
     return 2;
@@ -55,6 +58,7 @@ const Activity* FindActivity(const char* name) {
         {"nibble", WriteNibbleArchives},
         {"weemid", WriteWeeMidArchives},
         {"chime", WriteChimeArchives},
+        {"tally", WriteTallyArchives},
     };
     for (const Activity& activity : kActivities)
         if (std::strcmp(activity.name, name) == 0) return &activity;

@@ -1,0 +1,25 @@
+#include "tests/support/run_checks.h"
+
+namespace lumen::test {
+
+std::vector<int> SoundIds(const std::vector<std::string>& events, size_t from) {
+    std::vector<int> ids;
+    for (size_t i = from; i < events.size(); ++i)
+        if (events[i].rfind("sound ", 0) == 0) ids.push_back(std::stoi(events[i].substr(6)));
+    return ids;
+}
+
+int ChangedPixels(const lumen::backend::PngImage& a, const lumen::backend::PngImage& b, int left,
+                  int top, int right, int bottom) {
+    const int stride = a.indexed ? 1 : 3;
+    int changed = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const size_t i = (size_t(y) * size_t(a.width) + size_t(x)) * size_t(stride);
+            for (int c = 0; c < stride; ++c)
+                changed += a.pixels[i + size_t(c)] != b.pixels[i + size_t(c)];
+        }
+    return changed;
+}
+
+}  // namespace lumen::test
