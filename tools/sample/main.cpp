@@ -4,6 +4,7 @@
 //   sample_content paltile ARCHIVE0 SCENE     Pal Tiles' archive 0 and scene archive
 //   sample_content font FONTFILE              the engine's font file
 //   sample_content tales ARCHIVE0 SCENE       Tale Weaver's archive 0 and scene archive
+//   sample_content glyph ARCHIVE0 SCENE       Glyph Mill's archive 0 and scene archive
 //   sample_content spoken ARCHIVE             the spoken-text probe's scene archive
 // Spoken sounds come from espeak-ng when it is installed, unless --tones is given.
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "tools/sample/critter_content.h"
+#include "tools/sample/glyph_content.h"
 #include "tools/sample/paltile_content.h"
 #include "tools/sample/sample_font.h"
 #include "tools/sample/sample_sounds.h"
@@ -25,6 +27,7 @@ int Usage() {
                  "       sample_content critter [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content paltile [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content tales [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
+                 "       sample_content glyph [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content font FONTFILE\n"
                  "       sample_content spoken [--tones] ARCHIVE\n");
     return 2;
@@ -43,6 +46,7 @@ const Activity* FindActivity(const char* name) {
         {"critter", WriteCritterArchives},
         {"paltile", WritePalTileArchives},
         {"tales", WriteTalesArchives},
+        {"glyph", WriteGlyphArchives},
     };
     for (const Activity& activity : kActivities)
         if (std::strcmp(activity.name, name) == 0) return &activity;
