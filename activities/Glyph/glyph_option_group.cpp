@@ -54,6 +54,16 @@ int16_t GlyphOptionGroup::HitTest(CLumAnim* anim, int16_t) {
     return 0;
 }
 
+bool GlyphOptionGroup::Select(int16_t optionId) {
+    for (int16_t i = 0; i < m_count; ++i)
+        if (m_entries[i].optionId == optionId) {
+            m_selectedIndex = i;
+            m_selectedId = optionId;
+            return true;
+        }
+    return false;
+}
+
 void GlyphOptionGroup::Show() {
     for (int16_t i = 0; i < m_count; ++i) {
         const Entry& e = m_entries[i];

@@ -28,6 +28,8 @@ public:
     // 0 otherwise, changing nothing.
     virtual int16_t HitTest(CLumAnim* anim, int16_t image);
 
+    // Selects the choice of the option id without drawing it; false when no choice has it.
+    bool Select(int16_t optionId);
     // Every picture shows its selected or plain image; Hide shows no pictures.
     void Show();
     void Hide();

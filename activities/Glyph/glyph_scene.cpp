@@ -257,7 +257,15 @@ void WordSounds(int16_t letter, int16_t words, int16_t* sounds) {
     sounds[words] = 0;
 }
 
-constexpr int16_t kMaxWords = 9;  // the letter's next ten sound ids start after them
+constexpr int16_t kMaxWords = 9;
+
+// The question-case group's option ids: 5 capitals, 6 small letters, 7 in turns.
+int16_t QuestionCaseId(int16_t questionCase) {
+    return questionCase == 1 ? 5 : questionCase == 0 ? 6 : 7;
+}
+int16_t QuestionCaseOf(int16_t id) {
+    return id == 5 ? 1 : id == 6 ? 0 : 2;
+}  // the letter's next ten sound ids start after them
 
 }  // namespace
 
@@ -287,6 +295,12 @@ void GlyphOnEnter() {
     s.keyCase = 1;
     s.keyOrder = 0;
     GlyphSetUp();
+    // The groups show the choices the grown-ups' settings put in force.
+    s.keyCaseGroup->Select(s.keyCase ? 1 : 2);
+    s.keyOrderGroup->Select(s.keyOrder ? 4 : 3);
+    s.questionCaseGroup->Select(QuestionCaseId(s.questionCase));
+    s.keyCaseGroup->Show();
+    s.keyOrderGroup->Show();
     GlyphStartExplore(kGlyphModeSpot);
     UpdateScreenWith(0);
     EndBusy();
@@ -586,8 +600,7 @@ int16_t GlyphOnAnimClick(CLumAnim* anim, int16_t image) {
         return 1;
     }
     if (s.questionCaseGroup && s.questionCaseGroup->HitTest(anim, image)) {
-        const int16_t id = s.questionCaseGroup->SelectedId();
-        s.questionCase = id == 5 ? 1 : id == 6 ? 0 : 2;
+        s.questionCase = QuestionCaseOf(s.questionCaseGroup->SelectedId());
     }
     return 0;
 }
@@ -599,8 +612,7 @@ int16_t GlyphStartQuestion(int16_t) {
         s.questionCaseGroup->Show();
         s.questionCaseGroup->EnableScanTargets(1);
         // The case asked follows the choice the group shows.
-        const int16_t id = s.questionCaseGroup->SelectedId();
-        s.questionCase = id == 5 ? 1 : id == 6 ? 0 : 2;
+        s.questionCase = QuestionCaseOf(s.questionCaseGroup->SelectedId());
     } else {
         s.questionCase = 1;
     }
