@@ -30,6 +30,7 @@
 #include "platform/afx/win_app.h"
 #include "platform/win/process.h"
 #include "tests/support/windowing.h"
+#include "tools/archive/scene_items.h"
 
 namespace {
 
@@ -352,6 +353,19 @@ TEST_F(GlyphTest, EveryLetterHasItsWordShowAndOnlyTheHammersShakesTheView) {
     app.m_pMainWnd = nullptr;
     frame->SetActiveView(nullptr, FALSE);
     frame->DestroyWindow();
+}
+
+TEST_F(GlyphTest, AShowWithoutRowsPlaysOnlyTheWord) {
+    Start();
+    GlyphShowWord(0);
+    ASSERT_GT(Glyph().wordStatic, 0);
+    const std::vector<uint8_t> empty = lumen::tools::MakeShowItem(0, 0, -1, {});
+    ASSERT_TRUE(Glyph().show.Parse(empty.data(), empty.size(), kGlyphShowPictures));
+    const int16_t statics = CountStatics();
+    MarkSounds();
+    GlyphPlayWord(0);
+    EXPECT_EQ(SoundsSinceMark(), (std::vector<int>{5051, 5052, 5053}));
+    EXPECT_EQ(CountStatics(), statics) << "no word picture is put up again";
 }
 
 }  // namespace
