@@ -12,6 +12,7 @@
 
 #include "platform/backend/png_writer.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/sound_ids.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -53,13 +54,6 @@ std::vector<Line> CardFromSounds(const std::vector<int>& sounds) {
     return lines;
 }
 
-std::vector<int> Sounds(const std::vector<std::string>& events) {
-    std::vector<int> ids;
-    for (const std::string& e : events)
-        if (e.rfind("sound ", 0) == 0) ids.push_back(std::stoi(e.substr(6)));
-    return ids;
-}
-
 class CritterRun : public ::testing::Test {
 protected:
     CritterRun() {
@@ -86,7 +80,7 @@ TEST_F(CritterRun, BuildPrintAndPlayOneCard) {
     const std::string start = build + "screenshot " + first.File("built.png") + "\n" + kPrint +
                               "wait 4000\n" + kGame + "wait 20000\n";
     const std::vector<std::string> looked = Run(first, start + "quit\n");
-    std::vector<int> sounds = Sounds(looked);
+    std::vector<int> sounds = lumen::test::SoundIds(looked);
     const auto game = std::find(sounds.begin(), sounds.end(), 903);
     ASSERT_NE(game, sounds.end()) << ::testing::PrintToString(looked);
     const std::vector<Line> card = CardFromSounds(std::vector<int>(game, sounds.end()));
@@ -115,7 +109,7 @@ TEST_F(CritterRun, BuildPrintAndPlayOneCard) {
     EXPECT_EQ(pdfs.size(), 1u);
     EXPECT_EQ(events.back(), "exit 0");
 
-    sounds = Sounds(events);
+    sounds = lumen::test::SoundIds(events);
     auto has = [&](int id) { return std::find(sounds.begin(), sounds.end(), id) != sounds.end(); };
     // The build: each phrase and each slot's sound.
     for (int id : {2143, 2301, 2162, 2302, 2225, 2582})
@@ -150,7 +144,8 @@ TEST_F(CritterRun, AFaceSpeaksWithTheChildsRecording) {
     const std::string face = "click 530 255\n";
     // A first run learns which face is shown (the same in every run on the virtual clock).
     TempHome first;
-    std::vector<int> sounds = Sounds(Run(first, "wait 2500\n" + face + "wait 3000\nquit\n"));
+    std::vector<int> sounds =
+        lumen::test::SoundIds(Run(first, "wait 2500\n" + face + "wait 3000\nquit\n"));
     int shown = -1;
     for (int id : sounds)
         if (id >= 2100 && id < 2106) shown = id - 2100;
@@ -205,7 +200,7 @@ TEST_F(CritterRun, AFaceSpeaksWithTheChildsRecording) {
     std::string expected = voice + std::string(5 * 11025 - voice.size(), char(128));
     EXPECT_EQ(saved.size(), expected.size());
     EXPECT_TRUE(saved == expected) << "the saved recording is not what the microphone heard";
-    sounds = Sounds(events);
+    sounds = lumen::test::SoundIds(events);
     ASSERT_FALSE(sounds.empty());
     EXPECT_EQ(sounds.back(), 2106 + shown) << ::testing::PrintToString(events);
     // The flag is in the preferences file beside the program.
@@ -238,7 +233,7 @@ TEST_F(CritterRun, AKeyThatEndsTheRecordDialogFromAFaceIsLetGoSafely) {
             if (e.rfind("dialog 241", 0) == 0) dialogs.push_back(e.substr(e.rfind(' ') + 1));
         EXPECT_EQ(dialogs, (std::vector<std::string>{c.how, "cancel"}))
             << c.key << ": " << ::testing::PrintToString(events);
-        const std::vector<int> sounds = Sounds(events);
+        const std::vector<int> sounds = lumen::test::SoundIds(events);
         EXPECT_NE(std::find(sounds.begin(), sounds.end(), 2101), sounds.end())
             << "the click hit the second face";
         ASSERT_FALSE(events.empty());

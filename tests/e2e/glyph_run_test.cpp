@@ -10,6 +10,8 @@
 
 #include "platform/backend/png_writer.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/screen_diff.h"
+#include "tests/support/sound_ids.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -52,13 +54,6 @@ int StartGlyph(ProgramRunner& runner, const TempFolder& programs, const TempHome
     return runner.Start(programs.File("Glyph"), {}, {{"LUMEN_SCRIPT", home.File("script")}});
 }
 
-std::vector<int> Sounds(const std::vector<std::string>& events) {
-    std::vector<int> ids;
-    for (const std::string& e : events)
-        if (e.rfind("sound ", 0) == 0) ids.push_back(std::stoi(e.substr(6)));
-    return ids;
-}
-
 // Whether the sounds hold the sequence in order, from *from on (moved past it).
 bool Holds(const std::vector<int>& sounds, const std::vector<int>& sequence, size_t* from) {
     auto at =
@@ -68,26 +63,13 @@ bool Holds(const std::vector<int>& sounds, const std::vector<int>& sequence, siz
     return true;
 }
 
-int Changed(const lumen::backend::PngImage& a, const lumen::backend::PngImage& b, int left, int top,
-            int right, int bottom) {
-    const int stride = a.indexed ? 1 : 3;
-    int changed = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const size_t i = (size_t(y) * size_t(a.width) + size_t(x)) * size_t(stride);
-            for (int c = 0; c < stride; ++c)
-                changed += a.pixels[i + size_t(c)] != b.pixels[i + size_t(c)];
-        }
-    return changed;
-}
-
 // Pixels that differ between the screenshots on the keys of one row.
 int ChangedInRow(const lumen::backend::PngImage& a, const lumen::backend::PngImage& b, int row) {
     int changed = 0;
     for (int p = 0; p < 26; ++p)
         if (Row(p) == row) {
             const Point k = KeyCorner(p);
-            changed += Changed(a, b, k.x + 2, k.y + 2, k.x + 36, k.y + 36);
+            changed += lumen::test::ChangedPixels(a, b, k.x + 2, k.y + 2, k.x + 36, k.y + 36);
         }
     return changed;
 }
@@ -112,7 +94,7 @@ TEST(GlyphRun, LettersExploredThenAQuestionAnsweredWronglyThriceAndRight) {
             script.replace(at, script.find('\n', at) - at, home.File("probe.png"));
         const int id = StartGlyph(runner, programs, home, script);
         ASSERT_EQ(runner.Wait(id), 0);
-        const std::vector<int> sounds = Sounds(runner.EventsOf("Glyph"));
+        const std::vector<int> sounds = lumen::test::SoundIds(runner.EventsOf("Glyph"));
         const auto ask = std::find(sounds.begin(), sounds.end(), kBase + 1);
         ASSERT_TRUE(ask != sounds.end() && ask + 1 != sounds.end());
         target = (ask[1] - kBase - 50) / 10;
@@ -142,7 +124,7 @@ TEST(GlyphRun, LettersExploredThenAQuestionAnsweredWronglyThriceAndRight) {
     EXPECT_EQ(events.back(), "exit 0");
 
     // Each explored letter: the key's click, its name, its word word by word.
-    const std::vector<int> sounds = Sounds(events);
+    const std::vector<int> sounds = lumen::test::SoundIds(events);
     size_t from = 0;
     const std::vector<std::vector<int>> expected = {
         {5010, 5050, 5051, 5052, 5053},  // a red apple
@@ -172,8 +154,10 @@ TEST(GlyphRun, LettersExploredThenAQuestionAnsweredWronglyThriceAndRight) {
                                {"blanked.png", &blanked},
                                {"again.png", &again}})
         ASSERT_TRUE(lumen::backend::ReadPng(home.File(name), image, &error)) << name << error;
-    EXPECT_GT(Changed(start, apple, 314, 6, 434, 126), 2000) << "the apple's picture";
-    EXPECT_GT(Changed(start, apple, 200, 205, 440, 232), 100) << "the apple's words";
+    EXPECT_GT(lumen::test::ChangedPixels(start, apple, 314, 6, 434, 126), 2000)
+        << "the apple's picture";
+    EXPECT_GT(lumen::test::ChangedPixels(start, apple, 200, 205, 440, 232), 100)
+        << "the apple's words";
     for (int row = 0; row < 3; ++row) {
         if (row == Row(target)) {
             EXPECT_EQ(ChangedInRow(second, blanked, row), 0) << "the answer's row stays";

@@ -15,6 +15,8 @@
 
 #include "platform/backend/png_writer.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/screen_diff.h"
+#include "tests/support/sound_ids.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -45,27 +47,6 @@ const char* const kTakeSticker =
 const char* const kDragSticker =
     "down 222 23\nwait 50\nmove 260 60\nwait 50\nmove 330 120\nwait 50\nmove 368 141\nwait 50\n"
     "up 368 141\nwait 500\n";
-
-std::vector<int> Sounds(const std::vector<std::string>& events) {
-    std::vector<int> ids;
-    for (const std::string& e : events)
-        if (e.rfind("sound ", 0) == 0) ids.push_back(std::stoi(e.substr(6)));
-    return ids;
-}
-
-// Pixels that differ between two screenshots inside the rectangle.
-int Changed(const lumen::backend::PngImage& a, const lumen::backend::PngImage& b, int left, int top,
-            int right, int bottom) {
-    const int stride = a.indexed ? 1 : 3;
-    int changed = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const size_t i = (size_t(y) * size_t(a.width) + size_t(x)) * size_t(stride);
-            for (int c = 0; c < stride; ++c)
-                changed += a.pixels[i + size_t(c)] != b.pixels[i + size_t(c)];
-        }
-    return changed;
-}
 
 // The share of non-white pixels of the PDF's page rendered at 30 dpi; -1 when it cannot be read.
 double InkedShare(const std::string& pdf, const std::string& out) {
@@ -108,7 +89,7 @@ TEST(PalTileRun, ACardOfEachKindGreetedDecoratedAndPrinted) {
 
     // Each greeting word by word: birthday's at the start, hello's for its first design and
     // its fifth, the party's; the sticker's name; the picture falling into its cell, three times.
-    const std::vector<int> sounds = Sounds(events);
+    const std::vector<int> sounds = lumen::test::SoundIds(events);
     const std::vector<std::vector<int>> greetings = {
         {4010, 4011, 4012, 4022},
         {4030, 4038, 4039, 4031, 4032},
@@ -154,11 +135,16 @@ TEST(PalTileRun, ACardOfEachKindGreetedDecoratedAndPrinted) {
                                {"hello.png", &hello},
                                {"party.png", &party}})
         ASSERT_TRUE(lumen::backend::ReadPng(home.File(name), image, &error)) << name << error;
-    EXPECT_GT(Changed(birthday, decorated, 353, 126, 383, 156), 100) << "the star in cell 1";
-    EXPECT_GT(Changed(birthday, decorated, 431, 96, 521, 186), 1000) << "the picture in cell 2";
-    EXPECT_EQ(Changed(birthday, taken, 353, 126, 383, 156), 0) << "the star taken away";
-    EXPECT_GT(Changed(reading, hello, 205, 205, 637, 241), 20) << "a lit word of line 1";
-    EXPECT_GT(Changed(hello, party, 205, 205, 637, 286), 100) << "another greeting";
+    EXPECT_GT(lumen::test::ChangedPixels(birthday, decorated, 353, 126, 383, 156), 100)
+        << "the star in cell 1";
+    EXPECT_GT(lumen::test::ChangedPixels(birthday, decorated, 431, 96, 521, 186), 1000)
+        << "the picture in cell 2";
+    EXPECT_EQ(lumen::test::ChangedPixels(birthday, taken, 353, 126, 383, 156), 0)
+        << "the star taken away";
+    EXPECT_GT(lumen::test::ChangedPixels(reading, hello, 205, 205, 637, 241), 20)
+        << "a lit word of line 1";
+    EXPECT_GT(lumen::test::ChangedPixels(hello, party, 205, 205, 637, 286), 100)
+        << "another greeting";
 }
 
 }  // namespace

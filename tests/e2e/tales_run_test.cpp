@@ -14,6 +14,7 @@
 
 #include "platform/backend/png_writer.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/sound_ids.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -34,13 +35,6 @@ const char* const kBook = "click 160 220\n";    // the end page tells the story
 const char* const kAgain = "click 372 171\n";   // back to page 1, reading back
 const char* const kPrintB = "click 490 457\n";  // print in column order
 const char* const kLeave = "click 33 457\n";
-
-std::vector<int> Sounds(const std::vector<std::string>& events) {
-    std::vector<int> ids;
-    for (const std::string& e : events)
-        if (e.rfind("sound ", 0) == 0) ids.push_back(std::stoi(e.substr(6)));
-    return ids;
-}
 
 // Whether the ids appear in the sounds in this order (others may come between).
 bool InOrder(const std::vector<int>& sounds, const std::vector<int>& ids) {
@@ -78,7 +72,7 @@ TEST(TalesRun, BuildEveryPageReadItBackPrintItAndLeave) {
         runner.Start(programs.File("Tales"), {}, {{"LUMEN_SCRIPT", home.File("script")}});
     EXPECT_EQ(runner.Wait(id), 0);
     const std::vector<std::string> events = runner.EventsOf("Tales");
-    const std::vector<int> sounds = Sounds(events);
+    const std::vector<int> sounds = lumen::test::SoundIds(events);
 
     // Building: each page's sentence, the chosen word, the replays; then the story told, and
     // reading back each page's whole sentence with its replay.

@@ -29,6 +29,7 @@
 #include "platform/afx/view.h"
 #include "platform/afx/win_app.h"
 #include "platform/win/process.h"
+#include "tests/support/sound_ids.h"
 #include "tests/support/windowing.h"
 #include "tools/archive/scene_items.h"
 
@@ -88,11 +89,7 @@ protected:
     }
     void MarkSounds() { m_mark = windowing.TraceEvents().size(); }
     std::vector<int> SoundsSinceMark() {
-        std::vector<int> out;
-        const auto events = windowing.TraceEvents();
-        for (size_t i = m_mark; i < events.size(); ++i)
-            if (events[i].rfind("sound ", 0) == 0) out.push_back(std::stoi(events[i].substr(6)));
-        return out;
+        return lumen::test::SoundIds(windowing.TraceEvents(), m_mark);
     }
     // The keys' labels, position by position, a blank key as '.'.
     static std::string Labels() {

@@ -20,6 +20,7 @@
 #include "engine/graphics/dib_g.h"
 #include "platform/win/dynamic_library.h"
 #include "platform/win/process.h"
+#include "tests/support/sound_ids.h"
 #include "tests/support/windowing.h"
 
 namespace {
@@ -54,11 +55,7 @@ protected:
     }
     void MarkSounds() { m_mark = windowing.TraceEvents().size(); }
     std::vector<int> SoundsSinceMark() {
-        std::vector<int> out;
-        const auto events = windowing.TraceEvents();
-        for (size_t i = m_mark; i < events.size(); ++i)
-            if (events[i].rfind("sound ", 0) == 0) out.push_back(std::stoi(events[i].substr(6)));
-        return out;
+        return lumen::test::SoundIds(windowing.TraceEvents(), m_mark);
     }
     static std::vector<int16_t> Narration() {
         std::vector<int16_t> list;

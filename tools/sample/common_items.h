@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/archive/archive_writer.h"
 #include "tools/sample/canvas.h"
@@ -25,6 +26,10 @@ bool AddCommonItems(ArchiveWriter& archive, std::string* error);
 
 // Adds one picture as a compressed 'SPR' item.
 bool AddPicture(ArchiveWriter& archive, uint16_t id, const Canvas& picture, std::string* error);
+
+// Adds the samples as an 'SND' item; false with the reason, naming the id, in *error.
+bool AddSoundItem(ArchiveWriter& archive, uint16_t id, const std::vector<uint8_t>& samples,
+                  std::string* error);
 
 template <typename DrawIcon>
 Canvas ButtonPicture(int width, int height, uint8_t face, bool pressed, DrawIcon draw) {

@@ -119,11 +119,7 @@ std::vector<SoundText> SpokenSounds() {
 
 bool AddSound(ArchiveWriter& archive, uint16_t id, const std::vector<uint8_t>& samples,
               std::string* error) {
-    auto item = SoundItemOf(samples, error);
-    if (item && archive.Add("SND", uint16_t(kPalTileBase + id), std::move(*item), 0, error))
-        return true;
-    if (error) *error = "sound " + std::to_string(id) + ": " + *error;
-    return false;
+    return AddSoundItem(archive, uint16_t(kPalTileBase + id), samples, error);
 }
 
 bool AddSpot(ArchiveWriter& archive, std::vector<uint16_t>& ids, uint16_t id, PalTileRect r,
