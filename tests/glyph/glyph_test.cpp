@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +15,6 @@
 #include "activities/Glyph/glyph_option_group.h"
 #include "activities/Glyph/glyph_scene.h"
 #include "engine/core/engine_api.h"
-#include "engine/core/loaded_item_list.h"
 #include "engine/core/res_mgr.h"
 #include "engine/core/scanner.h"
 #include "engine/core/spot_api.h"
@@ -28,14 +26,12 @@
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/view.h"
 #include "platform/afx/win_app.h"
-#include "platform/win/process.h"
+#include "tests/support/sample_activity.h"
 #include "tests/support/sound_ids.h"
 #include "tests/support/windowing.h"
 #include "tools/archive/scene_items.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kBase = 5000;
 
@@ -55,15 +51,8 @@ protected:
 class GlyphTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TheLoadedItemList().RemoveAll();
-        CDibG::ShutdownDisplay();
-        CDibG::SetupDisplay(nullptr, 1, 0);
-        const std::string prog = windowing.Home().File("prog");
-        fs::create_directories(prog);
-        for (const char* name : {"Glyph0.res", "Glyph5.res", "CRVNFNT1.FON"})
-            fs::copy_file(std::string(LUMEN_SAMPLE_FOLDER) + "/" + name, prog + "/" + name,
-                          fs::copy_options::overwrite_existing);
-        lumen::platform::SetProcessForTest(prog + "/Glyph", {});
+        lumen::test::PrepareSampleActivity(windowing, "Glyph",
+                                           {"Glyph0.res", "Glyph5.res", "CRVNFNT1.FON"});
         module = std::make_unique<CGlyphModule>();
         module->InitEngine();
     }

@@ -60,6 +60,17 @@ bool AddSoundItem(ArchiveWriter& archive, uint16_t id, const std::vector<uint8_t
     return false;
 }
 
+bool AddSpokenSounds(ArchiveWriter& archive, uint16_t base, const std::vector<SpokenText>& texts,
+                     bool speak, const std::string& scratchFolder, std::string* error) {
+    std::vector<std::string> words;
+    for (const SpokenText& t : texts)
+        words.push_back(t.text);
+    const auto samples = SpeakAll(words, speak, scratchFolder);
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (!AddSoundItem(archive, uint16_t(base + texts[i].id), samples[i], error)) return false;
+    return true;
+}
+
 bool AddCommonItems(ArchiveWriter& archive, std::string* error) {
     auto palette = MakePaletteItem(SamplePalette(), error);
     if (!palette || !archive.Add("PAL", 0, std::move(*palette), 0, error)) return false;

@@ -31,6 +31,16 @@ bool AddPicture(ArchiveWriter& archive, uint16_t id, const Canvas& picture, std:
 bool AddSoundItem(ArchiveWriter& archive, uint16_t id, const std::vector<uint8_t>& samples,
                   std::string* error);
 
+// A text to be spoken as the sound of the scene's short id.
+struct SpokenText {
+    uint16_t id;
+    std::string text;
+};
+// Adds every text as a sound at base + its id, spoken by espeak-ng when speak is set (tunes
+// otherwise; SpeakAll's scratch files in scratchFolder).
+bool AddSpokenSounds(ArchiveWriter& archive, uint16_t base, const std::vector<SpokenText>& texts,
+                     bool speak, const std::string& scratchFolder, std::string* error);
+
 template <typename DrawIcon>
 Canvas ButtonPicture(int width, int height, uint8_t face, bool pressed, DrawIcon draw) {
     Canvas canvas(width, height);

@@ -106,17 +106,12 @@ std::vector<std::string> Split(const std::string& text) {
     return words;
 }
 
-struct SoundText {
-    uint16_t id;
-    std::string text;
-};
-
-std::vector<SoundText> SpokenSounds() {
-    std::vector<SoundText> s = {{kAsk, "Can you find the letter"},
-                                {kWrong, "Oops! That is the letter"},
-                                {kAgain, "Try again. Can you find"},
-                                {kPraise, "Well done!"},
-                                {kFound, "Yes! You found the letter"}};
+std::vector<SpokenText> SpokenSounds() {
+    std::vector<SpokenText> s = {{kAsk, "Can you find the letter"},
+                                 {kWrong, "Oops! That is the letter"},
+                                 {kAgain, "Try again. Can you find"},
+                                 {kPraise, "Well done!"},
+                                 {kFound, "Yes! You found the letter"}};
     for (int letter = 0; letter < 26; ++letter) {
         s.push_back({uint16_t(letter * 10 + 50), kLetterNames[letter]});
         const std::vector<std::string> words = Split(kWords[letter]);
@@ -221,13 +216,8 @@ bool WriteGlyphArchives(const std::string& archive0Path, const std::string& scen
                  error);
     if (!ok || !scene.Add("SP#", kGlyphBase, MakeSpotListItem(spots), 0, error)) return false;
 
-    const std::vector<SoundText> spoken = SpokenSounds();
-    std::vector<std::string> texts;
-    for (const SoundText& s : spoken)
-        texts.push_back(s.text);
-    const auto samples = SpeakAll(texts, speak, scenePath + ".speech");
-    for (size_t i = 0; i < spoken.size(); ++i)
-        if (!AddSound(scene, spoken[i].id, samples[i], error)) return false;
+    if (!AddSpokenSounds(scene, kGlyphBase, SpokenSounds(), speak, scenePath + ".speech", error))
+        return false;
     const std::pair<int16_t, Effect> effects[] = {
         {kClick, Effect::Tap},       {kModeChange, Effect::Whoosh}, {kChime, Effect::Chime},
         {kBoing, Effect::Boing},     {kSparkle, Effect::Sparkle},   {kThud, Effect::Thud},
