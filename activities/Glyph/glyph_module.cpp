@@ -1,8 +1,5 @@
 #include "activities/Glyph/glyph_module.h"
 
-namespace {
-// The activity's one scene; its callbacks come with the activity itself.
-SceneTable g_glyphScene;
-}  // namespace
+#include "activities/Glyph/glyph_scene.h"
 
-CGlyphModule::CGlyphModule() : CActivityModule("Glyph", "Glyph Mill", 5, &g_glyphScene) {}
+CGlyphModule::CGlyphModule() : CActivityModule("Glyph", "Glyph Mill", 5, &GlyphSceneTable) {}

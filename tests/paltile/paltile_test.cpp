@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,30 +11,21 @@
 #include "activities/PalTile/paltile_module.h"
 #include "activities/PalTile/paltile_scene.h"
 #include "engine/core/engine_api.h"
-#include "engine/core/loaded_item_list.h"
 #include "engine/core/scanner.h"
 #include "engine/ext/text.h"
 #include "engine/graphics/dib_g.h"
 #include "engine/graphics/lum_anim.h"
-#include "platform/win/process.h"
 #include "tests/support/run_checks.h"
+#include "tests/support/sample_activity.h"
 #include "tests/support/windowing.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class PalTileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TheLoadedItemList().RemoveAll();
-        CDibG::ShutdownDisplay();
-        CDibG::SetupDisplay(nullptr, 1, 0);
-        const std::string prog = windowing.Home().File("prog");
-        fs::create_directories(prog);
-        for (const char* name : {"PalTile0.res", "PalTile4.res", "CRVNFNT1.FON"})
-            fs::copy_file(std::string(LUMEN_SAMPLE_FOLDER) + "/" + name, prog + "/" + name);
-        lumen::platform::SetProcessForTest(prog + "/PalTile", {});
+        lumen::test::PrepareSampleActivity(windowing, "PalTile",
+                                           {"PalTile0.res", "PalTile4.res", "CRVNFNT1.FON"});
         module = std::make_unique<CPalTileModule>();
         module->InitEngine();
         module->Settings().printingOn = 1;

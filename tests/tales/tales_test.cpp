@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,29 +14,19 @@
 #include "activities/Tales/tales_pages.h"
 #include "activities/Tales/tales_scene.h"
 #include "engine/core/engine_api.h"
-#include "engine/core/loaded_item_list.h"
 #include "engine/ext/text.h"
 #include "engine/graphics/dib_g.h"
 #include "platform/win/dynamic_library.h"
-#include "platform/win/process.h"
 #include "tests/support/run_checks.h"
+#include "tests/support/sample_activity.h"
 #include "tests/support/windowing.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class TalesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TheLoadedItemList().RemoveAll();
-        CDibG::ShutdownDisplay();
-        CDibG::SetupDisplay(nullptr, 1, 0);
-        const std::string prog = windowing.Home().File("prog");
-        fs::create_directories(prog);
-        for (const char* name : {"Tales0.res", "Tales2.res"})
-            fs::copy_file(std::string(LUMEN_SAMPLE_FOLDER) + "/" + name, prog + "/" + name);
-        lumen::platform::SetProcessForTest(prog + "/Tales", {});
+        lumen::test::PrepareSampleActivity(windowing, "Tales", {"Tales0.res", "Tales2.res"});
         srand(11);
         module = std::make_unique<CTalesModule>();
         module->InitEngine();

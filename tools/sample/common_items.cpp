@@ -2,6 +2,7 @@
 
 #include "tools/archive/image_items.h"
 #include "tools/sample/about_picture.h"
+#include "tools/sample/sample_sounds.h"
 
 namespace lumen::tools::sample {
 
@@ -49,6 +50,25 @@ Canvas HighlightPicture() {
 bool AddPicture(ArchiveWriter& archive, uint16_t id, const Canvas& picture, std::string* error) {
     auto item = MakeSpriteItem(picture.Picture(), SpriteForm::Compressed, error);
     return item && archive.Add("SPR", id, std::move(*item), 0, error);
+}
+
+bool AddSoundItem(ArchiveWriter& archive, uint16_t id, const std::vector<uint8_t>& samples,
+                  std::string* error) {
+    auto item = SoundItemOf(samples, error);
+    if (item && archive.Add("SND", id, std::move(*item), 0, error)) return true;
+    if (error) *error = "sound " + std::to_string(id) + ": " + *error;
+    return false;
+}
+
+bool AddSpokenSounds(ArchiveWriter& archive, uint16_t base, const std::vector<SpokenText>& texts,
+                     bool speak, const std::string& scratchFolder, std::string* error) {
+    std::vector<std::string> words;
+    for (const SpokenText& t : texts)
+        words.push_back(t.text);
+    const auto samples = SpeakAll(words, speak, scratchFolder);
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (!AddSoundItem(archive, uint16_t(base + texts[i].id), samples[i], error)) return false;
+    return true;
 }
 
 bool AddCommonItems(ArchiveWriter& archive, std::string* error) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/archive/archive_writer.h"
 #include "tools/sample/canvas.h"
@@ -25,6 +26,20 @@ bool AddCommonItems(ArchiveWriter& archive, std::string* error);
 
 // Adds one picture as a compressed 'SPR' item.
 bool AddPicture(ArchiveWriter& archive, uint16_t id, const Canvas& picture, std::string* error);
+
+// Adds the samples as an 'SND' item; false with the reason, naming the id, in *error.
+bool AddSoundItem(ArchiveWriter& archive, uint16_t id, const std::vector<uint8_t>& samples,
+                  std::string* error);
+
+// A text to be spoken as the sound of the scene's short id.
+struct SpokenText {
+    uint16_t id;
+    std::string text;
+};
+// Adds every text as a sound at base + its id, spoken by espeak-ng when speak is set (tunes
+// otherwise; SpeakAll's scratch files in scratchFolder).
+bool AddSpokenSounds(ArchiveWriter& archive, uint16_t base, const std::vector<SpokenText>& texts,
+                     bool speak, const std::string& scratchFolder, std::string* error);
 
 template <typename DrawIcon>
 Canvas ButtonPicture(int width, int height, uint8_t face, bool pressed, DrawIcon draw) {

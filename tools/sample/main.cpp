@@ -8,6 +8,7 @@
 //   sample_content weemid ARCHIVE0 SCENE      Wee Tween and Grand's archive 0 and scene archive
 //   sample_content chime ARCHIVE0 SCENE       Chime Verse's archive 0 and scene archive
 //   sample_content tally ARCHIVE0 SCENE       Count Mill's archive 0 and scene archive
+//   sample_content glyph ARCHIVE0 SCENE       Glyph Mill's archive 0 and scene archive
 //   sample_content spoken ARCHIVE             the spoken-text probe's scene archive
 // Spoken sounds come from espeak-ng when it is installed, unless --tones is given.
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "tools/sample/chime_content.h"
 #include "tools/sample/critter_content.h"
 #include "tools/sample/nibble_content.h"
+#include "tools/sample/glyph_content.h"
 #include "tools/sample/paltile_content.h"
 #include "tools/sample/sample_font.h"
 #include "tools/sample/sample_sounds.h"
@@ -37,6 +39,7 @@ int Usage() {
                  "       sample_content weemid [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content chime [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content tally [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
+                 "       sample_content glyph [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content font FONTFILE\n"
                  "       sample_content spoken [--tones] ARCHIVE\n");
     return 2;
@@ -59,6 +62,7 @@ const Activity* FindActivity(const char* name) {
         {"weemid", WriteWeeMidArchives},
         {"chime", WriteChimeArchives},
         {"tally", WriteTallyArchives},
+        {"glyph", WriteGlyphArchives},
     };
     for (const Activity& activity : kActivities)
         if (std::strcmp(activity.name, name) == 0) return &activity;

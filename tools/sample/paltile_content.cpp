@@ -91,16 +91,11 @@ std::vector<uint8_t> Pause() {
     return std::vector<uint8_t>(11025 / 3, 128);
 }
 
-struct SoundText {
-    uint16_t id;
-    std::string text;
-};
-
-std::vector<SoundText> SpokenSounds() {
-    std::vector<SoundText> s;
+std::vector<SpokenText> SpokenSounds() {
+    std::vector<SpokenText> s;
     auto add = [&](int16_t id, const char* text) {
         if (id <= 0 || IsBlank(text)) return;
-        for (const SoundText& e : s)
+        for (const SpokenText& e : s)
             if (e.id == uint16_t(id)) return;
         s.push_back({uint16_t(id), text});
     };
@@ -119,11 +114,7 @@ std::vector<SoundText> SpokenSounds() {
 
 bool AddSound(ArchiveWriter& archive, uint16_t id, const std::vector<uint8_t>& samples,
               std::string* error) {
-    auto item = SoundItemOf(samples, error);
-    if (item && archive.Add("SND", uint16_t(kPalTileBase + id), std::move(*item), 0, error))
-        return true;
-    if (error) *error = "sound " + std::to_string(id) + ": " + *error;
-    return false;
+    return AddSoundItem(archive, uint16_t(kPalTileBase + id), samples, error);
 }
 
 bool AddSpot(ArchiveWriter& archive, std::vector<uint16_t>& ids, uint16_t id, PalTileRect r,
@@ -209,13 +200,8 @@ bool WritePalTileArchives(const std::string& archive0Path, const std::string& sc
         ok = AddSpot(scene, spots, uint16_t(30 + i), StickerRect(i), error);
     if (!ok || !scene.Add("SP#", kPalTileBase + 1, MakeSpotListItem(spots), 0, error)) return false;
 
-    const std::vector<SoundText> spoken = SpokenSounds();
-    std::vector<std::string> texts;
-    for (const SoundText& s : spoken)
-        texts.push_back(s.text);
-    const auto samples = SpeakAll(texts, speak, scenePath + ".speech");
-    for (size_t i = 0; i < spoken.size(); ++i)
-        if (!AddSound(scene, spoken[i].id, samples[i], error)) return false;
+    if (!AddSpokenSounds(scene, kPalTileBase, SpokenSounds(), speak, scenePath + ".speech", error))
+        return false;
     for (uint16_t blank : {21, 32})
         if (!AddSound(scene, blank, Pause(), error)) return false;
     if (!AddSound(scene, 1, EffectSamples(Effect::Pop), error) ||
