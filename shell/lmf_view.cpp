@@ -5,6 +5,7 @@
 #include "platform/afx/dc.h"
 #include "platform/win/device_context.h"
 #include "platform/win/input.h"
+#include "platform/win/message_queue.h"
 #include "platform/win/system_metrics.h"
 
 IMPLEMENT_DYNCREATE(CLmfView, CView)
@@ -58,6 +59,9 @@ void CLumenView::OnDraw(CDC* dc) {
 int CLumenView::OnCreate(LPCREATESTRUCT create) {
     if (CLmfView::OnCreate(create) == -1) return -1;
     SetTimer(kEngineTimerId, kEngineTimerInterval, nullptr);
+    // An idle program sleeps instead of waking for ticks that would do nothing.
+    lumen::platform::SetTimerQuietTest(m_hWnd, kEngineTimerId,
+                                       [] { return g_engine && g_engine->TickHasNothingToDo(); });
     return 0;
 }
 

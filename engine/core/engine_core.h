@@ -101,6 +101,10 @@ public:
     void Shutdown();
     void StartEngine();
     void Tick();
+    // Whether a tick now would change nothing: the engine has not started, or nothing waits for
+    // a tick (no scene tick, scanning, idle callback, return request, sound, stepping object or
+    // dirty rectangle). Reads no clock, so the program may ask it before it sleeps.
+    bool TickHasNothingToDo();
     int16_t HandleKey(UINT vk);
     void HandleClick(POINT point);
     void FrameClick(POINT point);

@@ -5,12 +5,14 @@
 #include "engine/core/lum_exception.h"
 #include "engine/core/scanner.h"
 #include "engine/ext/text_list.h"
+#include "engine/graphics/dirty_rect_list.h"
 #include "engine/graphics/lum_anim.h"
 #include "engine/graphics/lum_anim_list.h"
 #include "engine/graphics/movie_list.h"
 #include "engine/graphics/palette_item.h"
 #include "engine/graphics/spot_list.h"
 #include "engine/graphics/static_list.h"
+#include "engine/sound/sound_mixer.h"
 #include "platform/afx/dc.h"
 #include "platform/afx/win_app.h"
 #include "platform/win/blits.h"
@@ -133,6 +135,19 @@ void CEngineCore::Tick() {
         m_soundManager.Pump();
         AnimateFrame();
     }
+}
+
+bool CEngineCore::TickHasNothingToDo() {
+    if (!m_running) return true;
+    if (m_backRequest) return false;
+    if (m_sceneTable && !m_leaving && !m_entering && !m_inOptions) {
+        if (m_sceneTable->onTick) return false;
+        if (m_scanner && m_scanner->IsActive()) return false;
+        if (m_idleList && m_idleList->Count() != 0) return false;
+    }
+    if (g_soundMixer.IsPlaying() || !g_soundMixer.AreAllChannelsIdle()) return false;
+    if (m_animList && !m_animList->AtRest()) return false;
+    return !m_dirtyList || m_dirtyList->IsEmpty();
 }
 
 void CEngineCore::AnimateFrame() {

@@ -120,6 +120,13 @@ int16_t CLumAnimList::GetState() const {
     return waiting ? -2 : endless ? -1 : 1;
 }
 
+bool CLumAnimList::AtRest() const {
+    return std::all_of(m_anims.begin(), m_anims.end(), [](const CLumAnim* anim) {
+        const int16_t state = anim->GetState();
+        return state == 1 || state == -2;
+    });
+}
+
 int16_t CLumAnimList::RunToEnd() {
     int16_t state;
     while ((state = GetState()) == 0)

@@ -37,6 +37,8 @@ public:
     // 1 for an empty list or when every object has ended; 0 while one runs; -2 while one waits for
     // a signal; -1 when one never ends.
     int16_t GetState() const;
+    // Every object has ended or waits for a signal: a step would change nothing.
+    bool AtRest() const;
     // Steps the whole list, without rendering, until its state is no longer 0; answers that state.
     int16_t RunToEnd();
     // Every object runs nothing more of its program (CLumAnim::Finish), head to tail.

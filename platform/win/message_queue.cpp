@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -98,12 +99,53 @@ Timer* DueTimer(ThreadQueue& q, HWND filter, UINT first, UINT last, uint64_t now
     return best;
 }
 
-uint64_t NextTimerDue(ThreadQueue& q) {
+// A timer by its window and id (the same id may be set again while the thread waits).
+struct TimerKey {
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    bool (*quiet)() = nullptr;
+    bool Is(const Timer& t) const { return t.hwnd == hwnd && t.id == id && t.quiet == quiet; }
+};
+
+std::atomic<bool> g_quietOnVirtualClock{false};
+
+// The timers whose ticks would find nothing to do now; they are asked without the queue's lock.
+std::vector<TimerKey> QuietTimers(ThreadQueue& q) {
+    std::vector<TimerKey> asked;
+    {
+        std::lock_guard lock(q.mutex);
+        for (const Timer& t : q.timers)
+            if (t.quiet) asked.push_back(TimerKey{t.hwnd, t.id, t.quiet});
+    }
+    if (asked.empty()) return asked;
+    if (!g_quietOnVirtualClock.load() &&
+        dynamic_cast<lumen::backend::VirtualClock*>(&lumen::backend::CurrentClock()))
+        return {};
+    std::erase_if(asked, [](const TimerKey& key) { return !key.quiet(); });
+    return asked;
+}
+
+bool IsAmong(const Timer& t, const std::vector<TimerKey>& keys) {
+    return std::any_of(keys.begin(), keys.end(), [&](const TimerKey& key) { return key.Is(t); });
+}
+
+uint64_t NextTimerDue(ThreadQueue& q, const std::vector<TimerKey>& sleeping) {
     std::lock_guard lock(q.mutex);
     uint64_t next = 0;
     for (const Timer& t : q.timers)
-        if (next == 0 || t.due < next) next = t.due;
+        if (!IsAmong(t, sleeping) && (next == 0 || t.due < next)) next = t.due;
     return next;
+}
+
+// After a wait that let the sleeping timers' ticks pass: each moves on along its beat to the
+// first time that has not passed (nothing ran meanwhile, so those ticks had nothing to do).
+void CatchUpSleepingTimers(ThreadQueue& q, const std::vector<TimerKey>& sleeping) {
+    if (sleeping.empty()) return;
+    const uint64_t now = lumen::backend::CurrentClock().PeekMs();
+    std::lock_guard lock(q.mutex);
+    for (Timer& t : q.timers)
+        if (IsAmong(t, sleeping) && t.due < now)
+            t.due += (now - t.due + t.interval - 1) / t.interval * t.interval;
 }
 
 // A message for a window that is gone.
@@ -188,7 +230,9 @@ void WaitForMessages(ThreadQueue& q) {
         // Notices that came since the program last looked are looked at before time passes.
         if (DeliverWaitingNotices()) return;
         PresentIfDue(q, true);
-        lumen::backend::CurrentBackend().WaitForInput(NextTimerDue(q));
+        const std::vector<TimerKey> sleeping = QuietTimers(q);
+        lumen::backend::CurrentBackend().WaitForInput(NextTimerDue(q, sleeping));
+        CatchUpSleepingTimers(q, sleeping);
     } else {
         std::unique_lock lock(q.mutex);
         q.wake.wait_for(lock, std::chrono::milliseconds(10));
@@ -330,6 +374,23 @@ void StartInterprogramMessages() {
         }
         WakeQueue(q);
     });
+}
+
+BOOL SetTimerQuietTest(HWND hwnd, UINT_PTR id, bool (*quiet)()) {
+    ThreadQueue* q = &CurrentQueue();
+    if (hwnd)
+        if (Window* w = FindOwnWindow(hwnd)) q = w->queue;
+    std::lock_guard lock(q->mutex);
+    for (Timer& t : q->timers)
+        if (t.hwnd == hwnd && t.id == id) {
+            t.quiet = quiet;
+            return TRUE;
+        }
+    return FALSE;
+}
+
+void LetQuietTimersSleepOnTheVirtualClockForTest(bool sleep) {
+    g_quietOnVirtualClock.store(sleep);
 }
 
 }  // namespace lumen::platform

@@ -41,6 +41,19 @@ void WakeQueue(ThreadQueue& queue);
 // Removes every timer of a window (when it is destroyed).
 void KillWindowTimers(HWND hwnd);
 
+// Lets the UI thread sleep through the ticks of a window's timer that would find nothing to do.
+// Before the thread waits it asks quiet(); while the answer is yes the wait is not ended for the
+// timer, and when the thread wakes for anything else the timer's next tick is the first time on
+// its beat that has not passed, as if the ticks in between had come and gone (a tick due at the
+// very time of the wake comes after the news, as a due timer follows other messages). quiet runs
+// on the timer's thread between messages; it must not change anything nor read the clock.
+// Only on the real clock: on the virtual clock every read moves time on (so that busy-waits end),
+// so ticks let pass could move later times; there every tick is taken unless a test asks
+// otherwise. SetTimer on the same id makes it an ordinary timer again. FALSE when there is no
+// such timer.
+BOOL SetTimerQuietTest(HWND hwnd, UINT_PTR id, bool (*quiet)());
+void LetQuietTimersSleepOnTheVirtualClockForTest(bool sleep);
+
 // Answers the messages that other threads and programs sent to this thread.
 void ServeSentMessages();
 

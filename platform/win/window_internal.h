@@ -67,6 +67,7 @@ struct Timer {
     UINT interval = 0;
     uint64_t due = 0;
     TIMERPROC proc = nullptr;
+    bool (*quiet)() = nullptr;  // see SetTimerQuietTest
 };
 
 // One per thread that has windows or reads messages.

@@ -176,6 +176,10 @@ protected:
         PatBlt(dc, 0, 0, kWidth, kHeight, BLACKNESS);
         ReleaseDC(nullptr, dc);
     }
+    static std::vector<uint8_t> WholeScreen() {
+        const lumen::backend::Screen& screen = lumen::backend::TheScreen();
+        return {screen.Indices(), screen.Indices() + size_t(screen.Pitch()) * screen.Height()};
+    }
     static int NonBlackPixels() {
         int count = 0;
         for (int y = 0; y < kHeight; ++y)
@@ -468,6 +472,70 @@ TEST_F(SceneTest, TheSceneTickRunsOncePerSixtiethAndABackRequestIsServedAtTheNex
     EXPECT_EQ(module.CurrentScene(), 2);
     EXPECT_EQ(g_calls.ticks, before);  // the request keeps the scene tick from running
     EXPECT_FALSE(module.BackRequested());
+}
+
+// A program may sleep through a tick only when the tick would change nothing; each thing that a
+// tick moves on keeps it awake while it lasts.
+TEST_F(SceneTest, ATickHasNothingToDoOnlyWhileNothingWaitsForOne) {
+    ArchiveWriter w = SceneArchive(2);
+    w.Add("SND", 2100, Tone(11025));
+    Write(2, w);
+    g_tables[2].onTick = nullptr;
+    EXPECT_TRUE(module.TickHasNothingToDo());  // before the start a tick returns at once
+    Start();
+    const RECT corner{0, 0, 8, 8};
+    struct Case {
+        const char* what;
+        std::function<void()> make, undo;
+        bool nothingToDo;
+    };
+    // An object with a program after its picture, a tick after it came (drawn, first steps
+    // taken).
+    CLumAnim* anim = nullptr;
+    auto addObject = [&](std::vector<std::pair<int16_t, int32_t>> program) {
+        return [&, program] {
+            anim = AddAnimAt(40, 40, 5);
+            for (auto [opcode, operand] : program)
+                AnimAddInstr(anim, opcode, operand);
+            windowing.Advance(20);
+            module.Tick();
+        };
+    };
+    const Case cases[] = {
+        {"a quiet scene", [] {}, [] {}, true},
+        {"an object at the end of its program", addObject({}), [&] { RemoveAnim(anim); }, true},
+        {"an object waiting for a signal", addObject({{OpWaitSignal, 3}}),
+         [&] { RemoveAnim(anim); }, true},
+        {"a moving object",
+         addObject({{OpMoveBy, AnimPackHalves(1, 0)}, {OpYield, 0}, {OpRestart, 0}}),
+         [&] { RemoveAnim(anim); }, false},
+        {"an object in a delay", addObject({{OpDelay, 30}, {OpMoveBy, AnimPackHalves(1, 0)}}),
+         [&] { RemoveAnim(anim); }, false},
+        {"the scene's tick", [] { g_tables[2].onTick = [] {}; },
+         [] { g_tables[2].onTick = nullptr; }, false},
+        {"an idle callback", [&] { module.IdleList()->Add([] {}, 10); },
+         [&] { module.IdleList()->RemoveAll(); }, false},
+        {"a dirty rectangle", [&] { module.AddDirtyRect(&corner); },
+         [&] { module.RemoveDirtyRect(nullptr); }, false},
+        {"a sound playing", [] { PlaySoundOnChannel(2100, 1); }, [] { StopAllSounds(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        EXPECT_EQ(module.TickHasNothingToDo(), c.nothingToDo);
+        if (c.nothingToDo) {
+            // A tick now indeed leaves everything as it was.
+            const std::vector<uint8_t> before = WholeScreen();
+            windowing.Advance(20);
+            module.Tick();
+            EXPECT_EQ(WholeScreen(), before);
+            EXPECT_TRUE(module.TickHasNothingToDo());
+        }
+        c.undo();
+        windowing.Advance(20);
+        module.Tick();
+    }
+    EXPECT_TRUE(module.TickHasNothingToDo());
 }
 
 TEST_F(SceneTest, ClicksTakeTheirRoad) {

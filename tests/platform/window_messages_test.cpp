@@ -154,6 +154,53 @@ TEST(WindowMessages, GetMessageWaitsOnTheClockForTheNextTimer) {
     EXPECT_GE(lumen::backend::CurrentClock().NowMs() - before, 55u);
 }
 
+// A timer whose ticks would do nothing (here: until the first click) lets the program sleep: no
+// tick wakes it, and after what did wake it the ticks keep their beat (55 ms from when the timer
+// was set). On the virtual clock that is only so when a test asks for it.
+TEST(WindowMessages, AQuietTimerLetsTheProgramSleepAndKeepsItsBeat) {
+    struct Case {
+        const char* script;
+        bool sleepOnVirtualClock;
+        std::vector<std::pair<UINT, DWORD>> expected;  // message and its time after SetTimer
+    };
+    const Case cases[] = {
+        {"wait 200\nclick 5 5\nwait 1000\n", true, {{WM_LBUTTONDOWN, 200}, {WM_TIMER, 220}}},
+        // A tick due at the very time of the click comes after it.
+        {"wait 220\nclick 5 5\nwait 1000\n", true, {{WM_LBUTTONDOWN, 220}, {WM_TIMER, 220}}},
+        {"wait 200\nclick 5 5\nwait 1000\n",
+         false,
+         {{WM_TIMER, 55},
+          {WM_TIMER, 110},
+          {WM_TIMER, 165},
+          {WM_LBUTTONDOWN, 200},
+          {WM_TIMER, 220}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        WindowingTest t(c.script);
+        lumen::platform::LetQuietTimersSleepOnTheVirtualClockForTest(c.sleepOnVirtualClock);
+        HWND hwnd = MakeTopLevel();
+        const DWORD start = DWORD(lumen::backend::CurrentClock().PeekMs());
+        ASSERT_EQ(SetTimer(hwnd, 1, 55, nullptr), 1u);
+        EXPECT_TRUE(lumen::platform::SetTimerQuietTest(hwnd, 1, [] {
+            for (const RecordedMessage& m : Recorded())
+                if (m.message == WM_LBUTTONDOWN) return false;
+            return true;
+        }));
+        std::vector<std::pair<UINT, DWORD>> got;
+        MSG msg;
+        while (got.empty() || got.back().first != WM_TIMER || got.size() < c.expected.size()) {
+            ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+            if (msg.message == WM_TIMER || msg.message == WM_LBUTTONDOWN)
+                got.emplace_back(msg.message, msg.time - start);
+            DispatchMessage(&msg);
+        }
+        lumen::platform::LetQuietTimersSleepOnTheVirtualClockForTest(false);
+        EXPECT_EQ(got, c.expected);
+    }
+    EXPECT_FALSE(lumen::platform::SetTimerQuietTest(nullptr, 99, nullptr));
+}
+
 TEST(WindowMessages, QuitComesAfterPostedMessages) {
     WindowingTest t;
     HWND hwnd = MakeTopLevel(WS_POPUP);
