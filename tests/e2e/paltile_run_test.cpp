@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using lumen::test::ChangedPixels;
-using lumen::test::ProgramFolder;
+using lumen::test::CopyFromProgramFolder;
 using lumen::test::ProgramRunner;
 using lumen::test::SoundIds;
 using lumen::test::TempFolder;
@@ -69,8 +69,7 @@ double InkedShare(const std::string& pdf, const std::string& out) {
 
 TEST(PalTileRun, ACardOfEachKindGreetedDecoratedAndPrinted) {
     TempFolder programs;
-    for (const char* name : {"PalTile", "PalTile0.res", "PalTile4.res", "CRVNFNT1.FON"})
-        fs::copy_file(ProgramFolder() + "/" + name, programs.File(name));
+    CopyFromProgramFolder(programs, {"PalTile", "PalTile0.res", "PalTile4.res", "CRVNFNT1.FON"});
     TempHome home;
     const std::string script =
         "wait 9000\nscreenshot " + home.File("birthday.png") + "\n" + kDragSticker + kPicture +
@@ -82,8 +81,7 @@ TEST(PalTileRun, ACardOfEachKindGreetedDecoratedAndPrinted) {
         home.File("party.png") + "\n" + kPrintSheet + "wait 3000\n" + kLeave + "wait 3000\n";
     home.Write("script", script);
     ProgramRunner runner(home.Path());
-    const int id =
-        runner.Start(programs.File("PalTile"), {}, {{"LUMEN_SCRIPT", home.File("script")}});
+    const int id = runner.StartScripted(programs.File("PalTile"), home.File("script"));
     EXPECT_EQ(runner.Wait(id), 0);
     const std::vector<std::string> events = runner.EventsOf("PalTile");
     EXPECT_EQ(events.back(), "exit 0");

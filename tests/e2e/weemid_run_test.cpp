@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,13 +14,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using lumen::test::ChangedPixels;
-using lumen::test::ProgramFolder;
+using lumen::test::CopyFromProgramFolder;
 using lumen::test::ProgramRunner;
+using lumen::test::SoundIds;
 using lumen::test::TempFolder;
 using lumen::test::TempHome;
-using lumen::test::SoundIds;
 
 // Screen points: the scene's origin is (64, 69).
 const char* const kTween = "click 233 319\n";
@@ -41,13 +39,12 @@ bool Has(const std::vector<int>& sounds, std::initializer_list<int> any) {
 
 // Starts the activity: on its own for now; from the lobby once the lobby starts activities.
 int StartActivity(ProgramRunner& runner, const TempFolder& programs, const std::string& script) {
-    return runner.Start(programs.File("WeeMid"), {}, {{"LUMEN_SCRIPT", script}});
+    return runner.StartScripted(programs.File("WeeMid"), script);
 }
 
 TEST(WeeMidRun, TweenTriesThingsOnTheGridIsShuffledAQuestionIsAnsweredAndItLeaves) {
     TempFolder programs;
-    for (const char* name : {"WeeMid", "WeeMid0.res", "WeeMid3.res", "CRVNFNT1.FON"})
-        fs::copy_file(ProgramFolder() + "/" + name, programs.File(name));
+    CopyFromProgramFolder(programs, {"WeeMid", "WeeMid0.res", "WeeMid3.res", "CRVNFNT1.FON"});
     TempHome home;
     auto shot = [&](const char* name) { return "screenshot " + home.File(name) + "\n"; };
     // Question mode: every cubby in turn, so that whoever is asked finds an item of its size.

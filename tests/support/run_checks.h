@@ -13,6 +13,10 @@ namespace lumen::test {
 // The ids of the trace's "sound" events from event number from on, in order.
 std::vector<int> SoundIds(const std::vector<std::string>& events, size_t from = 0);
 
+// Whether the sounds hold the run, one after another, from position *from on; *from then moves
+// past it.
+bool HoldsRun(const std::vector<int>& sounds, const std::vector<int>& run, size_t* from);
+
 // The pixels that differ between two screenshots of the same size inside the rectangle (right and
 // bottom exclusive).
 int ChangedPixels(const lumen::backend::PngImage& a, const lumen::backend::PngImage& b, int left,
