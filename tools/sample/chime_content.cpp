@@ -125,18 +125,13 @@ std::vector<Spoken> SpokenSounds() {
 
 bool AddSound(ArchiveWriter& archive, uint16_t id, const std::vector<uint8_t>& samples,
               std::string* error) {
-    auto item = SoundItemOf(samples, error);
-    if (item && archive.Add("SND", uint16_t(kBase + id), std::move(*item), 0, error)) return true;
-    if (error) *error = "sound " + std::to_string(id) + ": " + *error;
-    return false;
+    return AddSoundItem(archive, uint16_t(kBase + id), samples, error);
 }
 
 bool AddSpot(ArchiveWriter& archive, std::vector<uint16_t>& ids, uint16_t id, ChimeRect r,
              std::string* error) {
-    ids.push_back(uint16_t(kBase + id));
-    return archive.Add("SPT", uint16_t(kBase + id),
-                       MakeSpotItem(r.left, r.top, int16_t(r.right - 1), int16_t(r.bottom - 1)), 0,
-                       error);
+    return AddSpotItem(archive, ids, uint16_t(kBase + id), r.left, r.top, int16_t(r.right - 1),
+                       int16_t(r.bottom - 1), error);
 }
 
 }  // namespace

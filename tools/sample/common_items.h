@@ -31,6 +31,11 @@ bool AddPicture(ArchiveWriter& archive, uint16_t id, const Canvas& picture, std:
 bool AddSoundItem(ArchiveWriter& archive, uint16_t id, const std::vector<uint8_t>& samples,
                   std::string* error);
 
+// Adds a 'SPT' item for the rectangle (right and bottom inclusive) and appends its id to ids, the
+// scene's spot list.
+bool AddSpotItem(ArchiveWriter& archive, std::vector<uint16_t>& ids, uint16_t id, int16_t left,
+                 int16_t top, int16_t right, int16_t bottom, std::string* error);
+
 // A text to be spoken as the sound of the scene's short id.
 struct SpokenText {
     uint16_t id;

@@ -129,10 +129,8 @@ bool AddSound(ArchiveWriter& archive, uint16_t id, const std::vector<uint8_t>& s
 
 bool AddSpot(ArchiveWriter& archive, std::vector<uint16_t>& ids, uint16_t id, GlyphRect r,
              std::string* error) {
-    ids.push_back(uint16_t(kGlyphBase + id));
-    return archive.Add("SPT", uint16_t(kGlyphBase + id),
-                       MakeSpotItem(r.left, r.top, int16_t(r.right - 1), int16_t(r.bottom - 1)), 0,
-                       error);
+    return AddSpotItem(archive, ids, uint16_t(kGlyphBase + id), r.left, r.top, int16_t(r.right - 1),
+                       int16_t(r.bottom - 1), error);
 }
 
 }  // namespace

@@ -119,9 +119,8 @@ bool AddSound(ArchiveWriter& archive, uint16_t id, const std::vector<uint8_t>& s
 
 bool AddSpot(ArchiveWriter& archive, std::vector<uint16_t>& ids, uint16_t id, PalTileRect r,
              std::string* error) {
-    ids.push_back(uint16_t(kPalTileBase + id));
-    return archive.Add("SPT", uint16_t(kPalTileBase + id),
-                       MakeSpotItem(r.left, r.top, r.right, r.bottom), 0, error);
+    return AddSpotItem(archive, ids, uint16_t(kPalTileBase + id), r.left, r.top, r.right, r.bottom,
+                       error);
 }
 
 }  // namespace
