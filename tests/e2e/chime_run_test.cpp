@@ -136,12 +136,10 @@ TEST(ChimeRun, ARhymeFilledTheReminderAndThreeWrongPicks) {
     // The screen: a lit word while the line was read; the first picture gone at the end and the
     // second still there.
     lumen::backend::PngImage reading, filled, question, taken;
-    std::string error;
-    for (auto [name, image] : {std::pair{"reading.png", &reading},
-                               {"filled.png", &filled},
-                               {"question.png", &question},
-                               {"taken.png", &taken}})
-        ASSERT_TRUE(lumen::backend::ReadPng(home.File(name), image, &error)) << name << error;
+    ASSERT_TRUE(lumen::test::ReadScreenshots(home.Path(), {{"reading.png", &reading},
+                                                           {"filled.png", &filled},
+                                                           {"question.png", &question},
+                                                           {"taken.png", &taken}}));
     EXPECT_GT(ChangedPixels(reading, filled, 120, 310, 610, 400), 20) << "a lit word of the line";
     EXPECT_GT(ChangedPixels(question, taken, 86, 38, 178, 120), 1000)
         << "the first picture taken away";

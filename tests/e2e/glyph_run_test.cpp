@@ -136,13 +136,11 @@ TEST(GlyphRun, LettersExploredThenAQuestionAnsweredWronglyThriceAndRight) {
         << ::testing::PrintToString(sounds);
 
     lumen::backend::PngImage start, apple, second, blanked, again;
-    std::string error;
-    for (auto [name, image] : {std::pair{"start.png", &start},
-                               {"apple.png", &apple},
-                               {"second.png", &second},
-                               {"blanked.png", &blanked},
-                               {"again.png", &again}})
-        ASSERT_TRUE(lumen::backend::ReadPng(home.File(name), image, &error)) << name << error;
+    ASSERT_TRUE(lumen::test::ReadScreenshots(home.Path(), {{"start.png", &start},
+                                                           {"apple.png", &apple},
+                                                           {"second.png", &second},
+                                                           {"blanked.png", &blanked},
+                                                           {"again.png", &again}}));
     EXPECT_GT(lumen::test::ChangedPixels(start, apple, 314, 6, 434, 126), 2000)
         << "the apple's picture";
     EXPECT_GT(lumen::test::ChangedPixels(start, apple, 200, 205, 440, 232), 100)

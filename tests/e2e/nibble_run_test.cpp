@@ -105,13 +105,11 @@ TEST(NibbleRun, ExploreSnapsAPieceTheEyesFollowAndQuestionHintsThenFills) {
 
     // The screen: the circle's slot filled in; the guide looking right, left and down.
     lumen::backend::PngImage start, snapped, right_, left, down;
-    std::string error;
-    for (auto [name, image] : {std::pair{"start.png", &start},
-                               {"snapped.png", &snapped},
-                               {"right.png", &right_},
-                               {"left.png", &left},
-                               {"down.png", &down}})
-        ASSERT_TRUE(lumen::backend::ReadPng(home.File(name), image, &error)) << name << error;
+    ASSERT_TRUE(lumen::test::ReadScreenshots(home.Path(), {{"start.png", &start},
+                                                           {"snapped.png", &snapped},
+                                                           {"right.png", &right_},
+                                                           {"left.png", &left},
+                                                           {"down.png", &down}}));
     EXPECT_GT(Changed(start, snapped, kCircleSlot), 1000) << "the silhouette filled in";
     EXPECT_GT(Changed(right_, left, kGuideRect), 20) << "the eyes turned";
     EXPECT_GT(Changed(left, down, kGuideRect), 20) << "the eyes turned";

@@ -126,14 +126,12 @@ TEST(PalTileRun, ACardOfEachKindGreetedDecoratedAndPrinted) {
     // The screen: the sticker and the picture on the birthday card; the first word of hello lit
     // while it was read; a different card for each kind.
     lumen::backend::PngImage birthday, decorated, taken, reading, hello, party;
-    std::string error;
-    for (auto [name, image] : {std::pair{"birthday.png", &birthday},
-                               {"decorated.png", &decorated},
-                               {"taken.png", &taken},
-                               {"reading.png", &reading},
-                               {"hello.png", &hello},
-                               {"party.png", &party}})
-        ASSERT_TRUE(lumen::backend::ReadPng(home.File(name), image, &error)) << name << error;
+    ASSERT_TRUE(lumen::test::ReadScreenshots(home.Path(), {{"birthday.png", &birthday},
+                                                           {"decorated.png", &decorated},
+                                                           {"taken.png", &taken},
+                                                           {"reading.png", &reading},
+                                                           {"hello.png", &hello},
+                                                           {"party.png", &party}}));
     EXPECT_GT(ChangedPixels(birthday, decorated, 353, 126, 383, 156), 100) << "the star in cell 1";
     EXPECT_GT(ChangedPixels(birthday, decorated, 431, 96, 521, 186), 1000)
         << "the picture in cell 2";

@@ -134,14 +134,12 @@ TEST(TallyRun, CountingInTwoRangesThenAQuestionAnsweredWronglyTwice) {
         expect({5601, 5122, 5540 + wrong, 5123, 5720 + n}, "a wrong answer");
 
     lumen::backend::PngImage start, three, range, twenty, asking, taken;
-    std::string error;
-    for (auto [name, image] : {std::pair{"start.png", &start},
-                               {"three.png", &three},
-                               {"range.png", &range},
-                               {"twenty.png", &twenty},
-                               {"asking.png", &asking},
-                               {"taken.png", &taken}})
-        ASSERT_TRUE(lumen::backend::ReadPng(home.File(name), image, &error)) << name << error;
+    ASSERT_TRUE(lumen::test::ReadScreenshots(home.Path(), {{"start.png", &start},
+                                                           {"three.png", &three},
+                                                           {"range.png", &range},
+                                                           {"twenty.png", &twenty},
+                                                           {"asking.png", &asking},
+                                                           {"taken.png", &taken}}));
     // Three objects in the middle of the first row, nothing on the others.
     for (int j = 0; j < 10; ++j) {
         if (j >= 3 && j <= 5)

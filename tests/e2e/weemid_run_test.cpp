@@ -78,15 +78,13 @@ TEST(WeeMidRun, TweenTriesThingsOnTheGridIsShuffledAQuestionIsAnsweredAndItLeave
         << "an answer praised: " << all;
 
     lumen::backend::PngImage explore, chosen, fits, small, shuffled, question, answered;
-    std::string error;
-    for (auto [name, image] : {std::pair{"explore.png", &explore},
-                               {"chosen.png", &chosen},
-                               {"fits.png", &fits},
-                               {"small.png", &small},
-                               {"shuffled.png", &shuffled},
-                               {"question.png", &question},
-                               {"answered.png", &answered}})
-        ASSERT_TRUE(lumen::backend::ReadPng(home.File(name), image, &error)) << name << error;
+    ASSERT_TRUE(lumen::test::ReadScreenshots(home.Path(), {{"explore.png", &explore},
+                                                           {"chosen.png", &chosen},
+                                                           {"fits.png", &fits},
+                                                           {"small.png", &small},
+                                                           {"shuffled.png", &shuffled},
+                                                           {"question.png", &question},
+                                                           {"answered.png", &answered}}));
     // Tween's legs (screen 196-270, 331-409) dressed, then in the too-small item.
     EXPECT_GT(ChangedPixels(chosen, fits, 196, 331, 270, 409), 300) << "Tween dressed";
     EXPECT_GT(ChangedPixels(fits, small, 196, 331, 270, 409), 300) << "another item on Tween";

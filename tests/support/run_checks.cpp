@@ -18,6 +18,17 @@ bool HoldsRun(const std::vector<int>& sounds, const std::vector<int>& run, size_
     return true;
 }
 
+::testing::AssertionResult ReadScreenshots(
+    const std::string& folder,
+    std::initializer_list<std::pair<const char*, lumen::backend::PngImage*>> shots) {
+    for (const auto& [name, image] : shots) {
+        std::string error;
+        if (!lumen::backend::ReadPng(folder + "/" + name, image, &error))
+            return ::testing::AssertionFailure() << name << error;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 int ChangedPixels(const lumen::backend::PngImage& a, const lumen::backend::PngImage& b, int left,
                   int top, int right, int bottom) {
     const int stride = a.indexed ? 1 : 3;
