@@ -53,6 +53,18 @@ bool AddPicture(ArchiveWriter& archive, uint16_t id, const Canvas& picture, std:
     return item && archive.Add("SPR", id, std::move(*item), 0, error);
 }
 
+bool AddScenePicture(ArchiveWriter& archive, uint16_t base, int id, const Canvas& picture,
+                     std::string* error) {
+    if (AddPicture(archive, uint16_t(base + id), picture, error)) return true;
+    if (error) *error = "picture " + std::to_string(id) + ": " + *error;
+    return false;
+}
+
+HotspotRecord HighlightHotspot() {
+    const Canvas highlight = HighlightPicture();
+    return {1, int16_t(highlight.Width() / 2), int16_t(highlight.Height() / 2)};
+}
+
 bool AddSoundItem(ArchiveWriter& archive, uint16_t id, const std::vector<uint8_t>& samples,
                   std::string* error) {
     auto item = SoundItemOf(samples, error);

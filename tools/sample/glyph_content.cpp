@@ -146,11 +146,7 @@ bool WriteGlyphArchives(const std::string& archive0Path, const std::string& scen
     if (!palette || !scene.Add("PAL", kGlyphBase, std::move(*palette), 0, error)) return false;
     if (!scene.Add("PNT", kGlyphBase, MakePointItem(kGlyphOriginX, kGlyphOriginY), 0, error))
         return false;
-    const Canvas highlight = HighlightPicture();
-    if (!scene.Add(
-            "HT#", kGlyphBase,
-            MakeHotspotItem({{1, int16_t(highlight.Width() / 2), int16_t(highlight.Height() / 2)}}),
-            0, error))
+    if (!scene.Add("HT#", kGlyphBase, MakeHotspotItem({HighlightHotspot()}), 0, error))
         return false;
 
     struct Picture {
@@ -179,10 +175,7 @@ bool WriteGlyphArchives(const std::string& archive0Path, const std::string& scen
     pictures.push_back({910, ControlButtonPicture(Control::Leave, false)});
     pictures.push_back({911, ControlButtonPicture(Control::Leave, true)});
     for (const Picture& p : pictures)
-        if (!AddPicture(scene, uint16_t(kGlyphBase + p.id), p.canvas, error)) {
-            if (error) *error = "picture " + std::to_string(p.id) + ": " + *error;
-            return false;
-        }
+        if (!AddScenePicture(scene, kGlyphBase, p.id, p.canvas, error)) return false;
 
     std::vector<std::string> pairs;
     for (char c = 'A'; c <= 'Z'; ++c)

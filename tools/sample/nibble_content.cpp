@@ -122,9 +122,7 @@ bool WriteNibbleArchives(const std::string& archive0Path, const std::string& sce
     // The guide of Question mode stands with its eyes at (274, 390) when placed at (237, 384):
     // its pictures are placed by a point above their top-left corner. The scan highlight is
     // placed by its centre.
-    const Canvas highlight = HighlightPicture();
-    std::vector<HotspotRecord> hotspots = {
-        {1, int16_t(highlight.Width() / 2), int16_t(highlight.Height() / 2)}};
+    std::vector<HotspotRecord> hotspots = {HighlightHotspot()};
     const int16_t guideHotY = int16_t(kGuideEyeY - (390 - 384));
     for (int16_t id = 12; id <= 22; ++id)
         hotspots.push_back({id, int16_t(kGuideEyeX - (274 - 237)), guideHotY});
@@ -164,10 +162,7 @@ bool WriteNibbleArchives(const std::string& archive0Path, const std::string& sce
     pictures.push_back({314, ControlButtonPicture(Control::Print, false)});
     pictures.push_back({315, ControlButtonPicture(Control::Print, true)});
     for (const Picture& p : pictures)
-        if (!AddPicture(scene, uint16_t(kNibbleBase + p.id), p.canvas, error)) {
-            if (error) *error = "picture " + std::to_string(p.id) + ": " + *error;
-            return false;
-        }
+        if (!AddScenePicture(scene, kNibbleBase, p.id, p.canvas, error)) return false;
 
     const NibbleRect rects[6] = {NibbleLevelRect(1), NibbleLevelRect(2), NibbleLevelRect(3),
                                  kNibbleGuideRest,   kNibbleTray,        kNibbleFrame};

@@ -129,10 +129,7 @@ bool WriteTallyArchives(const std::string& archive0Path, const std::string& scen
 
     std::vector<HotspotRecord> hotspots;
     for (const Picture& p : ScenePictures()) {
-        if (!AddPicture(scene, uint16_t(kTallyBase + p.id), p.canvas, error)) {
-            if (error) *error = "picture " + std::to_string(p.id) + ": " + *error;
-            return false;
-        }
+        if (!AddScenePicture(scene, kTallyBase, p.id, p.canvas, error)) return false;
         if (p.hotX || p.hotY) hotspots.push_back({int16_t(p.id), int16_t(p.hotX), int16_t(p.hotY)});
     }
     if (!scene.Add("HT#", kTallyBase, MakeHotspotItem(hotspots), 0, error)) return false;

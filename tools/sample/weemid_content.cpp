@@ -203,10 +203,7 @@ bool WriteWeeMidArchives(const std::string& archive0Path, const std::string& sce
     std::vector<HotspotRecord> hotspots;
     for (const auto& [id, draw] : pictures) {
         const PlacedPicture picture = draw();
-        if (!AddPicture(scene, uint16_t(kBase + id), picture.canvas, error)) {
-            if (error) *error = "picture " + std::to_string(id) + ": " + *error;
-            return false;
-        }
+        if (!AddScenePicture(scene, kBase, id, picture.canvas, error)) return false;
         if (picture.hotX || picture.hotY)
             hotspots.push_back({int16_t(id), int16_t(picture.hotX), int16_t(picture.hotY)});
     }
