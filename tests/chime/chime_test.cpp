@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -17,61 +16,38 @@
 #include "engine/core/engine_api.h"
 #include "engine/core/engine_core.h"
 #include "engine/core/idle_list.h"
-#include "engine/core/loaded_item_list.h"
 #include "engine/core/res_mgr.h"
 #include "engine/core/scanner.h"
 #include "engine/ext/oan_table.h"
 #include "engine/ext/string_list.h"
 #include "engine/ext/text.h"
 #include "engine/ext/text_api.h"
-#include "engine/graphics/dib_g.h"
-#include "platform/win/process.h"
 #include "platform/win/timing.h"
-#include "tests/support/windowing.h"
+#include "tests/support/sample_activity.h"
 #include "tools/archive/scene_items.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct TimedSound {
     uint32_t ms;
     int id;
 };
 
-class ChimeTest : public ::testing::Test {
+class ChimeTest : public lumen::test::SampleActivityTest<CChimeModule> {
 protected:
     void SetUp() override {
-        TheLoadedItemList().RemoveAll();
-        CDibG::ShutdownDisplay();
-        CDibG::SetupDisplay(nullptr, 1, 0);
-        const std::string prog = windowing.Home().File("prog");
-        fs::create_directories(prog);
-        for (const char* name : {"Chime0.res", "Chime3.res", "CRVNFNT1.FON"})
-            fs::copy_file(std::string(LUMEN_SAMPLE_FOLDER) + "/" + name, prog + "/" + name);
-        lumen::platform::SetProcessForTest(prog + "/Chime", {});
-        module = std::make_unique<CChimeModule>();
-        module->InitEngine();
-        module->StartEngine();
-        ASSERT_EQ(module->CurrentSceneTable(), &ChimeSceneTable);
+        Prepare("Chime", {"Chime0.res", "Chime3.res", "CRVNFNT1.FON"});
+        Enter(ChimeSceneTable);
         ASSERT_NE(Chime().line, nullptr);
     }
-    void TearDown() override {
-        if (module) module->Shutdown();
-        module.reset();
-        CDibG::ShutdownDisplay();
+    // The sounds played since the mark, also with the millisecond time they started at.
+    void Mark() {
+        MarkSounds();
+        m_timedMark = Traced().size();
     }
-    // The sounds played since the mark, with the millisecond time they started at.
-    void Mark() { m_mark = Traced().size(); }
     std::vector<TimedSound> TimedSoundsSinceMark() {
         const std::vector<TimedSound> all = Traced();
-        return {all.begin() + long(m_mark), all.end()};
-    }
-    std::vector<int> SoundsSinceMark() {
-        std::vector<int> ids;
-        for (const TimedSound& s : TimedSoundsSinceMark())
-            ids.push_back(s.id);
-        return ids;
+        return {all.begin() + long(m_timedMark), all.end()};
     }
     std::vector<TimedSound> Traced() {
         std::vector<TimedSound> sounds;
@@ -95,9 +71,7 @@ protected:
     static int16_t WrongPicture() { return int16_t((Chime().question.answer + 1) % 4); }
     static size_t IdleEntries() { return g_engine->IdleList()->Count(); }
 
-    lumen::test::WindowingTest windowing;
-    std::unique_ptr<CChimeModule> module;
-    size_t m_mark = 0;
+    size_t m_timedMark = 0;
 };
 
 // Every item the scene names is in its archive: the lists, the shows with their preload lists,

@@ -51,8 +51,7 @@ TEST(ArchiveSearchRun, WithNoArchiveAnywhereCancelInTheInsertCdBoxEndsTheProgram
         TempFolder programs;
         home.Write("script", script);
         ProgramRunner runner(home.Path());
-        const int id =
-            runner.Start(CopyOfCritter(programs), {}, {{"LUMEN_SCRIPT", home.File("script")}});
+        const int id = runner.StartScripted(CopyOfCritter(programs), home.File("script"));
         EXPECT_EQ(runner.Wait(id), 0);
         const std::vector<std::string> events = runner.EventsOf("Critter");
         EXPECT_EQ(Boxes(events), (std::vector<std::string>{kInsertCdBox + " -> cancel"}));
@@ -70,7 +69,7 @@ TEST(ArchiveSearchRun, CancelInTheResourceFileBoxEndsTheProgramWithTheDisplayRes
     fs::copy_file(ProgramFolder() + "/Critter0.res", programs.File("Critter0.res"));
     home.Write("script", "answer cancel\n");
     ProgramRunner runner(home.Path());
-    const int id = runner.Start(program, {}, {{"LUMEN_SCRIPT", home.File("script")}});
+    const int id = runner.StartScripted(program, home.File("script"));
     EXPECT_EQ(runner.Wait(id), 1);
     std::vector<std::string> seen;
     for (const std::string& e : runner.EventsOf("Critter"))

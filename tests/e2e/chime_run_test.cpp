@@ -4,21 +4,19 @@
 // picks of one picture (taken away at the third), then the leave button.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/backend/png_writer.h"
-#include "tests/support/run_checks.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/run_checks.h"
 #include "tests/support/temp_home.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using lumen::test::ChangedPixels;
-using lumen::test::ProgramFolder;
+using lumen::test::CopyFromProgramFolder;
 using lumen::test::ProgramRunner;
 using lumen::test::TempFolder;
 using lumen::test::TempHome;
@@ -52,7 +50,7 @@ std::vector<Sound> Sounds(const ProgramRunner& runner) {
 
 // Starts the program on its own with the script; its run id.
 int StartChime(ProgramRunner& runner, const TempFolder& programs, const TempHome& home) {
-    return runner.Start(programs.File("Chime"), {}, {{"LUMEN_SCRIPT", home.File("script")}});
+    return runner.StartScripted(programs.File("Chime"), home.File("script"));
 }
 
 size_t Find(const std::vector<Sound>& sounds, int id, size_t from = 0) {
@@ -63,8 +61,7 @@ size_t Find(const std::vector<Sound>& sounds, int id, size_t from = 0) {
 
 TEST(ChimeRun, ARhymeFilledTheReminderAndThreeWrongPicks) {
     TempFolder programs;
-    for (const char* name : {"Chime", "Chime0.res", "Chime3.res", "CRVNFNT1.FON"})
-        fs::copy_file(ProgramFolder() + "/" + name, programs.File(name));
+    CopyFromProgramFolder(programs, {"Chime", "Chime0.res", "Chime3.res", "CRVNFNT1.FON"});
     TempHome home;
     std::string script = "wait 6000\n";
     for (int p = 0; p < 4; ++p) {
@@ -139,12 +136,10 @@ TEST(ChimeRun, ARhymeFilledTheReminderAndThreeWrongPicks) {
     // The screen: a lit word while the line was read; the first picture gone at the end and the
     // second still there.
     lumen::backend::PngImage reading, filled, question, taken;
-    std::string error;
-    for (auto [name, image] : {std::pair{"reading.png", &reading},
-                               {"filled.png", &filled},
-                               {"question.png", &question},
-                               {"taken.png", &taken}})
-        ASSERT_TRUE(lumen::backend::ReadPng(home.File(name), image, &error)) << name << error;
+    ASSERT_TRUE(lumen::test::ReadScreenshots(home.Path(), {{"reading.png", &reading},
+                                                           {"filled.png", &filled},
+                                                           {"question.png", &question},
+                                                           {"taken.png", &taken}}));
     EXPECT_GT(ChangedPixels(reading, filled, 120, 310, 610, 400), 20) << "a lit word of the line";
     EXPECT_GT(ChangedPixels(question, taken, 86, 38, 178, 120), 1000)
         << "the first picture taken away";

@@ -18,7 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using lumen::test::ProgramFolder;
+using lumen::test::CopyFromProgramFolder;
 using lumen::test::ProgramRunner;
 using lumen::test::SoundIds;
 using lumen::test::TempFolder;
@@ -57,15 +57,11 @@ std::vector<Line> CardFromSounds(const std::vector<int>& sounds) {
 
 class CritterRun : public ::testing::Test {
 protected:
-    CritterRun() {
-        for (const char* name : {"Critter", "Critter0.res", "Critter2.res"})
-            fs::copy_file(ProgramFolder() + "/" + name, programs.File(name));
-    }
+    CritterRun() { CopyFromProgramFolder(programs, {"Critter", "Critter0.res", "Critter2.res"}); }
     std::vector<std::string> Run(TempHome& home, const std::string& script) {
         home.Write("script", script);
         ProgramRunner runner(home.Path());
-        const int id =
-            runner.Start(programs.File("Critter"), {}, {{"LUMEN_SCRIPT", home.File("script")}});
+        const int id = runner.StartScripted(programs.File("Critter"), home.File("script"));
         EXPECT_EQ(runner.Wait(id), 0);
         return runner.EventsOf("Critter");
     }

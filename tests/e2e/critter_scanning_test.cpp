@@ -4,7 +4,6 @@
 // and the leave button ends the program.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,8 +13,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using lumen::test::ProgramFolder;
+using lumen::test::CopyFromProgramFolder;
 using lumen::test::ProgramRunner;
 using lumen::test::TempFolder;
 using lumen::test::TempHome;
@@ -23,8 +21,7 @@ using lumen::test::TempHome;
 TEST(CritterScanning, TheSwitchActsOnTheHighlightedSpotStaticAndAnim) {
     TempHome home;
     TempFolder programs;
-    for (const char* name : {"Critter", "Critter0.res", "Critter2.res"})
-        fs::copy_file(ProgramFolder() + "/" + name, programs.File(name));
+    CopyFromProgramFolder(programs, {"Critter", "Critter0.res", "Critter2.res"});
     // The grown-ups allow switch input: scanning at 6 s a step, moving on by itself.
     AdultSettings settings;
     settings.Reset();
@@ -53,8 +50,7 @@ TEST(CritterScanning, TheSwitchActsOnTheHighlightedSpotStaticAndAnim) {
                "wait 3000\n"
                "quit\n");
     ProgramRunner runner(home.Path());
-    const int id =
-        runner.Start(programs.File("Critter"), {}, {{"LUMEN_SCRIPT", home.File("script")}});
+    const int id = runner.StartScripted(programs.File("Critter"), home.File("script"));
     ASSERT_EQ(runner.Wait(id), 0) << ::testing::PrintToString(runner.EventsOf("Critter"));
     std::vector<std::string> sounds;
     for (const std::string& e : runner.EventsOf("Critter"))

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,8 +14,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using lumen::test::ProgramFolder;
+using lumen::test::CopyFromProgramFolder;
+using lumen::test::HoldsRun;
 using lumen::test::ProgramRunner;
 using lumen::test::TempFolder;
 using lumen::test::TempHome;
@@ -50,16 +49,7 @@ int Row(int position) {
 int StartGlyph(ProgramRunner& runner, const TempFolder& programs, const TempHome& home,
                const std::string& script) {
     home.Write("script", script);
-    return runner.Start(programs.File("Glyph"), {}, {{"LUMEN_SCRIPT", home.File("script")}});
-}
-
-// Whether the sounds hold the sequence in order, from *from on (moved past it).
-bool Holds(const std::vector<int>& sounds, const std::vector<int>& sequence, size_t* from) {
-    auto at =
-        std::search(sounds.begin() + long(*from), sounds.end(), sequence.begin(), sequence.end());
-    if (at == sounds.end()) return false;
-    *from = size_t(at - sounds.begin()) + sequence.size();
-    return true;
+    return runner.StartScripted(programs.File("Glyph"), home.File("script"));
 }
 
 // Pixels that differ between the screenshots on the keys of one row.
@@ -75,8 +65,7 @@ int ChangedInRow(const lumen::backend::PngImage& a, const lumen::backend::PngIma
 
 TEST(GlyphRun, LettersExploredThenAQuestionAnsweredWronglyThriceAndRight) {
     TempFolder programs;
-    for (const char* name : {"Glyph", "Glyph0.res", "Glyph5.res", "CRVNFNT1.FON"})
-        fs::copy_file(ProgramFolder() + "/" + name, programs.File(name));
+    CopyFromProgramFolder(programs, {"Glyph", "Glyph0.res", "Glyph5.res", "CRVNFNT1.FON"});
     // a clicked, h typed, m clicked: each word show played whole.
     const std::string explore = "wait 3000\nscreenshot %start\n" + ClickKey(0) +
                                 "wait 15000\nscreenshot %apple\n" + TypeLetter(7) + "wait 15000\n" +
@@ -132,27 +121,26 @@ TEST(GlyphRun, LettersExploredThenAQuestionAnsweredWronglyThriceAndRight) {
         {5020, 5001, kBase + 50 + 10 * target},
     };
     for (const auto& sequence : expected)
-        EXPECT_TRUE(Holds(sounds, sequence, &from))
+        EXPECT_TRUE(HoldsRun(sounds, sequence, &from))
             << ::testing::PrintToString(sequence) << " in " << ::testing::PrintToString(sounds);
     // Each wrong answer names the pressed letter and asks again; the right one praises, names
     // the letter and asks the next question.
     for (int letter : wrong)
-        EXPECT_TRUE(Holds(sounds, {5002, kBase + 50 + 10 * letter}, &from) &&
-                    Holds(sounds, {5003, kBase + 50 + 10 * target}, &from))
+        EXPECT_TRUE(HoldsRun(sounds, {5002, kBase + 50 + 10 * letter}, &from) &&
+                    HoldsRun(sounds, {5003, kBase + 50 + 10 * target}, &from))
             << letter << " in " << ::testing::PrintToString(sounds);
-    EXPECT_TRUE(Holds(sounds, {5010, kBase + 50 + 10 * target, kBase + 51 + 10 * target}, &from));
-    EXPECT_TRUE(Holds(sounds, {5004}, &from) && Holds(sounds, {5005}, &from) &&
-                Holds(sounds, {kBase + 50 + 10 * target, 5001}, &from))
+    EXPECT_TRUE(
+        HoldsRun(sounds, {5010, kBase + 50 + 10 * target, kBase + 51 + 10 * target}, &from));
+    EXPECT_TRUE(HoldsRun(sounds, {5004}, &from) && HoldsRun(sounds, {5005}, &from) &&
+                HoldsRun(sounds, {kBase + 50 + 10 * target, 5001}, &from))
         << ::testing::PrintToString(sounds);
 
     lumen::backend::PngImage start, apple, second, blanked, again;
-    std::string error;
-    for (auto [name, image] : {std::pair{"start.png", &start},
-                               {"apple.png", &apple},
-                               {"second.png", &second},
-                               {"blanked.png", &blanked},
-                               {"again.png", &again}})
-        ASSERT_TRUE(lumen::backend::ReadPng(home.File(name), image, &error)) << name << error;
+    ASSERT_TRUE(lumen::test::ReadScreenshots(home.Path(), {{"start.png", &start},
+                                                           {"apple.png", &apple},
+                                                           {"second.png", &second},
+                                                           {"blanked.png", &blanked},
+                                                           {"again.png", &again}}));
     EXPECT_GT(lumen::test::ChangedPixels(start, apple, 314, 6, 434, 126), 2000)
         << "the apple's picture";
     EXPECT_GT(lumen::test::ChangedPixels(start, apple, 200, 205, 440, 232), 100)

@@ -18,11 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using lumen::test::ChangedPixels;
-using lumen::test::ProgramFolder;
+using lumen::test::CopyFromProgramFolder;
 using lumen::test::ProgramRunner;
+using lumen::test::SoundIds;
 using lumen::test::TempFolder;
 using lumen::test::TempHome;
-using lumen::test::SoundIds;
 
 // Screen points of the scene (its origin is (0, 0)). At the start Explore shows level 1's second
 // layout: the circle's silhouette at (399, 263); the palette's circle at (70, 80) and its oval at
@@ -48,9 +48,8 @@ int Changed(const lumen::backend::PngImage& a, const lumen::backend::PngImage& b
 
 // Starts the program with its archives in a folder of its own; the run's id.
 int StartNibble(ProgramRunner& runner, TempFolder& programs, const std::string& script) {
-    for (const char* name : {"Nibble", "Nibble0.res", "Nibble8.res", "CRVNFNT1.FON"})
-        fs::copy_file(ProgramFolder() + "/" + name, programs.File(name));
-    return runner.Start(programs.File("Nibble"), {}, {{"LUMEN_SCRIPT", script}});
+    CopyFromProgramFolder(programs, {"Nibble", "Nibble0.res", "Nibble8.res", "CRVNFNT1.FON"});
+    return runner.StartScripted(programs.File("Nibble"), script);
 }
 
 // The position of the first id of the list in sounds from `from` on; sounds.size() when missing.
@@ -106,13 +105,11 @@ TEST(NibbleRun, ExploreSnapsAPieceTheEyesFollowAndQuestionHintsThenFills) {
 
     // The screen: the circle's slot filled in; the guide looking right, left and down.
     lumen::backend::PngImage start, snapped, right_, left, down;
-    std::string error;
-    for (auto [name, image] : {std::pair{"start.png", &start},
-                               {"snapped.png", &snapped},
-                               {"right.png", &right_},
-                               {"left.png", &left},
-                               {"down.png", &down}})
-        ASSERT_TRUE(lumen::backend::ReadPng(home.File(name), image, &error)) << name << error;
+    ASSERT_TRUE(lumen::test::ReadScreenshots(home.Path(), {{"start.png", &start},
+                                                           {"snapped.png", &snapped},
+                                                           {"right.png", &right_},
+                                                           {"left.png", &left},
+                                                           {"down.png", &down}}));
     EXPECT_GT(Changed(start, snapped, kCircleSlot), 1000) << "the silhouette filled in";
     EXPECT_GT(Changed(right_, left, kGuideRect), 20) << "the eyes turned";
     EXPECT_GT(Changed(left, down, kGuideRect), 20) << "the eyes turned";

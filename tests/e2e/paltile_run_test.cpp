@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using lumen::test::ChangedPixels;
-using lumen::test::ProgramFolder;
+using lumen::test::CopyFromProgramFolder;
 using lumen::test::ProgramRunner;
 using lumen::test::SoundIds;
 using lumen::test::TempFolder;
@@ -69,8 +69,7 @@ double InkedShare(const std::string& pdf, const std::string& out) {
 
 TEST(PalTileRun, ACardOfEachKindGreetedDecoratedAndPrinted) {
     TempFolder programs;
-    for (const char* name : {"PalTile", "PalTile0.res", "PalTile4.res", "CRVNFNT1.FON"})
-        fs::copy_file(ProgramFolder() + "/" + name, programs.File(name));
+    CopyFromProgramFolder(programs, {"PalTile", "PalTile0.res", "PalTile4.res", "CRVNFNT1.FON"});
     TempHome home;
     const std::string script =
         "wait 9000\nscreenshot " + home.File("birthday.png") + "\n" + kDragSticker + kPicture +
@@ -82,8 +81,7 @@ TEST(PalTileRun, ACardOfEachKindGreetedDecoratedAndPrinted) {
         home.File("party.png") + "\n" + kPrintSheet + "wait 3000\n" + kLeave + "wait 3000\n";
     home.Write("script", script);
     ProgramRunner runner(home.Path());
-    const int id =
-        runner.Start(programs.File("PalTile"), {}, {{"LUMEN_SCRIPT", home.File("script")}});
+    const int id = runner.StartScripted(programs.File("PalTile"), home.File("script"));
     EXPECT_EQ(runner.Wait(id), 0);
     const std::vector<std::string> events = runner.EventsOf("PalTile");
     EXPECT_EQ(events.back(), "exit 0");
@@ -128,14 +126,12 @@ TEST(PalTileRun, ACardOfEachKindGreetedDecoratedAndPrinted) {
     // The screen: the sticker and the picture on the birthday card; the first word of hello lit
     // while it was read; a different card for each kind.
     lumen::backend::PngImage birthday, decorated, taken, reading, hello, party;
-    std::string error;
-    for (auto [name, image] : {std::pair{"birthday.png", &birthday},
-                               {"decorated.png", &decorated},
-                               {"taken.png", &taken},
-                               {"reading.png", &reading},
-                               {"hello.png", &hello},
-                               {"party.png", &party}})
-        ASSERT_TRUE(lumen::backend::ReadPng(home.File(name), image, &error)) << name << error;
+    ASSERT_TRUE(lumen::test::ReadScreenshots(home.Path(), {{"birthday.png", &birthday},
+                                                           {"decorated.png", &decorated},
+                                                           {"taken.png", &taken},
+                                                           {"reading.png", &reading},
+                                                           {"hello.png", &hello},
+                                                           {"party.png", &party}}));
     EXPECT_GT(ChangedPixels(birthday, decorated, 353, 126, 383, 156), 100) << "the star in cell 1";
     EXPECT_GT(ChangedPixels(birthday, decorated, 431, 96, 521, 186), 1000)
         << "the picture in cell 2";

@@ -104,7 +104,7 @@ TEST(ProgramShell, AloneItSwitchesTheDisplayWhenActiveAndRestoresItWhenNot) {
     ProgramRunner runner(home.Path());
     std::string script =
         WriteScript(home, "script", "wait 100\ndeactivate\nwait 100\nactivate\nwait 100\nquit\n");
-    int id = runner.Start(Program("Critter"), {}, {{"LUMEN_SCRIPT", script}});
+    int id = runner.StartScripted(Program("Critter"), script);
     EXPECT_EQ(runner.Wait(id), 0);
     EXPECT_EQ(Matching(runner.EventsOf("Critter"), "display"),
               (std::vector<std::string>{"display 640x480", "display restore", "display 640x480",
@@ -205,7 +205,7 @@ TEST(ProgramShell, WithoutTheDoormansSwitchItKeepsNoDoormanWindow) {
     ASSERT_TRUE(runner.WaitForEvent("fake_doorman", "ready"));
     // The key comes after the scene's entry, which drops keys pressed while it runs.
     std::string script = WriteScript(home, "script", "wait 2000\nkey X +ctrl\n");
-    int critter = runner.Start(Program("Critter"), {}, {{"LUMEN_SCRIPT", script}});
+    int critter = runner.StartScripted(Program("Critter"), script);
     EXPECT_EQ(runner.Wait(critter), 0);
     std::vector<std::string> events = runner.EventsOf("Critter");
     EXPECT_TRUE(Matching(events, "send ").empty());

@@ -111,7 +111,7 @@ TEST(SceneRun, AProgramEntersItsSceneAndHandsClicksAndKeysToIt) {
                    "key D\n"
                    "click 10 445\n");  // Back on the first scene: the program ends
     ProgramRunner runner(home.Path());
-    const int id = runner.Start(program, {}, {{"LUMEN_SCRIPT", home.File("script")}});
+    const int id = runner.StartScripted(program, home.File("script"));
     ASSERT_EQ(runner.Wait(id), 0);
 
     std::vector<std::string> seen;
@@ -143,7 +143,7 @@ TEST(SceneRun, AnAnimationMovesAPictureSignalsASoundAndCallsTheSceneBack) {
     home.Write("script", "wait 1500\nkey M\nwait 200\nscreenshot " + home.File("a.png") +
                              "\nwait 1500\nscreenshot " + home.File("b.png") + "\nquit\n");
     ProgramRunner runner(home.Path());
-    const int id = runner.Start(program, {}, {{"LUMEN_SCRIPT", home.File("script")}});
+    const int id = runner.StartScripted(program, home.File("script"));
     ASSERT_EQ(runner.Wait(id), 0);
     std::vector<std::string> seen;
     for (const std::string& e : runner.EventsOf("Probe"))
@@ -171,7 +171,7 @@ TEST(SceneRun, ClosingWhileACallbackWaitsEndsTheProgram) {
     const std::string program = InstallProbe(programs);
     home.Write("script", "wait 1500\nkey W\nwait 500\nquit\n");
     ProgramRunner runner(home.Path());
-    const int id = runner.Start(program, {}, {{"LUMEN_SCRIPT", home.File("script")}});
+    const int id = runner.StartScripted(program, home.File("script"));
     ASSERT_EQ(runner.Wait(id), 0);
     const auto events = runner.EventsOf("Probe");
     EXPECT_EQ(std::count(events.begin(), events.end(), "note waited"), 0);
@@ -186,7 +186,7 @@ TEST(SceneRun, WaitingForAnimsEndsForEndlessOnesAndLetsTheWindowClose) {
     const std::string program = InstallProbe(programs);
     home.Write("script", "wait 1500\nkey E\nwait 500\nkey F\nwait 500\nquit\n");
     ProgramRunner runner(home.Path());
-    const int id = runner.Start(program, {}, {{"LUMEN_SCRIPT", home.File("script")}});
+    const int id = runner.StartScripted(program, home.File("script"));
     ASSERT_EQ(runner.Wait(id), 0);
     std::vector<std::string> seen;
     for (const std::string& e : runner.EventsOf("Probe"))
@@ -209,7 +209,7 @@ TEST(SceneRun, TheOptionsChordReentersTheSceneAndCtrlQQuits) {
                "wait 1500\n"
                "key Q +ctrl\n");
     ProgramRunner runner(home.Path());
-    const int id = runner.Start(program, {}, {{"LUMEN_SCRIPT", home.File("script")}});
+    const int id = runner.StartScripted(program, home.File("script"));
     ASSERT_EQ(runner.Wait(id), 0);
     std::vector<std::string> seen;
     for (const std::string& e : runner.EventsOf("Probe"))
@@ -246,7 +246,7 @@ TEST(SceneRun, PreferencesPassFromOneRunToTheNext) {
     for (const Run& run : runs) {
         if (!run.before.empty()) programs.Write("Nursry.PRF", run.before);
         ProgramRunner runner(home.Path());
-        const int id = runner.Start(program, {}, {{"LUMEN_SCRIPT", home.File("script")}});
+        const int id = runner.StartScripted(program, home.File("script"));
         ASSERT_EQ(runner.Wait(id), 0);
         // The runs share the home's trace: this run's note is the last one.
         std::string note;

@@ -20,7 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using lumen::test::ProgramFolder;
+using lumen::test::CopyFromProgramFolder;
 using lumen::test::ProgramRunner;
 using lumen::test::SoundIds;
 using lumen::test::TempFolder;
@@ -57,8 +57,7 @@ std::vector<uint8_t> TextBand(const lumen::backend::PngImage& shot) {
 
 TEST(TalesRun, BuildEveryPageReadItBackPrintItAndLeave) {
     TempFolder programs;
-    for (const char* name : {"Tales", "Tales0.res", "Tales2.res", "CRVNFNT1.FON"})
-        fs::copy_file(ProgramFolder() + "/" + name, programs.File(name));
+    CopyFromProgramFolder(programs, {"Tales", "Tales0.res", "Tales2.res", "CRVNFNT1.FON"});
     TempHome home;
     const std::string script =
         std::string("wait 6000\n") + kMouse + "wait 8000\n" + kNext + "wait 5000\n" + kBeach +
@@ -69,8 +68,7 @@ TEST(TalesRun, BuildEveryPageReadItBackPrintItAndLeave) {
         "wait 20000\n" + kNext + "wait 6000\n" + kPrintB + "wait 5000\n" + kLeave + "wait 2000\n";
     home.Write("script", script);
     ProgramRunner runner(home.Path());
-    const int id =
-        runner.Start(programs.File("Tales"), {}, {{"LUMEN_SCRIPT", home.File("script")}});
+    const int id = runner.StartScripted(programs.File("Tales"), home.File("script"));
     EXPECT_EQ(runner.Wait(id), 0);
     const std::vector<std::string> events = runner.EventsOf("Tales");
     const std::vector<int> sounds = SoundIds(events);

@@ -72,7 +72,7 @@ TEST(TalkRun, ASentenceIsReadWithItsWordsLitThenTheFaceNarratesUntilAClick) {
     home.Write("script", "wait 1200\nscreenshot " + home.File("reading.png") +
                              "\nwait 5800\nclick 600 20\nwait 1000\nquit\n");
     ProgramRunner runner(home.Path());
-    const int id = runner.Start(program, {}, {{"LUMEN_SCRIPT", home.File("script")}});
+    const int id = runner.StartScripted(program, home.File("script"));
     ASSERT_EQ(runner.Wait(id), 0);
 
     std::vector<TraceLine> lines;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,9 +16,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using lumen::test::ChangedPixels;
-using lumen::test::ProgramFolder;
+using lumen::test::CopyFromProgramFolder;
+using lumen::test::HoldsRun;
 using lumen::test::ProgramRunner;
 using lumen::test::SoundIds;
 using lumen::test::TempFolder;
@@ -44,23 +43,12 @@ const char* const kLeave = "click 39 428\n";
 // from the lobby instead.
 std::vector<std::string> RunTally(TempHome& home, const std::string& script) {
     TempFolder programs;
-    for (const char* name : {"Tally", "Tally0.res", "Tally5.res", "CRVNFNT1.FON"})
-        fs::copy_file(ProgramFolder() + "/" + name, programs.File(name));
+    CopyFromProgramFolder(programs, {"Tally", "Tally0.res", "Tally5.res", "CRVNFNT1.FON"});
     home.Write("script", script);
     ProgramRunner runner(home.Path());
-    const int id =
-        runner.Start(programs.File("Tally"), {}, {{"LUMEN_SCRIPT", home.File("script")}});
+    const int id = runner.StartScripted(programs.File("Tally"), home.File("script"));
     EXPECT_EQ(runner.Wait(id), 0);
     return runner.EventsOf("Tally");
-}
-
-// Whether the sounds hold the run in order from *from on; *from moves past it.
-bool Follows(const std::vector<int>& sounds, const std::vector<int>& run,
-             std::vector<int>::const_iterator* from) {
-    const auto found = std::search(*from, sounds.end(), run.begin(), run.end());
-    if (found == sounds.end()) return false;
-    *from = found + long(run.size());
-    return true;
 }
 
 std::vector<int> Counting(int from, int to) {
@@ -125,10 +113,10 @@ TEST(TallyRun, CountingInTwoRangesThenAQuestionAnsweredWronglyTwice) {
     EXPECT_EQ(events.back(), "exit 0");
 
     const std::vector<int> sounds = SoundIds(events);
-    auto from = sounds.cbegin();
+    size_t from = 0;
     auto expect = [&](std::vector<int> run, const char* what) {
-        EXPECT_TRUE(Follows(sounds, run, &from)) << what << ": " << ::testing::PrintToString(run)
-                                                 << " in " << ::testing::PrintToString(sounds);
+        EXPECT_TRUE(HoldsRun(sounds, run, &from)) << what << ": " << ::testing::PrintToString(run)
+                                                  << " in " << ::testing::PrintToString(sounds);
     };
     auto join = [](std::vector<int> a, const std::vector<int>& b) {
         a.insert(a.end(), b.begin(), b.end());
@@ -136,8 +124,9 @@ TEST(TallyRun, CountingInTwoRangesThenAQuestionAnsweredWronglyTwice) {
     };
     // The key, the machine, each count, the total, then the objects' name (one kind's plural).
     expect(join({5601, 5600}, join(Counting(1, 3), {5183})), "three");
-    ASSERT_NE(from, sounds.cend());
-    EXPECT_TRUE(*from % 2 == 1 && *from >= 5141 && *from <= 5149) << *from;
+    ASSERT_LT(from, sounds.size());
+    EXPECT_TRUE(sounds[from] % 2 == 1 && sounds[from] >= 5141 && sounds[from] <= 5149)
+        << sounds[from];
     expect(join({5601, 5600}, join(Counting(1, 10), {5190})), "ten");
     expect(join({5601, 5600}, join(Counting(1, 20), {5200})), "twenty");
     expect({903, 5120, 5540 + n}, "the question");
@@ -145,14 +134,12 @@ TEST(TallyRun, CountingInTwoRangesThenAQuestionAnsweredWronglyTwice) {
         expect({5601, 5122, 5540 + wrong, 5123, 5720 + n}, "a wrong answer");
 
     lumen::backend::PngImage start, three, range, twenty, asking, taken;
-    std::string error;
-    for (auto [name, image] : {std::pair{"start.png", &start},
-                               {"three.png", &three},
-                               {"range.png", &range},
-                               {"twenty.png", &twenty},
-                               {"asking.png", &asking},
-                               {"taken.png", &taken}})
-        ASSERT_TRUE(lumen::backend::ReadPng(home.File(name), image, &error)) << name << error;
+    ASSERT_TRUE(lumen::test::ReadScreenshots(home.Path(), {{"start.png", &start},
+                                                           {"three.png", &three},
+                                                           {"range.png", &range},
+                                                           {"twenty.png", &twenty},
+                                                           {"asking.png", &asking},
+                                                           {"taken.png", &taken}}));
     // Three objects in the middle of the first row, nothing on the others.
     for (int j = 0; j < 10; ++j) {
         if (j >= 3 && j <= 5)

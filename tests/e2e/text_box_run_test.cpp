@@ -119,7 +119,7 @@ TEST(TextBoxRun, AScanPassAndAClickOnAWordReachTheSceneAndTheTextShows) {
                    "\n"
                    "quit\n");
     ProgramRunner runner(home.Path());
-    const int id = runner.Start(program, {}, {{"LUMEN_SCRIPT", home.File("script")}});
+    const int id = runner.StartScripted(program, home.File("script"));
     ASSERT_EQ(runner.Wait(id), 0);
     std::vector<std::string> notes;
     for (const std::string& e : runner.EventsOf("Words"))

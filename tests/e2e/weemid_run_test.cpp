@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,13 +14,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using lumen::test::ChangedPixels;
-using lumen::test::ProgramFolder;
+using lumen::test::CopyFromProgramFolder;
 using lumen::test::ProgramRunner;
+using lumen::test::SoundIds;
 using lumen::test::TempFolder;
 using lumen::test::TempHome;
-using lumen::test::SoundIds;
 
 // Screen points: the scene's origin is (64, 69).
 const char* const kTween = "click 233 319\n";
@@ -41,13 +39,12 @@ bool Has(const std::vector<int>& sounds, std::initializer_list<int> any) {
 
 // Starts the activity: on its own for now; from the lobby once the lobby starts activities.
 int StartActivity(ProgramRunner& runner, const TempFolder& programs, const std::string& script) {
-    return runner.Start(programs.File("WeeMid"), {}, {{"LUMEN_SCRIPT", script}});
+    return runner.StartScripted(programs.File("WeeMid"), script);
 }
 
 TEST(WeeMidRun, TweenTriesThingsOnTheGridIsShuffledAQuestionIsAnsweredAndItLeaves) {
     TempFolder programs;
-    for (const char* name : {"WeeMid", "WeeMid0.res", "WeeMid3.res", "CRVNFNT1.FON"})
-        fs::copy_file(ProgramFolder() + "/" + name, programs.File(name));
+    CopyFromProgramFolder(programs, {"WeeMid", "WeeMid0.res", "WeeMid3.res", "CRVNFNT1.FON"});
     TempHome home;
     auto shot = [&](const char* name) { return "screenshot " + home.File(name) + "\n"; };
     // Question mode: every cubby in turn, so that whoever is asked finds an item of its size.
@@ -81,15 +78,13 @@ TEST(WeeMidRun, TweenTriesThingsOnTheGridIsShuffledAQuestionIsAnsweredAndItLeave
         << "an answer praised: " << all;
 
     lumen::backend::PngImage explore, chosen, fits, small, shuffled, question, answered;
-    std::string error;
-    for (auto [name, image] : {std::pair{"explore.png", &explore},
-                               {"chosen.png", &chosen},
-                               {"fits.png", &fits},
-                               {"small.png", &small},
-                               {"shuffled.png", &shuffled},
-                               {"question.png", &question},
-                               {"answered.png", &answered}})
-        ASSERT_TRUE(lumen::backend::ReadPng(home.File(name), image, &error)) << name << error;
+    ASSERT_TRUE(lumen::test::ReadScreenshots(home.Path(), {{"explore.png", &explore},
+                                                           {"chosen.png", &chosen},
+                                                           {"fits.png", &fits},
+                                                           {"small.png", &small},
+                                                           {"shuffled.png", &shuffled},
+                                                           {"question.png", &question},
+                                                           {"answered.png", &answered}}));
     // Tween's legs (screen 196-270, 331-409) dressed, then in the too-small item.
     EXPECT_GT(ChangedPixels(chosen, fits, 196, 331, 270, 409), 300) << "Tween dressed";
     EXPECT_GT(ChangedPixels(fits, small, 196, 331, 270, 409), 300) << "another item on Tween";

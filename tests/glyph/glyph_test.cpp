@@ -20,15 +20,12 @@
 #include "engine/core/spot_api.h"
 #include "engine/ext/string_list.h"
 #include "engine/ext/text.h"
-#include "engine/graphics/dib_g.h"
 #include "engine/graphics/lum_anim.h"
 #include "engine/sound/sound_api.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/view.h"
 #include "platform/afx/win_app.h"
 #include "tests/support/sample_activity.h"
-#include "tests/support/run_checks.h"
-#include "tests/support/windowing.h"
 #include "tools/archive/scene_items.h"
 
 namespace {
@@ -48,14 +45,9 @@ protected:
     }
 };
 
-class GlyphTest : public ::testing::Test {
+class GlyphTest : public lumen::test::SampleActivityTest<CGlyphModule> {
 protected:
-    void SetUp() override {
-        lumen::test::PrepareSampleActivity(windowing, "Glyph",
-                                           {"Glyph0.res", "Glyph5.res", "CRVNFNT1.FON"});
-        module = std::make_unique<CGlyphModule>();
-        module->InitEngine();
-    }
+    void SetUp() override { Prepare("Glyph", {"Glyph0.res", "Glyph5.res", "CRVNFNT1.FON"}); }
     // Enters the scene with the grown-ups' key case, key order and question case words.
     void Start(std::vector<int16_t> settings = {}) {
         int16_t size = 0;
@@ -68,17 +60,7 @@ protected:
         }
         // The block is read again from the preferences file when the scene is entered.
         ASSERT_TRUE(SaveModuleSettings());
-        module->StartEngine();
-        ASSERT_EQ(module->CurrentSceneTable(), &GlyphSceneTable);
-    }
-    void TearDown() override {
-        if (module) module->Shutdown();
-        module.reset();
-        CDibG::ShutdownDisplay();
-    }
-    void MarkSounds() { m_mark = windowing.TraceEvents().size(); }
-    std::vector<int> SoundsSinceMark() {
-        return lumen::test::SoundIds(windowing.TraceEvents(), m_mark);
+        Enter(GlyphSceneTable);
     }
     // The keys' labels, position by position, a blank key as '.'.
     static std::string Labels() {
@@ -88,10 +70,6 @@ protected:
         return labels;
     }
     static int Image(CLumAnim* anim) { return anim ? int(anim->GetImageId() % 1000) : -1; }
-
-    lumen::test::WindowingTest windowing;
-    std::unique_ptr<CGlyphModule> module;
-    size_t m_mark = 0;
 };
 
 TEST_F(GlyphTest, AnOptionGroupSelectsAnotherChoiceOnlyAndHidesAndShowsItsSelection) {

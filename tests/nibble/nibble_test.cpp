@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,18 +12,13 @@
 #include "engine/core/anim_api.h"
 #include "engine/core/engine_api.h"
 #include "engine/core/engine_core.h"
-#include "engine/core/loaded_item_list.h"
 #include "engine/core/res_mgr.h"
 #include "engine/core/scan_target.h"
 #include "engine/core/scanner.h"
-#include "engine/graphics/dib_g.h"
 #include "engine/graphics/static_list.h"
-#include "platform/win/process.h"
-#include "tests/support/windowing.h"
+#include "tests/support/sample_activity.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 TEST(NibbleLayouts, StoredPalettePointsSpreadOverTheLeft) {
     struct Case {
@@ -117,38 +111,15 @@ TEST(NibblePieces, SameKindHintsAndGroups) {
     EXPECT_EQ(NibblePieceGroup(42), 0);
 }
 
-class NibbleTest : public ::testing::Test {
+class NibbleTest : public lumen::test::SampleActivityTest<CNibbleModule> {
 protected:
     void SetUp() override {
-        TheLoadedItemList().RemoveAll();
-        CDibG::ShutdownDisplay();
-        CDibG::SetupDisplay(nullptr, 1, 0);
-        const std::string prog = windowing.Home().File("prog");
-        fs::create_directories(prog);
-        for (const char* name : {"Nibble0.res", "Nibble8.res", "CRVNFNT1.FON"})
-            fs::copy_file(std::string(LUMEN_SAMPLE_FOLDER) + "/" + name, prog + "/" + name);
-        lumen::platform::SetProcessForTest(prog + "/Nibble", {});
-        module = std::make_unique<CNibbleModule>();
-        module->InitEngine();
+        Prepare("Nibble", {"Nibble0.res", "Nibble8.res", "CRVNFNT1.FON"});
         module->Settings().printingOn = 1;
         module->Settings().exitAllowed = 1;
         module->Settings().Save();
-        module->StartEngine();
-        ASSERT_EQ(module->CurrentSceneTable(), &NibbleSceneTable);
+        Enter(NibbleSceneTable);
         WaitAnimDone(kAllAnims);
-    }
-    void TearDown() override {
-        if (module) module->Shutdown();
-        module.reset();
-        CDibG::ShutdownDisplay();
-    }
-    void MarkSounds() { m_mark = windowing.TraceEvents().size(); }
-    std::vector<int> SoundsSinceMark() {
-        std::vector<int> out;
-        const auto events = windowing.TraceEvents();
-        for (size_t i = m_mark; i < events.size(); ++i)
-            if (events[i].rfind("sound ", 0) == 0) out.push_back(std::stoi(events[i].substr(6)));
-        return out;
     }
     // Explore or Question on the layout after `before` at the level.
     void Play(NibbleMode mode, int16_t level, int16_t before) {
@@ -176,10 +147,6 @@ protected:
         CScanTarget* target = g_engine->Scanner()->GetTarget(slot);
         return target && target->IsEnabled();
     }
-
-    lumen::test::WindowingTest windowing;
-    std::unique_ptr<CNibbleModule> module;
-    size_t m_mark = 0;
 };
 
 // Every sound the scene can say and every item it shows or preloads is in the sample archives

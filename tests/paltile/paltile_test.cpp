@@ -13,35 +13,19 @@
 #include "engine/core/engine_api.h"
 #include "engine/core/scanner.h"
 #include "engine/ext/text.h"
-#include "engine/graphics/dib_g.h"
 #include "engine/graphics/lum_anim.h"
-#include "tests/support/run_checks.h"
 #include "tests/support/sample_activity.h"
-#include "tests/support/windowing.h"
 
 namespace {
 
-class PalTileTest : public ::testing::Test {
+class PalTileTest : public lumen::test::SampleActivityTest<CPalTileModule> {
 protected:
     void SetUp() override {
-        lumen::test::PrepareSampleActivity(windowing, "PalTile",
-                                           {"PalTile0.res", "PalTile4.res", "CRVNFNT1.FON"});
-        module = std::make_unique<CPalTileModule>();
-        module->InitEngine();
+        Prepare("PalTile", {"PalTile0.res", "PalTile4.res", "CRVNFNT1.FON"});
         module->Settings().printingOn = 1;
         module->Settings().exitAllowed = 1;
         module->Settings().Save();
-        module->StartEngine();
-        ASSERT_EQ(module->CurrentSceneTable(), &PalTileSceneTable);
-    }
-    void TearDown() override {
-        if (module) module->Shutdown();
-        module.reset();
-        CDibG::ShutdownDisplay();
-    }
-    void MarkSounds() { m_mark = windowing.TraceEvents().size(); }
-    std::vector<int> SoundsSinceMark() {
-        return lumen::test::SoundIds(windowing.TraceEvents(), m_mark);
+        Enter(PalTileSceneTable);
     }
     // (image id, x, y) of every static, bottom to top.
     static std::vector<std::tuple<int, int, int>> Pieces() {
@@ -52,10 +36,6 @@ protected:
         }
         return out;
     }
-
-    lumen::test::WindowingTest windowing;
-    std::unique_ptr<CPalTileModule> module;
-    size_t m_mark = 0;
 };
 
 TEST_F(PalTileTest, ChoosingTheChosenKindOrDesignAgainDoesNothing) {

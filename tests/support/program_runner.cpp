@@ -78,6 +78,10 @@ int ProgramRunner::Start(const std::string& path, const std::vector<std::string>
     return id;
 }
 
+int ProgramRunner::StartScripted(const std::string& path, const std::string& script) {
+    return Start(path, {}, {{"LUMEN_SCRIPT", script}});
+}
+
 std::optional<int> ProgramRunner::Wait(int id, int limitMs) {
     auto it = m_pids.find(id);
     if (it == m_pids.end()) return std::nullopt;
@@ -215,6 +219,11 @@ std::string ProgramRunner::TraceText() const {
 
 std::string ProgramFolder() {
     return LUMEN_PROGRAM_FOLDER;
+}
+
+void CopyFromProgramFolder(const TempFolder& folder, std::initializer_list<const char*> files) {
+    for (const char* name : files)
+        std::filesystem::copy_file(ProgramFolder() + "/" + name, folder.File(name));
 }
 
 }  // namespace lumen::test

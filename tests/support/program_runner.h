@@ -2,11 +2,13 @@
 // in a test's configuration home, and reads back their trace.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_home.h"
 #include "tests/support/waiting.h"
 
 namespace lumen::test {
@@ -28,6 +30,8 @@ public:
     // Starts the program; extra environment entries override the defaults. Answers its id.
     int Start(const std::string& path, const std::vector<std::string>& arguments,
               const std::map<std::string, std::string>& environment = {});
+    // Starts the program with no arguments, driven by the script file; its id.
+    int StartScripted(const std::string& path, const std::string& script);
     // Waits for the program to end (see waiting.h for the limit); its exit code, or nothing when
     // it was still running: it is then killed, with the programs it started, and the trace so
     // far goes to stderr.
@@ -64,5 +68,9 @@ private:
 
 // The folder holding the built programs (the sample installation).
 std::string ProgramFolder();
+
+// Copies files of the sample installation, a program and what it reads, into folder, so that the
+// program runs from a folder of its own.
+void CopyFromProgramFolder(const TempFolder& folder, std::initializer_list<const char*> files);
 
 }  // namespace lumen::test

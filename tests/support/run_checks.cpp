@@ -1,5 +1,7 @@
 #include "tests/support/run_checks.h"
 
+#include <algorithm>
+
 namespace lumen::test {
 
 std::vector<int> SoundIds(const std::vector<std::string>& events, size_t from) {
@@ -7,6 +9,24 @@ std::vector<int> SoundIds(const std::vector<std::string>& events, size_t from) {
     for (size_t i = from; i < events.size(); ++i)
         if (events[i].rfind("sound ", 0) == 0) ids.push_back(std::stoi(events[i].substr(6)));
     return ids;
+}
+
+bool HoldsRun(const std::vector<int>& sounds, const std::vector<int>& run, size_t* from) {
+    const auto at = std::search(sounds.begin() + long(*from), sounds.end(), run.begin(), run.end());
+    if (at == sounds.end()) return false;
+    *from = size_t(at - sounds.begin()) + run.size();
+    return true;
+}
+
+::testing::AssertionResult ReadScreenshots(
+    const std::string& folder,
+    std::initializer_list<std::pair<const char*, lumen::backend::PngImage*>> shots) {
+    for (const auto& [name, image] : shots) {
+        std::string error;
+        if (!lumen::backend::ReadPng(folder + "/" + name, image, &error))
+            return ::testing::AssertionFailure() << name << error;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 int ChangedPixels(const lumen::backend::PngImage& a, const lumen::backend::PngImage& b, int left,

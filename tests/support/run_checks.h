@@ -2,8 +2,12 @@
 // the pixels its screenshots differ in.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend/png_writer.h"
@@ -12,6 +16,15 @@ namespace lumen::test {
 
 // The ids of the trace's "sound" events from event number from on, in order.
 std::vector<int> SoundIds(const std::vector<std::string>& events, size_t from = 0);
+
+// Whether the sounds hold the run, one after another, from position *from on; *from then moves
+// past it.
+bool HoldsRun(const std::vector<int>& sounds, const std::vector<int>& run, size_t* from);
+
+// Reads the screenshots a run left in the folder, each into its image; a failure names the file.
+::testing::AssertionResult ReadScreenshots(
+    const std::string& folder,
+    std::initializer_list<std::pair<const char*, lumen::backend::PngImage*>> shots);
 
 // The pixels that differ between two screenshots of the same size inside the rectangle (right and
 // bottom exclusive).

@@ -15,36 +15,25 @@
 #include "activities/Tales/tales_scene.h"
 #include "engine/core/engine_api.h"
 #include "engine/ext/text.h"
-#include "engine/graphics/dib_g.h"
 #include "platform/win/dynamic_library.h"
-#include "tests/support/run_checks.h"
 #include "tests/support/sample_activity.h"
-#include "tests/support/windowing.h"
 
 namespace {
 
-class TalesTest : public ::testing::Test {
+class TalesTest : public lumen::test::SampleActivityTest<CTalesModule> {
 protected:
     void SetUp() override {
         lumen::test::PrepareSampleActivity(windowing, "Tales", {"Tales0.res", "Tales2.res"});
         srand(11);
-        module = std::make_unique<CTalesModule>();
-        module->InitEngine();
+        CreateModule();
         module->Settings().printingOn = 1;
         module->Settings().Save();
-        module->StartEngine();
-        ASSERT_EQ(module->CurrentSceneTable(), &TalesSceneTable);
+        Enter(TalesSceneTable);
         ASSERT_TRUE(Tales().page);
     }
     void TearDown() override {
-        if (module) module->Shutdown();
-        module.reset();
-        CDibG::ShutdownDisplay();
+        SampleActivityTest::TearDown();
         lumen::platform::RestoreLibrariesForTest();
-    }
-    void MarkSounds() { m_mark = windowing.TraceEvents().size(); }
-    std::vector<int> SoundsSinceMark() {
-        return lumen::test::SoundIds(windowing.TraceEvents(), m_mark);
     }
     static std::vector<int16_t> Narration() {
         std::vector<int16_t> list;
@@ -75,10 +64,6 @@ protected:
         const auto images = StaticImages();
         return std::find(images.begin(), images.end(), image) != images.end();
     }
-
-    lumen::test::WindowingTest windowing;
-    std::unique_ptr<CTalesModule> module;
-    size_t m_mark = 0;
 };
 
 TEST_F(TalesTest, PageOneBeforeAChoiceShowsTheBlankAndKeepsTheMarker) {

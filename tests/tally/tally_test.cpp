@@ -3,7 +3,6 @@
 // wrong answers, the ranges, the owl's spots and damaged layout items.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -15,22 +14,16 @@
 #include "activities/Tally/tally_scene.h"
 #include "engine/core/anim_api.h"
 #include "engine/core/engine_api.h"
-#include "engine/core/loaded_item_list.h"
 #include "engine/core/spot_api.h"
 #include "engine/ext/spot_image_api.h"
-#include "engine/graphics/dib_g.h"
 #include "engine/graphics/image_cache.h"
 #include "engine/graphics/spot.h"
 #include "engine/graphics/sprite.h"
-#include "platform/win/process.h"
-#include "tests/support/run_checks.h"
-#include "tests/support/windowing.h"
+#include "tests/support/sample_activity.h"
 #include "tools/archive/archive_listing.h"
 #include "tools/archive/archive_writer.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kBase = 5000;
 
@@ -63,37 +56,22 @@ void DamageLayoutItem(const std::string& path, int id, int size) {
     ASSERT_TRUE(writer.WriteFile(path, &error)) << error;
 }
 
-class TallyTest : public ::testing::Test {
+class TallyTest : public lumen::test::SampleActivityTest<CTallyModule> {
 protected:
     void SetUp() override { Start(nullptr); }
     void Start(void (*damage)(const std::string& sceneArchive)) {
-        TheLoadedItemList().RemoveAll();
-        CDibG::ShutdownDisplay();
-        CDibG::SetupDisplay(nullptr, 1, 0);
-        const std::string prog = windowing.Home().File("prog");
-        fs::create_directories(prog);
-        for (const char* name : {"Tally0.res", "Tally5.res", "CRVNFNT1.FON"})
-            fs::copy_file(std::string(LUMEN_SAMPLE_FOLDER) + "/" + name, prog + "/" + name,
-                          fs::copy_options::overwrite_existing);
-        if (damage) damage(prog + "/Tally5.res");
-        lumen::platform::SetProcessForTest(prog + "/Tally", {});
-        module = std::make_unique<CTallyModule>();
-        module->InitEngine();
-        module->StartEngine();
-        ASSERT_EQ(module->CurrentSceneTable(), &TallySceneTable);
+        lumen::test::PrepareSampleActivity(windowing, "Tally",
+                                           {"Tally0.res", "Tally5.res", "CRVNFNT1.FON"});
+        if (damage) damage(windowing.Home().File("prog") + "/Tally5.res");
+        CreateModule();
+        Enter(TallySceneTable);
     }
     void Stop() {
         TallySceneTable.onTick = nullptr;
-        if (module) module->Shutdown();
-        module.reset();
-        CDibG::ShutdownDisplay();
+        SampleActivityTest::TearDown();
     }
     void TearDown() override { Stop(); }
 
-    void MarkSounds() { m_mark = windowing.TraceEvents().size(); }
-    std::vector<int> SoundsSinceMark() {
-        return lumen::test::SoundIds(windowing.TraceEvents(), m_mark);
-    }
     // Presses the key of button i in Explore mode; the places of row 0 shown while it counts.
     std::set<int> Count(int i) {
         std::set<int> places;
@@ -113,10 +91,6 @@ protected:
         return spot && spot->Callback() != nullptr &&
                GetAnimImage(Tally().labels[j]) == Tally().labelImages[j];
     }
-
-    lumen::test::WindowingTest windowing;
-    std::unique_ptr<CTallyModule> module;
-    size_t m_mark = 0;
 };
 
 TEST_F(TallyTest, EachCountSaysItsNumbersTotalAndNameAndStandsInTheMiddleOfItsRow) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,48 +13,20 @@
 #include "activities/WeeMid/weemid_module.h"
 #include "activities/WeeMid/weemid_scene.h"
 #include "engine/core/anim_api.h"
-#include "engine/core/loaded_item_list.h"
 #include "engine/core/scan_target.h"
 #include "engine/core/scanner.h"
-#include "engine/graphics/dib_g.h"
-#include "platform/win/process.h"
-#include "tests/support/windowing.h"
+#include "tests/support/sample_activity.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kX = 0, kY = 1, kZ = 2;
 
-class WeeMidTest : public ::testing::Test {
+class WeeMidTest : public lumen::test::SampleActivityTest<CWeeMidModule> {
 protected:
     void SetUp() override {
-        TheLoadedItemList().RemoveAll();
-        CDibG::ShutdownDisplay();
-        CDibG::SetupDisplay(nullptr, 1, 0);
-        const std::string prog = windowing.Home().File("prog");
-        fs::create_directories(prog);
-        for (const char* name : {"WeeMid0.res", "WeeMid3.res", "CRVNFNT1.FON"})
-            fs::copy_file(std::string(LUMEN_SAMPLE_FOLDER) + "/" + name, prog + "/" + name);
-        lumen::platform::SetProcessForTest(prog + "/WeeMid", {});
-        module = std::make_unique<CWeeMidModule>();
-        module->InitEngine();
-        module->StartEngine();
-        ASSERT_EQ(module->CurrentSceneTable(), &WeeMidSceneTable);
+        Prepare("WeeMid", {"WeeMid0.res", "WeeMid3.res", "CRVNFNT1.FON"});
+        Enter(WeeMidSceneTable);
         ASSERT_EQ(WeeMid().mode, 0);
-    }
-    void TearDown() override {
-        if (module) module->Shutdown();
-        module.reset();
-        CDibG::ShutdownDisplay();
-    }
-    void MarkSounds() { m_mark = windowing.TraceEvents().size(); }
-    std::vector<int> SoundsSinceMark() {
-        std::vector<int> out;
-        const auto events = windowing.TraceEvents();
-        for (size_t i = m_mark; i < events.size(); ++i)
-            if (events[i].rfind("sound ", 0) == 0) out.push_back(std::stoi(events[i].substr(6)));
-        return out;
     }
     // The grid picture that shows item i (0-8).
     static CLumAnim* GridOf(int i) { return WeeMid().grid[WeeMid().position[i] - 9]; }
@@ -91,10 +62,6 @@ protected:
     std::vector<int> GridTargetsEnabled() {
         return TargetsEnabled({std::begin(WeeMid().grid), std::end(WeeMid().grid)});
     }
-
-    lumen::test::WindowingTest windowing;
-    std::unique_ptr<CWeeMidModule> module;
-    size_t m_mark = 0;
 };
 
 TEST_F(WeeMidTest, WithNoCharacterChosenAnItemOnlySaysItsClassName) {

@@ -125,18 +125,13 @@ std::vector<Spoken> SpokenSounds() {
 
 bool AddSound(ArchiveWriter& archive, uint16_t id, const std::vector<uint8_t>& samples,
               std::string* error) {
-    auto item = SoundItemOf(samples, error);
-    if (item && archive.Add("SND", uint16_t(kBase + id), std::move(*item), 0, error)) return true;
-    if (error) *error = "sound " + std::to_string(id) + ": " + *error;
-    return false;
+    return AddSoundItem(archive, uint16_t(kBase + id), samples, error);
 }
 
 bool AddSpot(ArchiveWriter& archive, std::vector<uint16_t>& ids, uint16_t id, ChimeRect r,
              std::string* error) {
-    ids.push_back(uint16_t(kBase + id));
-    return archive.Add("SPT", uint16_t(kBase + id),
-                       MakeSpotItem(r.left, r.top, int16_t(r.right - 1), int16_t(r.bottom - 1)), 0,
-                       error);
+    return AddSpotItem(archive, ids, uint16_t(kBase + id), r.left, r.top, int16_t(r.right - 1),
+                       int16_t(r.bottom - 1), error);
 }
 
 }  // namespace
@@ -156,12 +151,7 @@ bool WriteChimeArchives(const std::string& archive0Path, const std::string& scen
     if (!palette || !scene.Add("PAL", kBase, std::move(*palette), 0, error)) return false;
     if (!scene.Add("PNT", kBase, MakePointItem(kChimeOriginX, kChimeOriginY), 0, error))
         return false;
-    const Canvas highlight = HighlightPicture();
-    if (!scene.Add(
-            "HT#", kBase,
-            MakeHotspotItem({{1, int16_t(highlight.Width() / 2), int16_t(highlight.Height() / 2)}}),
-            0, error))
-        return false;
+    if (!scene.Add("HT#", kBase, MakeHotspotItem({HighlightHotspot()}), 0, error)) return false;
 
     std::vector<std::pair<int, std::function<Canvas()>>> pictures = {
         {0, ChimeBackground},
@@ -187,10 +177,7 @@ bool WriteChimeArchives(const std::string& archive0Path, const std::string& scen
             {big, [w] { return ChimeWordPicture(w, kPictureWidth, kPictureHeight); }});
     }
     for (const auto& [id, draw] : pictures)
-        if (!AddPicture(scene, uint16_t(kBase + id), draw(), error)) {
-            if (error) *error = "picture " + std::to_string(id) + ": " + *error;
-            return false;
-        }
+        if (!AddScenePicture(scene, kBase, id, draw(), error)) return false;
 
     // Hot spots: the mode button, the arrows, the four pictures, the question's bird and the
     // show area.

@@ -1,6 +1,7 @@
 #include "tools/sample/common_items.h"
 
 #include "tools/archive/image_items.h"
+#include "tools/archive/scene_items.h"
 #include "tools/sample/about_picture.h"
 #include "tools/sample/sample_sounds.h"
 
@@ -52,12 +53,30 @@ bool AddPicture(ArchiveWriter& archive, uint16_t id, const Canvas& picture, std:
     return item && archive.Add("SPR", id, std::move(*item), 0, error);
 }
 
+bool AddScenePicture(ArchiveWriter& archive, uint16_t base, int id, const Canvas& picture,
+                     std::string* error) {
+    if (AddPicture(archive, uint16_t(base + id), picture, error)) return true;
+    if (error) *error = "picture " + std::to_string(id) + ": " + *error;
+    return false;
+}
+
+HotspotRecord HighlightHotspot() {
+    const Canvas highlight = HighlightPicture();
+    return {1, int16_t(highlight.Width() / 2), int16_t(highlight.Height() / 2)};
+}
+
 bool AddSoundItem(ArchiveWriter& archive, uint16_t id, const std::vector<uint8_t>& samples,
                   std::string* error) {
     auto item = SoundItemOf(samples, error);
     if (item && archive.Add("SND", id, std::move(*item), 0, error)) return true;
     if (error) *error = "sound " + std::to_string(id) + ": " + *error;
     return false;
+}
+
+bool AddSpotItem(ArchiveWriter& archive, std::vector<uint16_t>& ids, uint16_t id, int16_t left,
+                 int16_t top, int16_t right, int16_t bottom, std::string* error) {
+    ids.push_back(id);
+    return archive.Add("SPT", id, MakeSpotItem(left, top, right, bottom), 0, error);
 }
 
 bool AddSpokenSounds(ArchiveWriter& archive, uint16_t base, const std::vector<SpokenText>& texts,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/archive/archive_writer.h"
+#include "tools/archive/image_items.h"
 #include "tools/sample/canvas.h"
 #include "tools/sample/sample_palette.h"
 
@@ -26,10 +27,21 @@ bool AddCommonItems(ArchiveWriter& archive, std::string* error);
 
 // Adds one picture as a compressed 'SPR' item.
 bool AddPicture(ArchiveWriter& archive, uint16_t id, const Canvas& picture, std::string* error);
+// Adds a scene's picture of local id at base + id; the reason, naming the local id, in *error.
+bool AddScenePicture(ArchiveWriter& archive, uint16_t base, int id, const Canvas& picture,
+                     std::string* error);
+
+// The hotspot record that places the highlight (image 1) by its centre, for a scene's 'HT#' list.
+HotspotRecord HighlightHotspot();
 
 // Adds the samples as an 'SND' item; false with the reason, naming the id, in *error.
 bool AddSoundItem(ArchiveWriter& archive, uint16_t id, const std::vector<uint8_t>& samples,
                   std::string* error);
+
+// Adds a 'SPT' item for the rectangle (right and bottom inclusive) and appends its id to ids, the
+// scene's spot list.
+bool AddSpotItem(ArchiveWriter& archive, std::vector<uint16_t>& ids, uint16_t id, int16_t left,
+                 int16_t top, int16_t right, int16_t bottom, std::string* error);
 
 // A text to be spoken as the sound of the scene's short id.
 struct SpokenText {

@@ -258,20 +258,13 @@ bool WriteCritterArchives(const std::string& archive0Path, const std::string& sc
     auto palette = MakePaletteItem(SamplePalette(), error);
     if (!palette || !scene.Add("PAL", kCritterBase, std::move(*palette), 0, error)) return false;
     for (const PictureEntry& picture : CritterPictures()) {
-        if (!AddPicture(scene, uint16_t(kCritterBase + picture.id), picture.draw(), error)) {
-            if (error) *error = "picture " + std::to_string(picture.id) + ": " + *error;
-            return false;
-        }
+        if (!AddScenePicture(scene, kCritterBase, picture.id, picture.draw(), error)) return false;
     }
     if (!scene.Add("PNT", kCritterBase, MakePointItem(kSceneOriginX, kSceneOriginY), 0, error))
         return false;
     // The scanning highlight (image 1 of archive 0) is placed by its centre: the engine reads
     // image hotspots from the scene's list.
-    const Canvas highlight = HighlightPicture();
-    if (!scene.Add(
-            "HT#", kCritterBase,
-            MakeHotspotItem({{1, int16_t(highlight.Width() / 2), int16_t(highlight.Height() / 2)}}),
-            0, error))
+    if (!scene.Add("HT#", kCritterBase, MakeHotspotItem({HighlightHotspot()}), 0, error))
         return false;
     std::vector<uint16_t> spotIds;
     for (const SpotEntry& spot : CritterSpots()) {

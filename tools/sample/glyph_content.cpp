@@ -129,10 +129,8 @@ bool AddSound(ArchiveWriter& archive, uint16_t id, const std::vector<uint8_t>& s
 
 bool AddSpot(ArchiveWriter& archive, std::vector<uint16_t>& ids, uint16_t id, GlyphRect r,
              std::string* error) {
-    ids.push_back(uint16_t(kGlyphBase + id));
-    return archive.Add("SPT", uint16_t(kGlyphBase + id),
-                       MakeSpotItem(r.left, r.top, int16_t(r.right - 1), int16_t(r.bottom - 1)), 0,
-                       error);
+    return AddSpotItem(archive, ids, uint16_t(kGlyphBase + id), r.left, r.top, int16_t(r.right - 1),
+                       int16_t(r.bottom - 1), error);
 }
 
 }  // namespace
@@ -148,11 +146,7 @@ bool WriteGlyphArchives(const std::string& archive0Path, const std::string& scen
     if (!palette || !scene.Add("PAL", kGlyphBase, std::move(*palette), 0, error)) return false;
     if (!scene.Add("PNT", kGlyphBase, MakePointItem(kGlyphOriginX, kGlyphOriginY), 0, error))
         return false;
-    const Canvas highlight = HighlightPicture();
-    if (!scene.Add(
-            "HT#", kGlyphBase,
-            MakeHotspotItem({{1, int16_t(highlight.Width() / 2), int16_t(highlight.Height() / 2)}}),
-            0, error))
+    if (!scene.Add("HT#", kGlyphBase, MakeHotspotItem({HighlightHotspot()}), 0, error))
         return false;
 
     struct Picture {
@@ -181,10 +175,7 @@ bool WriteGlyphArchives(const std::string& archive0Path, const std::string& scen
     pictures.push_back({910, ControlButtonPicture(Control::Leave, false)});
     pictures.push_back({911, ControlButtonPicture(Control::Leave, true)});
     for (const Picture& p : pictures)
-        if (!AddPicture(scene, uint16_t(kGlyphBase + p.id), p.canvas, error)) {
-            if (error) *error = "picture " + std::to_string(p.id) + ": " + *error;
-            return false;
-        }
+        if (!AddScenePicture(scene, kGlyphBase, p.id, p.canvas, error)) return false;
 
     std::vector<std::string> pairs;
     for (char c = 'A'; c <= 'Z'; ++c)

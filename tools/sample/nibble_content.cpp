@@ -15,11 +15,6 @@ namespace lumen::tools::sample {
 
 namespace {
 
-struct SoundText {
-    uint16_t id;
-    std::string text;
-};
-
 // What the pieces are called: name sound, name, and the pieces' ids for the prompts (prompt k of
 // a name is k x 100 + 10 + the name's row, the name at level 1 600 + 10 + row).
 struct PieceName {
@@ -43,8 +38,8 @@ const PieceName kNames[] = {
     {24, 24, "big triangle"},
 };
 
-std::vector<SoundText> SceneSounds() {
-    std::vector<SoundText> s;
+std::vector<SpokenText> SceneSounds() {
+    std::vector<SpokenText> s;
     auto prompts = [&](int16_t row, int16_t first, const std::string& name) {
         s.push_back({uint16_t(100 + first), "Find the " + name + "."});
         s.push_back({uint16_t(200 + row), "Where is the " + name + "?"});
@@ -59,7 +54,7 @@ std::vector<SoundText> SceneSounds() {
     // The level-one triangle, asked for by its plain name.
     s.push_back({4, "triangle"});
     prompts(3, 13, "triangle");
-    const SoundText lines[] = {
+    const SpokenText lines[] = {
         {100, "Let's fill in the picture! Find the shape I ask for."},
         {101, "Look, a special picture!"},
         {102, "Here is a funny picture!"},
@@ -105,25 +100,6 @@ std::vector<Rgb> NibblePalette() {
     return colours;
 }
 
-bool AddSound(ArchiveWriter& archive, uint16_t id, const std::vector<uint8_t>& samples,
-              std::string* error) {
-    auto item = SoundItemOf(samples, error);
-    if (item && archive.Add("SND", id, std::move(*item), 0, error)) return true;
-    if (error) *error = "sound " + std::to_string(id) + ": " + *error;
-    return false;
-}
-
-bool AddSpoken(ArchiveWriter& archive, uint16_t base, const std::vector<SoundText>& sounds,
-               bool speak, const std::string& scratch, std::string* error) {
-    std::vector<std::string> texts;
-    for (const SoundText& s : sounds)
-        texts.push_back(s.text);
-    const auto samples = SpeakAll(texts, speak, scratch);
-    for (size_t i = 0; i < sounds.size(); ++i)
-        if (!AddSound(archive, uint16_t(base + sounds[i].id), samples[i], error)) return false;
-    return true;
-}
-
 std::vector<PreloadRecord> Preload(std::initializer_list<int> images,
                                    std::initializer_list<int> sounds) {
     std::vector<PreloadRecord> records;
@@ -146,9 +122,7 @@ bool WriteNibbleArchives(const std::string& archive0Path, const std::string& sce
     // The guide of Question mode stands with its eyes at (274, 390) when placed at (237, 384):
     // its pictures are placed by a point above their top-left corner. The scan highlight is
     // placed by its centre.
-    const Canvas highlight = HighlightPicture();
-    std::vector<HotspotRecord> hotspots = {
-        {1, int16_t(highlight.Width() / 2), int16_t(highlight.Height() / 2)}};
+    std::vector<HotspotRecord> hotspots = {HighlightHotspot()};
     const int16_t guideHotY = int16_t(kGuideEyeY - (390 - 384));
     for (int16_t id = 12; id <= 22; ++id)
         hotspots.push_back({id, int16_t(kGuideEyeX - (274 - 237)), guideHotY});
@@ -188,10 +162,7 @@ bool WriteNibbleArchives(const std::string& archive0Path, const std::string& sce
     pictures.push_back({314, ControlButtonPicture(Control::Print, false)});
     pictures.push_back({315, ControlButtonPicture(Control::Print, true)});
     for (const Picture& p : pictures)
-        if (!AddPicture(scene, uint16_t(kNibbleBase + p.id), p.canvas, error)) {
-            if (error) *error = "picture " + std::to_string(p.id) + ": " + *error;
-            return false;
-        }
+        if (!AddScenePicture(scene, kNibbleBase, p.id, p.canvas, error)) return false;
 
     const NibbleRect rects[6] = {NibbleLevelRect(1), NibbleLevelRect(2), NibbleLevelRect(3),
                                  kNibbleGuideRest,   kNibbleTray,        kNibbleFrame};
@@ -224,19 +195,19 @@ bool WriteNibbleArchives(const std::string& archive0Path, const std::string& sce
         if (!scene.Add("AN_", uint16_t(kNibbleBase + i + 1), MakePreloadItem(lists[i]), 0, error))
             return false;
 
-    if (!AddSpoken(scene, kNibbleBase, SceneSounds(), speak, scenePath + ".speech", error))
+    if (!AddSpokenSounds(scene, kNibbleBase, SceneSounds(), speak, scenePath + ".speech", error))
         return false;
-    if (!AddSound(scene, kNibbleBase + 810, EffectSamples(Effect::Pop), error) ||
-        !AddSound(scene, kNibbleBase + 991, EffectSamples(Effect::Chime), error))
+    if (!AddSoundItem(scene, kNibbleBase + 810, EffectSamples(Effect::Pop), error) ||
+        !AddSoundItem(scene, kNibbleBase + 991, EffectSamples(Effect::Chime), error))
         return false;
 
     ArchiveWriter zero;
-    const std::vector<SoundText> modeSounds = {
+    const std::vector<SpokenText> modeSounds = {
         {903, "Let's play a listening game!"},
         {904, "Now you can make your own picture!"},
     };
     return AddCommonItems(zero, error) &&
-           AddSpoken(zero, 0, modeSounds, speak, archive0Path + ".speech", error) &&
+           AddSpokenSounds(zero, 0, modeSounds, speak, archive0Path + ".speech", error) &&
            zero.WriteFile(archive0Path, error) && scene.WriteFile(scenePath, error);
 }
 

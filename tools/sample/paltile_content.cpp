@@ -119,9 +119,8 @@ bool AddSound(ArchiveWriter& archive, uint16_t id, const std::vector<uint8_t>& s
 
 bool AddSpot(ArchiveWriter& archive, std::vector<uint16_t>& ids, uint16_t id, PalTileRect r,
              std::string* error) {
-    ids.push_back(uint16_t(kPalTileBase + id));
-    return archive.Add("SPT", uint16_t(kPalTileBase + id),
-                       MakeSpotItem(r.left, r.top, r.right, r.bottom), 0, error);
+    return AddSpotItem(archive, ids, uint16_t(kPalTileBase + id), r.left, r.top, r.right, r.bottom,
+                       error);
 }
 
 }  // namespace
@@ -140,11 +139,7 @@ bool WritePalTileArchives(const std::string& archive0Path, const std::string& sc
     auto palette = MakePaletteItem(SamplePalette(), error);
     if (!palette || !scene.Add("PAL", kPalTileBase, std::move(*palette), 0, error)) return false;
     if (!scene.Add("PNT", kPalTileBase, MakePointItem(0, 0), 0, error)) return false;
-    const Canvas highlight = HighlightPicture();
-    if (!scene.Add(
-            "HT#", kPalTileBase,
-            MakeHotspotItem({{1, int16_t(highlight.Width() / 2), int16_t(highlight.Height() / 2)}}),
-            0, error))
+    if (!scene.Add("HT#", kPalTileBase, MakeHotspotItem({HighlightHotspot()}), 0, error))
         return false;
 
     struct Picture {
@@ -176,10 +171,7 @@ bool WritePalTileArchives(const std::string& archive0Path, const std::string& sc
             }
         }
     for (const Picture& p : pictures)
-        if (!AddPicture(scene, uint16_t(kPalTileBase + p.id), p.canvas, error)) {
-            if (error) *error = "picture " + std::to_string(p.id) + ": " + *error;
-            return false;
-        }
+        if (!AddScenePicture(scene, kPalTileBase, p.id, p.canvas, error)) return false;
     auto table = MakeDesignTableItem(designs, error);
     if (!table || !scene.Add("I##", kPalTileBase, std::move(*table), 0, error)) return false;
     for (int k = 1; k <= 3; ++k) {

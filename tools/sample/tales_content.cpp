@@ -263,17 +263,12 @@ bool WriteTalesArchives(const std::string& archive0Path, const std::string& scen
         pictures.push_back({80 + v, [v] { return TalesOption(v, 1); }});
     }
     for (const auto& [id, draw] : pictures)
-        if (!AddPicture(scene, uint16_t(kBase + id), draw(), error)) {
-            if (error) *error = "picture " + std::to_string(id) + ": " + *error;
-            return false;
-        }
+        if (!AddScenePicture(scene, kBase, id, draw(), error)) return false;
     if (!scene.Add("PNT", kBase, MakePointItem(kSceneOriginX, kSceneOriginY), 0, error))
         return false;
     // Hotspots: the scan highlight by its centre; each seeker stands where its bush stood (its
     // point is the same for every bush).
-    const Canvas highlight = HighlightPicture();
-    std::vector<HotspotRecord> hotspots = {
-        {1, int16_t(highlight.Width() / 2), int16_t(highlight.Height() / 2)}};
+    std::vector<HotspotRecord> hotspots = {HighlightHotspot()};
     static constexpr int16_t kCovers[4][2] = {{33, 105}, {101, 105}, {15, 156}, {75, 143}};
     static constexpr int16_t kSeekers[4][2] = {{136, 150}, {136, 150}, {141, 161}, {136, 150}};
     for (int n = 0; n < 4; ++n)

@@ -29,14 +29,9 @@ const char* const kKindNames[kTallyKindCount][2] = {{"apple", "apples"},
                                                     {"balloon", "balloons"},
                                                     {"flower", "flowers"}};
 
-struct Spoken {
-    uint16_t id;
-    std::string text;
-};
-
 // Sounds of the scene archive spoken by the voice.
-std::vector<Spoken> SceneSpeech() {
-    std::vector<Spoken> s;
+std::vector<SpokenText> SceneSpeech() {
+    std::vector<SpokenText> s;
     for (int v = 0; v <= 30; ++v) {
         s.push_back({uint16_t(520 + v), kNumberWords[v]});
         s.push_back({uint16_t(700 + v), std::string("Which key says ") + kNumberWords[v] + "?"});
@@ -54,14 +49,6 @@ std::vector<Spoken> SceneSpeech() {
     s.push_back({135, "Well done!"});
     s.push_back({136, "Great counting!"});
     return s;
-}
-
-bool AddSound(ArchiveWriter& archive, uint16_t id, const std::vector<uint8_t>& samples,
-              std::string* error) {
-    auto item = SoundItemOf(samples, error);
-    if (item && archive.Add("SND", id, std::move(*item), 0, error)) return true;
-    if (error) *error = "sound " + std::to_string(id) + ": " + *error;
-    return false;
 }
 
 struct Picture {
@@ -107,12 +94,9 @@ std::vector<Picture> ScenePictures() {
 
 bool AddSpot(ArchiveWriter& archive, std::vector<uint16_t>& ids, uint16_t id, TallyRect r,
              std::string* error) {
-    ids.push_back(uint16_t(kTallyBase + id));
-    return archive.Add(
-        "SPT", uint16_t(kTallyBase + id),
-        MakeSpotItem(int16_t(r.left - kTallyOriginX), int16_t(r.top - kTallyOriginY),
-                     int16_t(r.right - kTallyOriginX), int16_t(r.bottom - kTallyOriginY)),
-        0, error);
+    return AddSpotItem(archive, ids, uint16_t(kTallyBase + id), int16_t(r.left - kTallyOriginX),
+                       int16_t(r.top - kTallyOriginY), int16_t(r.right - kTallyOriginX),
+                       int16_t(r.bottom - kTallyOriginY), error);
 }
 
 bool AddLayout(ArchiveWriter& scene, std::string* error) {
@@ -145,10 +129,7 @@ bool WriteTallyArchives(const std::string& archive0Path, const std::string& scen
 
     std::vector<HotspotRecord> hotspots;
     for (const Picture& p : ScenePictures()) {
-        if (!AddPicture(scene, uint16_t(kTallyBase + p.id), p.canvas, error)) {
-            if (error) *error = "picture " + std::to_string(p.id) + ": " + *error;
-            return false;
-        }
+        if (!AddScenePicture(scene, kTallyBase, p.id, p.canvas, error)) return false;
         if (p.hotX || p.hotY) hotspots.push_back({int16_t(p.id), int16_t(p.hotX), int16_t(p.hotY)});
     }
     if (!scene.Add("HT#", kTallyBase, MakeHotspotItem(hotspots), 0, error)) return false;
@@ -162,21 +143,17 @@ bool WriteTallyArchives(const std::string& archive0Path, const std::string& scen
          AddSpot(scene, spots, 15, kTallyLamp, error);
     if (!ok || !scene.Add("SP#", kTallyBase, MakeSpotListItem(spots), 0, error)) return false;
 
-    const std::vector<Spoken> speech = SceneSpeech();
-    std::vector<std::string> texts;
-    for (const Spoken& s : speech)
-        texts.push_back(s.text);
-    const auto samples = SpeakAll(texts, speak, scenePath + ".speech");
-    for (size_t i = 0; i < speech.size(); ++i)
-        if (!AddSound(scene, uint16_t(kTallyBase + speech[i].id), samples[i], error)) return false;
-    if (!AddSound(scene, kTallyBase + 600, EffectSamples(Effect::Ratchet), error) ||
-        !AddSound(scene, kTallyBase + 601, EffectSamples(Effect::Tap), error))
+    if (!AddSpokenSounds(scene, kTallyBase, SceneSpeech(), speak, scenePath + ".speech", error))
+        return false;
+    if (!AddSoundItem(scene, kTallyBase + 600, EffectSamples(Effect::Ratchet), error) ||
+        !AddSoundItem(scene, kTallyBase + 601, EffectSamples(Effect::Tap), error))
         return false;
     // The tunes of the two modes' beginnings, played over the voice: archive 0's, which the scene
     // reaches through its secondary scene.
     ArchiveWriter zero;
-    if (!AddCommonItems(zero, error) || !AddSound(zero, 903, EffectSamples(Effect::Chime), error) ||
-        !AddSound(zero, 904, EffectSamples(Effect::Bloop), error))
+    if (!AddCommonItems(zero, error) ||
+        !AddSoundItem(zero, 903, EffectSamples(Effect::Chime), error) ||
+        !AddSoundItem(zero, 904, EffectSamples(Effect::Bloop), error))
         return false;
     return zero.WriteFile(archive0Path, error) && scene.WriteFile(scenePath, error);
 }

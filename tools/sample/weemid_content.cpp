@@ -25,13 +25,8 @@ constexpr int kNothing[3] = {37, 63, 89};
 constexpr int kWornBase[3] = {38, 64, 90};
 constexpr int kEntry[3] = {107, 108, 109};
 
-struct Phrase {
-    int id;
-    const char* text;
-};
-
 // What the bunnies say while they move their mouths: greetings and taking things off.
-const Phrase kNarrations[] = {
+const SpokenText kNarrations[] = {
     {1, "Let me take these off."},
     {2, "Hi! I am Wee!"},
     {3, "Pick something for me to wear!"},
@@ -49,7 +44,7 @@ const Phrase kNarrations[] = {
     {204, "Let us find my size!"},
 };
 
-const Phrase kPhrases[] = {
+const SpokenText kPhrases[] = {
     {6, "Just right!"},
     {7, "They fit me!"},
     {8, "Hooray, my size!"},
@@ -97,27 +92,10 @@ const Phrase kPhrases[] = {
 };
 
 // Archive 0's sounds: the two modes beginning.
-const Phrase kModePhrases[] = {
+const SpokenText kModePhrases[] = {
     {903, "Let us play a question game! Find the right size for each bunny."},
     {904, "Now you can try on anything you like!"},
 };
-
-bool AddSound(ArchiveWriter& archive, uint16_t id, const std::vector<uint8_t>& samples,
-              std::string* error) {
-    auto item = SoundItemOf(samples, error);
-    return item && archive.Add("SND", id, std::move(*item), 0, error);
-}
-
-bool AddPhrases(ArchiveWriter& archive, uint16_t base, const std::vector<Phrase>& phrases,
-                bool speak, const std::string& scratch, std::string* error) {
-    std::vector<std::string> texts;
-    for (const Phrase& p : phrases)
-        texts.push_back(p.text);
-    const auto samples = SpeakAll(texts, speak, scratch);
-    for (size_t i = 0; i < phrases.size(); ++i)
-        if (!AddSound(archive, uint16_t(base + phrases[i].id), samples[i], error)) return false;
-    return true;
-}
 
 // Which bunny says the narration of that id.
 int SpeakerOf(int id) {
@@ -225,10 +203,7 @@ bool WriteWeeMidArchives(const std::string& archive0Path, const std::string& sce
     std::vector<HotspotRecord> hotspots;
     for (const auto& [id, draw] : pictures) {
         const PlacedPicture picture = draw();
-        if (!AddPicture(scene, uint16_t(kBase + id), picture.canvas, error)) {
-            if (error) *error = "picture " + std::to_string(id) + ": " + *error;
-            return false;
-        }
+        if (!AddScenePicture(scene, kBase, id, picture.canvas, error)) return false;
         if (picture.hotX || picture.hotY)
             hotspots.push_back({int16_t(id), int16_t(picture.hotX), int16_t(picture.hotY)});
     }
@@ -244,7 +219,7 @@ bool WriteWeeMidArchives(const std::string& archive0Path, const std::string& sce
             return false;
 
     // The narrations: the speaker's mouth opens at every word and shuts at the end.
-    for (const Phrase& p : kNarrations) {
+    for (const SpokenText& p : kNarrations) {
         const SpokenSentence spoken = SpeakOrTune(p.text, speak);
         const int base = kFramesBase[SpeakerOf(p.id)];
         std::vector<CueEntry> cues;
@@ -256,21 +231,21 @@ bool WriteWeeMidArchives(const std::string& archive0Path, const std::string& sce
         }
         cues.push_back(CueEntry{spoken.lengthMs, 0, int32_t(kBase + base + 4)});
         auto timing = MakeCueListItem(cues, error);
-        if (!AddSound(scene, uint16_t(kBase + p.id), spoken.samples, error) || !timing ||
+        if (!AddSoundItem(scene, uint16_t(kBase + p.id), spoken.samples, error) || !timing ||
             !scene.Add("CUE", uint16_t(kBase + p.id), std::move(*timing), 0, error))
             return false;
     }
-    if (!AddPhrases(scene, kBase, {std::begin(kPhrases), std::end(kPhrases)}, speak,
-                    scenePath + ".speech", error))
+    if (!AddSpokenSounds(scene, kBase, {std::begin(kPhrases), std::end(kPhrases)}, speak,
+                         scenePath + ".speech", error))
         return false;
-    if (!AddSound(scene, kBase + 700, EffectSamples(Effect::Swish), error) ||
-        !AddSound(scene, kBase + 800, EffectSamples(Effect::Whoosh), error))
+    if (!AddSoundItem(scene, kBase + 700, EffectSamples(Effect::Swish), error) ||
+        !AddSoundItem(scene, kBase + 800, EffectSamples(Effect::Whoosh), error))
         return false;
 
     ArchiveWriter zero;
     return AddCommonItems(zero, error) &&
-           AddPhrases(zero, 0, {std::begin(kModePhrases), std::end(kModePhrases)}, speak,
-                      archive0Path + ".speech", error) &&
+           AddSpokenSounds(zero, 0, {std::begin(kModePhrases), std::end(kModePhrases)}, speak,
+                           archive0Path + ".speech", error) &&
            zero.WriteFile(archive0Path, error) && scene.WriteFile(scenePath, error);
 }
 
