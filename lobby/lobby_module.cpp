@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/doorman_messages.h"
+#include "lobby/lobby_scene_table.h"
 #include "lobby/module_archive.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/process.h"
@@ -36,6 +37,8 @@ int16_t ModuleCount(long long count) {
     return count > 0 && count <= kMostModules ? int16_t(count) : 0;
 }
 
+CLobbyModule* g_instance = nullptr;
+
 std::string ModuleValueName(int i) {
     return lumen::platform::LoadStringText(IDS_MODULE_PREFIX) + std::to_string(i);
 }
@@ -52,9 +55,16 @@ CLobbyModule::CLobbyModule() : CActivityModule("Lobby", "Main Menu", 1, &g_lobby
     std::snprintf(m_windowTitle, sizeof m_windowTitle, "%s %s", GetProductTitle(), "Main Menu");
     m_endNoticeSender = 0;
     m_endNoticeWithoutQuit = 0;
+    InstallLobbySceneTable(&g_lobbySceneTable);
+    g_instance = this;
+}
+
+CLobbyModule* CLobbyModule::Instance() {
+    return g_instance;
 }
 
 CLobbyModule::~CLobbyModule() {
+    if (g_instance == this) g_instance = nullptr;
     // The engine's shutdown frees the entries; this is for a module object that never ran.
     FreeModuleEntries();
 }

@@ -30,6 +30,8 @@ public:
 
     CLobbyModule();
     ~CLobbyModule() override;
+    // The program's module object (the last one made), or null.
+    static CLobbyModule* Instance();
 
     const char* GetProductTitle() override { return "Pippin and Tasker nursery"; }
     void ApplySettings() override;
