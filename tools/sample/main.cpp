@@ -5,12 +5,15 @@
 //   sample_content font FONTFILE              the engine's font file
 //   sample_content tales ARCHIVE0 SCENE       Tale Weaver's archive 0 and scene archive
 //   sample_content spoken ARCHIVE             the spoken-text probe's scene archive
+//   sample_content lobby ARCHIVE0 SCENE       the lobby's archive 0 and menu archive
+//   sample_content menu-item KEY ARCHIVE      the menu's card of the activity KEY (<Key>1.res)
 // Spoken sounds come from espeak-ng when it is installed, unless --tones is given.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "tools/sample/critter_content.h"
+#include "tools/sample/lobby_content.h"
 #include "tools/sample/paltile_content.h"
 #include "tools/sample/sample_font.h"
 #include "tools/sample/sample_sounds.h"
@@ -26,7 +29,9 @@ int Usage() {
                  "       sample_content paltile [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content tales [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content font FONTFILE\n"
-                 "       sample_content spoken [--tones] ARCHIVE\n");
+                 "       sample_content spoken [--tones] ARCHIVE\n"
+                 "       sample_content lobby [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
+                 "       sample_content menu-item [--tones] KEY ARCHIVE\n");
     return 2;
 }
 
@@ -43,6 +48,7 @@ const Activity* FindActivity(const char* name) {
         {"critter", WriteCritterArchives},
         {"paltile", WritePalTileArchives},
         {"tales", WriteTalesArchives},
+        {"lobby", WriteLobbyArchives},
     };
     for (const Activity& activity : kActivities)
         if (std::strcmp(activity.name, name) == 0) return &activity;
@@ -58,6 +64,12 @@ int main(int argc, char** argv) {
         if (WriteCommonArchive0(argv[2], &error)) return 0;
     } else if (argc == 3 && std::strcmp(argv[1], "font") == 0) {
         if (WriteSampleFontFile(argv[2], &error)) return 0;
+    } else if (argc >= 4 && std::strcmp(argv[1], "menu-item") == 0) {
+        const bool tones = std::strcmp(argv[2], "--tones") == 0;
+        if (argc != (tones ? 5 : 4)) return Usage();
+        if (WriteMenuItemArchive(argv[tones ? 3 : 2], argv[tones ? 4 : 3],
+                                 !tones && SpeechAvailable(), &error))
+            return 0;
     } else if (const Activity* activity = argc >= 4 ? FindActivity(argv[1]) : nullptr) {
         const bool tones = std::strcmp(argv[2], "--tones") == 0;
         if (argc != (tones ? 5 : 4)) return Usage();
