@@ -62,7 +62,7 @@ const std::vector<MenuItem>& MenuItems() {
          547,
          130,
          [] { return CardIcon(Apple, Red); },
-         Cream,
+         Orange,
          Effect::Pop,
          "Nibble Nook"},
         {"Glyph", {"GLYPH MILL"}, 298, 250, LettersIcon, Sky, Effect::Tap, "Glyph Mill"},
