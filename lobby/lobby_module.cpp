@@ -8,6 +8,7 @@
 
 #include "engine/core/doorman_messages.h"
 #include "lobby/lobby_scene_table.h"
+#include "lobby/main_menu_scene.h"
 #include "lobby/module_archive.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/process.h"
@@ -177,6 +178,10 @@ int CLobbyModule::PostStartModule(int16_t number) {
     if (!m_doormanWindow) return 0;
     PostMessage(m_doormanWindow, WM_DOORMAN_START_MODULE, WPARAM(number), 0);
     return 1;
+}
+
+void CLobbyModule::OnModuleStartFailed(int) {
+    RestorePressedMenuItems();
 }
 
 void CLobbyModule::FreeModuleEntries() {

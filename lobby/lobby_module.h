@@ -50,6 +50,8 @@ public:
     int LoadModuleResources(const char* modulePath, ModuleDescriptor* descriptor);
     // Asks the doorman to start module number; 1 when asked, 0 (at once) without a doorman.
     int PostStartModule(int16_t number);
+    // The menu's pressed item comes back.
+    void OnModuleStartFailed(int module) override;
     // Closes and frees every entry; the array keeps its block.
     void FreeModuleEntries();
 

@@ -164,6 +164,10 @@ void MainMenuScene::Setup() {
     });
 }
 
+void RestorePressedMenuItems() {
+    if (auto* menu = dynamic_cast<MainMenuSceneBase*>(Current())) menu->RestorePressedItems();
+}
+
 void CreateMainMenuScene(bool firstStart) {
     Push(new MainMenuScene(firstStart && g_playOpening));
 }

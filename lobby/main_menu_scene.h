@@ -69,6 +69,9 @@ public:
     void Setup() override;
 };
 
+// The current menu scene's pressed items come back; nothing without one.
+void RestorePressedMenuItems();
+
 // A menu scene on the scene stack, with the opening when this is the program's first start and
 // the opening is wanted.
 void CreateMainMenuScene(bool firstStart);
