@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/adult_settings.h"
 #include "platform/backend/png_writer.h"
 #include "platform/win/windows_path.h"
 #include "tests/support/program_runner.h"
@@ -30,7 +31,18 @@ const char* const kActivities[] = {"Critter", "Tales", "PalTile", "Nibble",
 // so that the grown-ups' settings it saves beside itself stay the test's.
 class Installation {
 public:
-    Installation() {
+    // With scanning, the grown-ups allow switch input: a step every 6 s, moving on by itself.
+    explicit Installation(bool scanning = false) {
+        if (scanning) {
+            AdultSettings settings;
+            settings.Reset();
+            settings.switchInput = 1;
+            settings.scanRate = 40;
+            settings.automaticProgression = 1;
+            std::string record(AdultSettings::kSize + 44, '\0');
+            settings.Write(reinterpret_cast<uint8_t*>(record.data()));
+            m_folder.Write("Nursry.PRF", record);
+        }
         std::vector<std::string> files = {"Lobby", "Lobby0.res", "Lobby1.res", "CRVNFNT1.FON"};
         for (const char* key : kActivities)
             files.push_back(std::string(key) + "1.res");
@@ -77,8 +89,8 @@ struct LobbyRun {
 };
 
 LobbyRun RunLobby(const TempHome& home, const std::string& script,
-                  const std::vector<std::string>& arguments = {}) {
-    const Installation installation;
+                  const std::vector<std::string>& arguments = {}, bool scanning = false) {
+    const Installation installation(scanning);
     WriteModuleList(home, installation);
     home.Write("script", script);
     ProgramRunner runner(home.Path());
@@ -201,6 +213,37 @@ TEST(LobbyMenu, ACardClickedWithoutADoormanPlaysItsSoundsAndComesBack) {
     EXPECT_EQ(run.exit, std::optional<int>(0)) << "the exit button ended the lobby";
     EXPECT_EQ(Sounds(run.events), Joined(kGreeting, {1302, 1303, 1302, 1303}))
         << "both clicks played the card's sounds: the first left the lobby taking clicks";
+}
+
+TEST(LobbyMenu, SwitchScanningWalksTheCardsThenTheTalkersThenTheExitButton) {
+    // The greeting first; then the chord turns scanning off and on again, and the walk starts at
+    // the first card (target 0), waits 3 s and takes a step every 6 s. The switch is pressed 3 s
+    // after the target was reached.
+    struct Case {
+        const char* what;
+        int target;
+        std::vector<int> sounds;  // after the greeting
+        bool ends;                // by itself: the script does not quit it
+    } cases[] = {
+        {"the third card: Pal Tiles' sounds", 2, {1322, 1323}, false},
+        {"the last card, row by row: Count Mill's", 7, {1372, 1373}, false},
+        {"after the cards Pippin's talker", 8, {1060}, false},
+        {"then Tasker's", 9, {1050}, false},
+        {"last the exit button, which ends the lobby", 10, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        const std::string script =
+            "wait 10000\nkey S +ctrl +shift\nwait 500\nkey S +ctrl +shift\n"
+            "wait " +
+            std::to_string(6000 + 6000 * c.target) + "\nkey SPACE\nwait 8000\n" +
+            (c.ends ? "" : "quit\n");
+        const LobbyRun run = RunLobby(home, script, {"/LP"}, true);
+        EXPECT_EQ(run.exit, std::optional<int>(0));
+        EXPECT_EQ(Sounds(run.events), Joined(kGreeting, c.sounds))
+            << ::testing::PrintToString(run.events);
+    }
 }
 
 }  // namespace
