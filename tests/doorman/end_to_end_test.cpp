@@ -204,5 +204,35 @@ TEST(DoormanEndToEnd, RunsTheRealLobbyAndCritterKit) {
     }
 }
 
+// A card whose program is not there: the doorman cannot start it and tells the lobby, which takes
+// the card back, so the next click on it is heard again.
+TEST(DoormanEndToEnd, TheLobbyTakesBackACardWhoseProgramDoesNotStart) {
+    lumen::test::TempFolder missing;  // the card's archive, without its program
+    std::filesystem::copy_file(lumen::test::ProgramFolder() + "/Critter1.res",
+                               missing.File("Ghost1.res"));
+    std::vector<std::string> modules = SampleModules();
+    modules[0] = lumen::platform::HostToWindowsPath(missing.File("Ghost")) + ".exe";
+    SuiteRun run(SampleProgram("Lobby"), modules);
+    const int doorman = StartSuiteAtActivity(run, "Critter", "");
+    ASSERT_NE(doorman, 0);
+    const std::string toLobby = " " + lumen::backend::TraceQuoted(kRealLobbyTitle);
+    EXPECT_TRUE(run.WaitForEvent("doorman", "post 0x8104 0 0" + toLobby));
+    // The card's sounds once more after the doorman's answer.
+    EXPECT_TRUE(lumen::test::WaitFor(
+        "the card to be heard again",
+        [&] {
+            bool answered = false;
+            for (const std::string& e : run.EventsOf("Lobby")) {
+                if (e.rfind("sound 1302 ", 0) == 0 && answered) return true;
+                if (e ==
+                    "post 0x8100 0 0 " + lumen::backend::TraceQuoted("Pippin and Tasker Nursery"))
+                    answered = true;
+            }
+            return false;
+        },
+        [&] { return run.Runner().TraceText(); }));
+    EXPECT_EQ(run.EventsOf("Critter").size(), 0u);
+}
+
 }  // namespace
 }  // namespace doorman_test
