@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,13 +90,15 @@ struct LobbyRun {
 };
 
 LobbyRun RunLobby(const TempHome& home, const std::string& script,
-                  const std::vector<std::string>& arguments = {}, bool scanning = false) {
+                  const std::vector<std::string>& arguments = {}, bool scanning = false,
+                  const std::map<std::string, std::string>& environment = {}) {
     const Installation installation(scanning);
     WriteModuleList(home, installation);
     home.Write("script", script);
     ProgramRunner runner(home.Path());
-    const int id = runner.Start(installation.Program("Lobby"), arguments,
-                                {{"LUMEN_SCRIPT", home.File("script")}});
+    std::map<std::string, std::string> env = environment;
+    env["LUMEN_SCRIPT"] = home.File("script");
+    const int id = runner.Start(installation.Program("Lobby"), arguments, env);
     LobbyRun run;
     run.exit = runner.Wait(id);
     run.events = runner.EventsOf("Lobby");
@@ -124,6 +127,19 @@ struct Card {
 const Card kCards[8] = {{298, 130}, {381, 130}, {464, 130}, {547, 130},
                         {298, 250}, {381, 250}, {464, 250}, {547, 250}};
 const std::string kClickCritter = "click 336 178\n";
+
+// Each card covers its part of the board, whose paper shows between the rows; the menu's
+// top-left at (dx, dy) of the screen.
+void ExpectEveryCard(const lumen::backend::PngImage& shot, int dx, int dy) {
+    const uint32_t paper = PixelAt(shot, dx + 300, dy + 238);
+    for (const Card& card : kCards) {
+        int bare = 0;
+        for (int y = card.y + 4; y < card.y + 92; ++y)
+            for (int x = card.x + 4; x < card.x + 72; ++x)
+                bare += PixelAt(shot, dx + x, dy + y) == paper;
+        EXPECT_LT(bare, 68 * 88 / 10) << "the card at " << card.x << ", " << card.y;
+    }
+}
 const std::string kClickExit = "click 54 445\n";
 
 const std::vector<int> kOpening = {1010, 1015, 1020, 1030, 1040};
@@ -141,17 +157,23 @@ TEST(LobbyMenu, TheFirstStartPlaysTheOpeningThenGreetsWithEveryActivityOnTheBoar
     EXPECT_EQ(run.exit, std::optional<int>(0));
     EXPECT_EQ(Sounds(run.events), Joined(kOpening, kGreeting));
 
-    // Each card covers its part of the board, whose paper shows between the rows.
     const lumen::backend::PngImage shot = Screenshot(home.File("menu.png"));
     ASSERT_EQ(shot.width, 640);
-    const uint32_t paper = PixelAt(shot, 300, 238);
-    for (const Card& card : kCards) {
-        int bare = 0;
-        for (int y = card.y + 4; y < card.y + 92; ++y)
-            for (int x = card.x + 4; x < card.x + 72; ++x)
-                bare += PixelAt(shot, x, y) == paper;
-        EXPECT_LT(bare, 68 * 88 / 10) << "the card at " << card.x << ", " << card.y;
-    }
+    ExpectEveryCard(shot, 0, 0);
+}
+
+// The same menu in an SDL window (SDL's offscreen driver), on a desktop the lobby started alone
+// leaves as it is: the window's 640 x 480 in the middle of it.
+TEST(LobbyMenu, OnTheSdlBackendTheMenuShowsEveryCard) {
+    TempHome home;
+    const LobbyRun run = RunLobby(
+        home, "wait 9000\nscreenshot " + home.File("menu.png") + "\nquit\n", {"/LP"}, false,
+        {{"LUMEN_BACKEND", "sdl"}, {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(run.exit, std::optional<int>(0));
+    const lumen::backend::PngImage shot = Screenshot(home.File("menu.png"));
+    ASSERT_GE(shot.width, 640);
+    ASSERT_GE(shot.height, 480);
+    ExpectEveryCard(shot, (shot.width - 640) / 2, (shot.height - 480) / 2);
 }
 
 TEST(LobbyMenu, WithoutTheOpeningTheGreetingStillPlays) {
