@@ -133,7 +133,7 @@ SceneElement::SceneElement(SceneNode* owner, ShortPoint point, int16_t layer, in
 SceneElement::~SceneElement() {
     if (m_anim) ElementsOfAnims().erase(m_anim);
     RemoveAnim(m_anim);
-    ReleaseImage(m_image);
+    if (ReleaseImage(m_image)) FreeImage(m_image);
 }
 
 SceneElement* SceneElement::OfAnim(const CLumAnim* anim) {
@@ -144,11 +144,7 @@ SceneElement* SceneElement::OfAnim(const CLumAnim* anim) {
 bool SceneElement::ReleaseImage(int16_t id) {
     if (!IsGenerated(id)) return false;
     UseCountTable* table = TheUseCountTable();
-    if ((!table || table->Release(id) <= 0) && m_freeImage) {
-        FreeImage(id);
-        return true;
-    }
-    return false;
+    return (!table || table->Release(id) <= 0) && m_freeImage;
 }
 
 ShortPoint SceneElement::Anchor() const {
@@ -309,11 +305,10 @@ void SceneElement::AddInstr(int16_t opcode, int32_t operand) {
 int16_t SceneElement::SetImage(int16_t id, bool share) {
     id = AcquireImage(id, share);
     if (IsShown()) {
-        const int16_t opcode = ReleaseImage(m_image) ? OpSwapImage : OpShowImage;
-        // The old picture is freed by the swap that stops showing it, not here.
-        AddInstr(opcode, id);
-    } else {
-        ReleaseImage(m_image);
+        // A picture nobody uses any more is freed by the swap that stops showing it.
+        AddInstr(ReleaseImage(m_image) ? OpSwapImage : OpShowImage, id);
+    } else if (ReleaseImage(m_image)) {
+        FreeImage(m_image);
     }
     m_image = id;
     return id;

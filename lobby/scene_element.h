@@ -128,8 +128,8 @@ public:
     static SceneElement* OfAnim(const CLumAnim* anim);
 
 protected:
-    // One user fewer of a generated picture; freed when none is left and the element frees its
-    // pictures. True when it was freed.
+    // One user fewer of a generated picture: true when none is left and the element frees its
+    // pictures, so the picture is to be freed.
     bool ReleaseImage(int16_t id);
     ShortPoint Anchor() const;
 

@@ -154,6 +154,23 @@ TEST(SceneElement, IdenticalGeneratedPicturesMadeWithShareEndUpAsOne) {
     DestroyMenuRuntime();
 }
 
+TEST(SceneElement, AGeneratedPictureLeftByItsLastUserGoesWithTheSwapThatStopsShowingIt) {
+    RuntimeScene s(FourByFour());
+    CreateMenuRuntime();
+    const int16_t made = CreateImage(4, 4, 1);
+    ASSERT_GT(made, 0);
+    {
+        SceneElement e(nullptr, {0, 0}, -1, made, true);
+        e.WaitAnim();
+        e.SetImage(50, true);
+        EXPECT_EQ(IsGeneratedImage(made), 1) << "still shown until the swap runs";
+        e.WaitAnim();
+        EXPECT_EQ(GetAnimImage(e.Anim()), 50);
+        EXPECT_EQ(IsGeneratedImage(made), 0) << "freed by the swap";
+    }
+    DestroyMenuRuntime();
+}
+
 std::vector<uint8_t> Bytes(std::initializer_list<uint8_t> bytes) {
     return bytes;
 }
