@@ -40,11 +40,9 @@ public:
     int16_t RunAdultOptions() override;
     CResMgr* GetResourceFile(int16_t resourceId) override;
 
-    // The module list, from the INI file under Win32s, else from the registry; every accepted
-    // module's descriptor and number go to sink, in the list's order.
+    // The module list (read as the doorman reads it), from the INI file under Win32s, else from
+    // the registry; every accepted module's descriptor and number go to sink, in the list's order.
     void ReadModuleList(const ModuleSink& sink);
-    void EnumerateModulesFromRegistry(const ModuleSink& sink);
-    void EnumerateModulesFromIni(const ModuleSink& sink);
     // 1 when the module's archive was found and holds a descriptor: an entry is appended and the
     // descriptor copied to *descriptor. Else 0, and nothing is kept.
     int LoadModuleResources(const char* modulePath, ModuleDescriptor* descriptor);
