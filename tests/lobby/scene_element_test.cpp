@@ -293,4 +293,64 @@ TEST(SceneElement, TrackingAPressKeepsTheProgramRunningUntilTheRelease) {
     }
 }
 
+class PointerLog : public SceneNode {
+public:
+    int16_t OnPointerEnter(void* sender, ShortPoint) override {
+        log.push_back("enter " + Name(sender));
+        return 1;
+    }
+    int16_t OnPointerMove(void* sender, ShortPoint) override {
+        log.push_back("move " + Name(sender));
+        return 1;
+    }
+    int16_t OnPointerLeave(void* sender) override {
+        log.push_back("leave " + Name(sender));
+        return 1;
+    }
+    std::string Name(void* sender) const { return sender == first ? "first" : "second"; }
+    void* first = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST(SceneElement, ThePointerEntersMovesOverAndLeavesTheElementsItIsOver) {
+    // Picture 52 fills the scene's left half, 53 its right half.
+    ArchiveWriter archive;
+    archive.Add("SPR", 2052, lumen::test::SpriteItem(lumen::test::Picture(320, 480, [](int, int) {
+                    return uint8_t(22);
+                })));
+    archive.Add("SPR", 2053, lumen::test::SpriteItem(lumen::test::Picture(320, 480, [](int, int) {
+                    return uint8_t(23);
+                })));
+    RuntimeScene s(archive);
+    CreateMenuRuntime();
+    PointerLog owner;
+    SceneElement left(&owner, {0, 0}, -1, 52, false);
+    SceneElement right(&owner, {320, 0}, -1, 53, false);
+    owner.first = static_cast<HotSpotElement*>(&left);
+    POINT screen;
+    GetCursorPos(&screen);
+    const ShortPoint seen = LobbyPointer::GetPointerPoint();
+    auto pointAt = [&](int x, int y) {
+        SetCursorPos(screen.x + x - seen.x, screen.y + y - seen.y);
+        HotSpotElement::TrackPointer();
+    };
+    pointAt(100, 100);
+    pointAt(110, 100);
+    pointAt(400, 100);
+    left.Hide(0);
+    left.WaitAnim();    // its picture goes with its next step
+    pointAt(100, 100);  // over nothing shown: the right one is left
+    right.Hide(0);      // not focused any more: nothing
+    EXPECT_EQ(owner.log, (std::vector<std::string>{"enter first", "move first", "leave first",
+                                                   "enter second", "leave second"}));
+    EXPECT_EQ(HotSpotElement::Focused(), nullptr);
+    right.Show(0);
+    pointAt(400, 100);
+    EXPECT_EQ(HotSpotElement::Focused(), &right);
+    right.Hide(0);
+    EXPECT_EQ(owner.log.back(), "leave second") << "hiding the focused element leaves it";
+    EXPECT_EQ(HotSpotElement::Focused(), nullptr);
+    DestroyMenuRuntime();
+}
+
 }  // namespace
