@@ -35,6 +35,8 @@ void ReadModuleList();
 // window is closed once the module has started. Answer whether the program was started.
 bool StartMenu();
 bool StartModule(int module);
+// The lobby's window is told that module could not be started (WM_DOORMAN_START_FAILED).
+void TellMenuStartFailed(int module);
 
 // 640 x 480 (on) or the desktop's mode (off), unless the platform, AUTORESIZE or "/r" forbid it.
 void SwitchDisplayMode(bool on);

@@ -151,13 +151,19 @@ void OnActivateApp(HWND window, DoormanState& state, bool gaining) {
 }
 
 void OnStartModule(HWND window, DoormanState& state, WPARAM module) {
-    // Only a module the list names is started; the lobby never asks for another.
+    // Only a module the list names is started; the lobby is told when there is none to start or
+    // its program does not start, so that it takes its pressed item back.
     if (module >= state.moduleCount || module >= state.moduleCommandLines.size() ||
-        state.moduleCommandLines[module].empty())
+        state.moduleCommandLines[module].empty()) {
+        TellMenuStartFailed(static_cast<int>(module));
         return;
+    }
     state.handover = 1;
     ShowWindow(window, SW_SHOW);
-    StartModule(static_cast<int>(module));
+    if (StartModule(static_cast<int>(module))) return;
+    state.handover = 0;
+    TellMenuStartFailed(static_cast<int>(module));
+    BringMenuToFront();
 }
 
 void OnAppDeactivated(HWND window, DoormanState& state) {

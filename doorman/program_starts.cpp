@@ -5,6 +5,7 @@
 
 #include "doorman/doorman.h"
 #include "doorman/doorman_strings.h"
+#include "engine/core/doorman_messages.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/trace.h"
 
@@ -70,6 +71,13 @@ bool StartModule(int module) {
     state->menuRunning = 0;
     state->moduleRunning = 1;
     return true;
+}
+
+void TellMenuStartFailed(int module) {
+    DoormanState* state = StateOf(doormanWindow);
+    if (!state) return;
+    if (HWND lobby = TitledWindowOf(state->menuProcess))
+        PostMessage(lobby, WM_DOORMAN_START_FAILED, WPARAM(module), 0);
 }
 
 BOOL FindTitledWindow(HWND window, LPARAM result) {

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "engine/core/doorman_messages.h"
+#include "engine/core/module_list.h"
+#include "lobby/lobby_scene_table.h"
+#include "lobby/main_menu_scene.h"
 #include "lobby/module_archive.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/process.h"
@@ -24,21 +27,8 @@ constexpr UINT IDS_MODULES_KEY = 57400;
 constexpr UINT IDS_MODULE_COUNT = 57402;
 constexpr UINT IDS_MODULE_PREFIX = 57403;
 constexpr UINT IDS_INI_SECTION = 57404;
-constexpr const char* kIniFile = "corvane.ini";
-constexpr DWORD kModuleValueRoom = 260;
 
-// The doorman reads the same list and knows no module when the count is beyond its 256: the
-// lobby then offers none either, so that every item's number names a module the doorman can
-// start (and the 16-bit counter never meets a count it cannot reach).
-constexpr long long kMostModules = 256;
-
-int16_t ModuleCount(long long count) {
-    return count > 0 && count <= kMostModules ? int16_t(count) : 0;
-}
-
-std::string ModuleValueName(int i) {
-    return lumen::platform::LoadStringText(IDS_MODULE_PREFIX) + std::to_string(i);
-}
+CLobbyModule* g_instance = nullptr;
 
 }  // namespace
 
@@ -52,9 +42,16 @@ CLobbyModule::CLobbyModule() : CActivityModule("Lobby", "Main Menu", 1, &g_lobby
     std::snprintf(m_windowTitle, sizeof m_windowTitle, "%s %s", GetProductTitle(), "Main Menu");
     m_endNoticeSender = 0;
     m_endNoticeWithoutQuit = 0;
+    InstallLobbySceneTable(&g_lobbySceneTable);
+    g_instance = this;
+}
+
+CLobbyModule* CLobbyModule::Instance() {
+    return g_instance;
 }
 
 CLobbyModule::~CLobbyModule() {
+    if (g_instance == this) g_instance = nullptr;
     // The engine's shutdown frees the entries; this is for a module object that never ran.
     FreeModuleEntries();
 }
@@ -98,51 +95,17 @@ CResMgr* CLobbyModule::GetResourceFile(int16_t resourceId) {
 }
 
 void CLobbyModule::ReadModuleList(const ModuleSink& sink) {
-    if (CWinVersion().IsWin32s())
-        EnumerateModulesFromIni(sink);
-    else
-        EnumerateModulesFromRegistry(sink);
-}
-
-void CLobbyModule::EnumerateModulesFromRegistry(const ModuleSink& sink) {
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, lumen::platform::LoadStringText(IDS_MODULES_KEY).c_str(),
-                     0, KEY_READ, &key) != ERROR_SUCCESS)
-        return;
-    uint8_t countBytes[4] = {};
-    DWORD size = sizeof countBytes;
-    DWORD type = 0;
-    int16_t count = 0;
-    if (RegQueryValueEx(key, lumen::platform::LoadStringText(IDS_MODULE_COUNT).c_str(), nullptr,
-                        &type, countBytes, &size) == ERROR_SUCCESS &&
-        size == sizeof countBytes)
-        count = ModuleCount(uint32_t(countBytes[0] | countBytes[1] << 8 | countBytes[2] << 16 |
-                                     uint32_t(countBytes[3]) << 24));
-    for (int16_t i = 0; i < count; ++i) {
-        // Room for the text and a NUL of our own: a value may come without one.
-        char path[kModuleValueRoom + 1] = {};
-        size = kModuleValueRoom;
-        if (RegQueryValueEx(key, ModuleValueName(i).c_str(), nullptr, &type,
-                            reinterpret_cast<BYTE*>(path), &size) != ERROR_SUCCESS ||
-            type != REG_SZ)
-            continue;
-        path[size < kModuleValueRoom ? size : kModuleValueRoom] = '\0';
+    // The section name is cut to the 64 bytes the lobby gives it, as the INI read always did.
+    const std::vector<std::string> commandLines = module_list::ReadCommandLines(
+        {lumen::platform::LoadStringText(IDS_MODULES_KEY),
+         lumen::platform::LoadStringText(IDS_INI_SECTION).substr(0, 63),
+         lumen::platform::LoadStringText(IDS_MODULE_COUNT),
+         lumen::platform::LoadStringText(IDS_MODULE_PREFIX)},
+        CWinVersion().IsWin32s());
+    for (size_t i = 0; i < commandLines.size(); ++i) {
         ModuleDescriptor descriptor;
-        if (*path && LoadModuleResources(path, &descriptor)) sink(descriptor, i);
-    }
-    RegCloseKey(key);
-}
-
-void CLobbyModule::EnumerateModulesFromIni(const ModuleSink& sink) {
-    const std::string section = lumen::platform::LoadStringText(IDS_INI_SECTION).substr(0, 63);
-    const int16_t count = ModuleCount(int(GetPrivateProfileInt(
-        section.c_str(), lumen::platform::LoadStringText(IDS_MODULE_COUNT).c_str(), 0, kIniFile)));
-    for (int16_t i = 0; i < count; ++i) {
-        char path[kModuleValueRoom] = {};
-        GetPrivateProfileString(section.c_str(), ModuleValueName(i).c_str(), "", path, sizeof path,
-                                kIniFile);
-        ModuleDescriptor descriptor;
-        if (*path && LoadModuleResources(path, &descriptor)) sink(descriptor, i);
+        if (!commandLines[i].empty() && LoadModuleResources(commandLines[i].c_str(), &descriptor))
+            sink(descriptor, int16_t(i));
     }
 }
 
@@ -167,6 +130,10 @@ int CLobbyModule::PostStartModule(int16_t number) {
     if (!m_doormanWindow) return 0;
     PostMessage(m_doormanWindow, WM_DOORMAN_START_MODULE, WPARAM(number), 0);
     return 1;
+}
+
+void CLobbyModule::OnModuleStartFailed(int) {
+    RestorePressedMenuItems();
 }
 
 void CLobbyModule::FreeModuleEntries() {

@@ -30,6 +30,8 @@ public:
 
     CLobbyModule();
     ~CLobbyModule() override;
+    // The program's module object (the last one made), or null.
+    static CLobbyModule* Instance();
 
     const char* GetProductTitle() override { return "Pippin and Tasker nursery"; }
     void ApplySettings() override;
@@ -38,16 +40,16 @@ public:
     int16_t RunAdultOptions() override;
     CResMgr* GetResourceFile(int16_t resourceId) override;
 
-    // The module list, from the INI file under Win32s, else from the registry; every accepted
-    // module's descriptor and number go to sink, in the list's order.
+    // The module list (read as the doorman reads it), from the INI file under Win32s, else from
+    // the registry; every accepted module's descriptor and number go to sink, in the list's order.
     void ReadModuleList(const ModuleSink& sink);
-    void EnumerateModulesFromRegistry(const ModuleSink& sink);
-    void EnumerateModulesFromIni(const ModuleSink& sink);
     // 1 when the module's archive was found and holds a descriptor: an entry is appended and the
     // descriptor copied to *descriptor. Else 0, and nothing is kept.
     int LoadModuleResources(const char* modulePath, ModuleDescriptor* descriptor);
     // Asks the doorman to start module number; 1 when asked, 0 (at once) without a doorman.
     int PostStartModule(int16_t number);
+    // The menu's pressed item comes back.
+    void OnModuleStartFailed(int module) override;
     // Closes and frees every entry; the array keeps its block.
     void FreeModuleEntries();
 

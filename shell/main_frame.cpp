@@ -123,6 +123,10 @@ BOOL CMainFrame::LoadFrame(UINT resource, DWORD style, CWnd* parent, CCreateCont
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     // A wave buffer's completion that reaches the frame is answered and otherwise ignored.
     if (message == MM_WOM_DONE) return 1;
+    if (message == WM_DOORMAN_START_FAILED) {
+        if (g_engine) g_engine->OnModuleStartFailed(int(wParam));
+        return 0;
+    }
     return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 

@@ -82,6 +82,8 @@ public:
     virtual const char* GetWindowTitle() { return GetProductTitle(); }
     virtual HWND GetDoormanWindow() const { return nullptr; }
     virtual bool IsStartedByDoorman() const { return false; }
+    // The doorman could not start the module the program asked it for.
+    virtual void OnModuleStartFailed(int) {}
 
     // The fences: each runs one engine operation and turns a framework exception into the
     // engine's report and exit exception.

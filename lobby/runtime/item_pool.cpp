@@ -28,9 +28,10 @@ ItemPool::~ItemPool() {
         FreeItem(block);
 }
 
-void* ItemPool::Acquire(int32_t tag, int16_t id) {
+void* ItemPool::Acquire(int32_t tag, int16_t id, int32_t* size) {
+    if (size) *size = 0;
     if (m_inUse >= m_limit) return nullptr;
-    void* block = ReadItem(tag, id);
+    void* block = ReadItem(tag, id, size);
     if (!block) return nullptr;
     m_blocks.push_back(block);
     ++m_inUse;

@@ -16,9 +16,9 @@ public:
 
     ~ItemPool();  // releases every block still held
 
-    // The item's bytes (ReadItem), or null when the pool is full or the item cannot be read; a
-    // failed read takes no room.
-    void* Acquire(int32_t tag, int16_t id);
+    // The item's bytes (ReadItem) and their number in size (may be null), or null when the pool
+    // is full or the item cannot be read; a failed read takes no room.
+    void* Acquire(int32_t tag, int16_t id, int32_t* size = nullptr);
     // Frees the block and, when the pool holds it, takes it out.
     void Release(void* block);
     int16_t InUse() const { return m_inUse; }

@@ -48,15 +48,21 @@ void Dissolve(int16_t targetId, const int16_t* sourceId, ShortPoint point, int16
             else if (size_t(at) < sourceSize)
                 target->Bits()[at] = source->Bits()[at];
         }
-        const POINT origin = g_engine->SceneOrigin();
-        RECT dirty{origin.x + point.x, origin.y + point.y, origin.x + point.x + target->Width(),
-                   origin.y + point.y + target->Height()};
-        g_engine->AddDirtyRect(&dirty);
+        MarkSceneRectDirty(ShortRect{0, 0, int16_t(target->Width()), int16_t(target->Height())} +
+                           point);
     }
     WaitTicks(0);
 }
 
 }  // namespace
+
+void MarkSceneRectDirty(const ShortRect& rect) {
+    if (!g_engine || rect.IsEmpty()) return;
+    const POINT origin = g_engine->SceneOrigin();
+    const RECT dirty{origin.x + rect.left, origin.y + rect.top, origin.x + rect.right,
+                     origin.y + rect.bottom};
+    g_engine->AddDirtyRect(&dirty);
+}
 
 uint8_t PaletteIndex(int16_t colour) {
     return colour == 0 ? 0 : uint8_t((colour & 0xFF) + 10);

@@ -12,6 +12,9 @@
 // colours at the start of the palette.
 uint8_t PaletteIndex(int16_t colour);
 
+// The scene rectangle is drawn again with the next frame; nothing for an empty one.
+void MarkSceneRectDirty(const ShortRect& rect);
+
 // The pixel at the point; 0 for a point outside the picture or a missing picture.
 uint8_t GetPixel(int16_t id, ShortPoint point);
 bool IsTransparentAt(int16_t id, ShortPoint point);

@@ -90,6 +90,14 @@ TEST(DoormanConfiguration, TheModuleListKeepsItsPlacesAndRefusesWhatDoesNotFit) 
              SetRegistryText(kModulesKey, "Module1", longest);
          },
          {"", longest}},
+        {"a module written as a number: the lobby reads the same list and offers none",
+         lumen::platform::WindowsVersion::Win95,
+         [] {
+             SetRegistryNumber(kModulesKey, "NumModules", 2);
+             SetRegistryNumber(kModulesKey, "Module0", 0x2E612E);
+             SetRegistryText(kModulesKey, "Module1", "b.exe");
+         },
+         {"", "b.exe"}},
         {"no count",
          lumen::platform::WindowsVersion::Win95,
          [] { SetRegistryText(kModulesKey, "Module0", "a.exe"); },

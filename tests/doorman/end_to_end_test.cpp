@@ -2,7 +2,10 @@
 // checked on the trace: stand-ins for the lobby and an activity that speak the doorman's
 // protocol, and the real Critter Kit between two starts of the lobby's stand-in.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+
+#include "platform/backend/png_writer.h"
 
 #include "tests/doorman/doorman_fixture.h"
 #include "tests/doorman/standins/standin_program.h"
@@ -76,77 +79,159 @@ TEST(DoormanEndToEnd, HandsTheSuiteFromTheLobbyToAnActivityAndBack) {
     }
 }
 
-// The real activity program between two starts of the lobby's stand-in: it reports its
-// activation, and its Exit reports its end twice, (1, 0) and then (1, 1) from its shutdown.
-TEST(DoormanEndToEnd, RunsTheRealCritterKitBetweenTwoStartsOfTheLobby) {
-    const std::string lobby = StandIn("standin_lobby");
-    const std::string critter =
-        lumen::platform::HostToWindowsPath(ProgramFolder() + "/Critter") + ".exe";
+std::vector<int> SoundsOf(const std::vector<std::string>& events) {
+    std::vector<int> ids;
+    for (const std::string& e : events)
+        if (e.rfind("sound ", 0) == 0) ids.push_back(std::stoi(e.substr(6)));
+    return ids;
+}
+
+bool Holds(const std::vector<int>& ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// The events of each run of a program, split at its starts.
+std::vector<std::vector<std::string>> Runs(const std::vector<std::string>& events) {
+    std::vector<std::vector<std::string>> runs;
+    for (const std::string& e : events) {
+        if (e.rfind("start ", 0) == 0) runs.emplace_back();
+        if (!runs.empty()) runs.back().push_back(e);
+    }
+    return runs;
+}
+
+// The real lobby's window title: its product title differs from the activities' in letter case.
+const std::string kRealLobbyTitle = "Pippin and Tasker nursery Main Menu";
+
+// The sample installation's suite with the real lobby: the menu opens and greets, a click on
+// Critter Kit's card starts it and closes the lobby, its Ctrl+X brings the lobby back without the
+// opening, and the exit button ends the suite. Its Exit reports Critter Kit's end twice, (1, 0)
+// and then (1, 1) from its shutdown.
+TEST(DoormanEndToEnd, RunsTheRealLobbyAndCritterKit) {
+    const std::string lobby = SampleProgram("Lobby");
+    const std::string critter = SampleProgram("Critter");
     const std::string critterTitle = "Pippin and Tasker Nursery Critter Kit";
     const std::string toDoorman = " " + lumen::backend::TraceQuoted("Pippin and Tasker Nursery");
-    ASSERT_TRUE(std::filesystem::exists(ProgramFolder() + "/Critter"))
-        << "the Critter program is built beside the doorman";
-    SuiteRun run(lobby, {critter});
-    // The child presses Ctrl+X every second until the program ends: the scene's entry drops the
-    // keys pressed while it runs, however long a loaded machine makes it, and the first key that
-    // comes after it ends the program. The first second gives the lobby closed for Critter time to
-    // send its end notice first, as a child's hand would.
-    std::string script;
-    for (int second = 0; second < lumen::test::WaitLimitMs() / 1000; ++second)
-        script += "wait 1000\nkey X +ctrl\n";
-    run.Home().Write("critter.script", script);
-    int doorman = run.StartDoorman({{"LUMEN_SCRIPT_Critter", run.Home().File("critter.script")}});
+    SuiteRun run(lobby, SampleModules());
+    // The child presses Ctrl+X every second until Critter Kit ends; back in the menu, the exit
+    // button once the greeting has begun (a click on it before is taken by the greeting).
+    std::string critterScript = "wait 2000\n", lobbyLater = "wait 3000\n";
+    for (int second = 0; second < lumen::test::WaitLimitMs() / 1000; ++second) {
+        critterScript += "key X +ctrl\nwait 1000\n";
+        lobbyLater += "click 54 445\nwait 1000\n";
+    }
+    run.Home().Write("critter.script", critterScript);
+    const std::string menuShot = run.Home().File("menu.png");
+    const int doorman =
+        StartSuiteAtActivity(run, "Critter", lobbyLater, menuShot,
+                             {{"LUMEN_SCRIPT_Critter", run.Home().File("critter.script")}});
     ASSERT_NE(doorman, 0);
     EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
     EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
 
+    const std::vector<std::vector<std::string>> lobbyRuns = Runs(run.EventsOf("Lobby"));
+    ASSERT_EQ(lobbyRuns.size(), 2u) << run.Runner().TraceText();
+    const std::string lobbyFront = Fronted(kRealLobbyTitle);
     EXPECT_EQ(Settled(run.EventsOf("doorman")),
               (std::vector<std::string>{
                   DoormanStart(), "display 640x480", Spawned(lobby + " /LM"), "display 640x480",
-                  Fronted(kLobbyTitle), Spawned(critter + " /LM"), kCloseLobby, "display 640x480",
-                  Fronted(critterTitle), Spawned(lobby + " /LM /LP"), "display 640x480",
-                  Fronted(kLobbyTitle), "display restore", "exit 1"}));
-    // Each program's own steps, and the doorman's answers to what a program sent it (a send is
-    // traced before it leaves and answered before the sender goes on; a post or a start is
-    // traced when done, so its line may come after the answer's).
-    const std::string lobbyStart = "start " + lumen::backend::TraceQuoted(lobby + " /LM");
-    const std::string lobbyRestart = "start " + lumen::backend::TraceQuoted(lobby + " /LM /LP");
+                  lobbyFront, Spawned(critter + " /LM"),
+                  "post 0x10 0 0 " + lumen::backend::TraceQuoted(kRealLobbyTitle),
+                  "display 640x480", Fronted(critterTitle), Spawned(lobby + " /LM /LP"),
+                  "display 640x480", lobbyFront, "display restore", "exit 1"}));
+
+    // The first run: the opening began (the clicks cut it short), then the greeting, and the
+    // card's two sounds before the start request; the second: no opening, the greeting again.
+    const std::vector<int> first = SoundsOf(lobbyRuns[0]), second = SoundsOf(lobbyRuns[1]);
+    EXPECT_TRUE(Holds(first, 1010) && Holds(first, 1989) && Holds(first, 1302))
+        << ::testing::PrintToString(first);
+    EXPECT_FALSE(Holds(second, 1010)) << ::testing::PrintToString(second);
+    EXPECT_TRUE(Holds(second, 1989)) << ::testing::PrintToString(second);
+    // Each program's own steps, and the doorman's answers to what a program sent it.
     EXPECT_TRUE(run.InOrder({
-        {"standin_lobby", lobbyStart},
-        {"standin_lobby", "send 0x8101 1 0" + toDoorman},
-        {"doorman", "display 640x480"},
-        {"doorman", Fronted(kLobbyTitle)},
-        {"standin_lobby", "post 0x8100 0 0" + toDoorman},
-        {"standin_lobby", "closed"},
-        {"standin_lobby", "post 0x8103 0 0" + toDoorman},
-        {"standin_lobby", "exit 0"},
+        {"Lobby", "start " + lumen::backend::TraceQuoted(lobby + " /LM")},
+        {"Lobby", "post 0x8100 0 0" + toDoorman},
+        {"doorman", Spawned(critter + " /LM")},
+        {"doorman", "post 0x10 0 0 " + lumen::backend::TraceQuoted(kRealLobbyTitle)},
+        {"Lobby", "post 0x8103 0 0" + toDoorman},
+        {"Lobby", "exit 0"},
     }));
     EXPECT_TRUE(run.InOrder({
         {"Critter", "start " + lumen::backend::TraceQuoted(critter + " /LM")},
-        {"Critter", "send 0x8101 1 0" + toDoorman},
-        {"doorman", "display 640x480"},
-        {"doorman", Fronted(critterTitle)},
         {"Critter", "post 0x8103 1 0" + toDoorman},
-        {"Critter", "send 0x8102 1 0" + toDoorman},
-        {"Critter", "exit 0"},
+        {"doorman", Spawned(lobby + " /LM /LP")},
+        {"Lobby", "start " + lumen::backend::TraceQuoted(lobby + " /LM /LP")},
+        {"Lobby", "post 0x8103 0 0" + toDoorman},
+        {"doorman", "display restore"},
+        {"doorman", "exit 1"},
     }));
-    EXPECT_TRUE(run.InOrder({
-        {"standin_lobby", lobbyRestart},
-        {"standin_lobby", "send 0x8101 1 0" + toDoorman},
-        {"doorman", "display 640x480"},
-        {"doorman", Fronted(kLobbyTitle)},
-        {"standin_lobby", "post 0x8103 0 0" + toDoorman},
-        {"standin_lobby", "exit 0"},
-    }));
-    // Started by the doorman, Critter never switched the display itself.
-    for (const std::string& event : run.EventsOf("Critter"))
-        EXPECT_NE(event.rfind("display", 0), 0u) << event;
-    // Its shutdown reports the end a second time, (1, 1), unless the suite had already ended;
-    // that report did not end the suite early: the restarted lobby reported its own end above.
-    std::vector<std::string> critterEvents = run.EventsOf("Critter");
-    EXPECT_LE(std::count(critterEvents.begin(), critterEvents.end(), "post 0x8103 1 1" + toDoorman),
-              1);
-    EXPECT_EQ(ExitsOf(run, "standin_lobby"), 2);
+    // How long the child waits for the menu after leaving Critter Kit: from its end notice to
+    // the lobby's entry into its scene, whose first frame follows at once.
+    long long ended = 0, entered = 0;
+    for (const lumen::test::TraceLine& line : run.Runner().Trace()) {
+        if (line.program == "Critter" && line.event == "post 0x8103 1 0" + toDoorman)
+            ended = line.ms;
+        if (ended && !entered && line.program == "Lobby" && line.event == "scene 1")
+            entered = line.ms;
+    }
+    std::printf("from Critter Kit's end notice to the lobby's scene: %lld ms\n", entered - ended);
+    // Started by the doorman, neither program switched the display itself.
+    for (const char* program : {"Lobby", "Critter"})
+        for (const std::string& event : run.EventsOf(program))
+            EXPECT_NE(event.rfind("display", 0), 0u) << program << ": " << event;
+
+    // The menu before the card was clicked: the eight cards on the board, whose paper shows
+    // only between them.
+    lumen::backend::PngImage shot;
+    std::string error;
+    ASSERT_TRUE(lumen::backend::ReadPng(menuShot, &shot, &error)) << error;
+    ASSERT_EQ(shot.width, 640);
+    const auto pixel = [&shot](int x, int y) {
+        const int stride = shot.indexed ? 1 : 3;
+        const size_t i = (size_t(y) * size_t(shot.width) + size_t(x)) * size_t(stride);
+        return shot.indexed
+                   ? uint32_t(shot.pixels[i])
+                   : uint32_t(shot.pixels[i] << 16 | shot.pixels[i + 1] << 8 | shot.pixels[i + 2]);
+    };
+    const uint32_t paper = pixel(300, 238);
+    for (int card = 0; card < 8; ++card) {
+        const int left = 298 + 83 * (card % 4), top = 130 + 120 * (card / 4);
+        int bare = 0;
+        for (int y = top + 4; y < top + 92; ++y)
+            for (int x = left + 4; x < left + 72; ++x)
+                bare += pixel(x, y) == paper;
+        EXPECT_LT(bare, 68 * 88 / 10) << "card " << card;
+    }
+}
+
+// A card whose program is not there: the doorman cannot start it and tells the lobby, which takes
+// the card back, so the next click on it is heard again.
+TEST(DoormanEndToEnd, TheLobbyTakesBackACardWhoseProgramDoesNotStart) {
+    lumen::test::TempFolder missing;  // the card's archive, without its program
+    std::filesystem::copy_file(lumen::test::ProgramFolder() + "/Critter1.res",
+                               missing.File("Ghost1.res"));
+    std::vector<std::string> modules = SampleModules();
+    modules[0] = lumen::platform::HostToWindowsPath(missing.File("Ghost")) + ".exe";
+    SuiteRun run(SampleProgram("Lobby"), modules);
+    const int doorman = StartSuiteAtActivity(run, "Critter", "");
+    ASSERT_NE(doorman, 0);
+    const std::string toLobby = " " + lumen::backend::TraceQuoted(kRealLobbyTitle);
+    EXPECT_TRUE(run.WaitForEvent("doorman", "post 0x8104 0 0" + toLobby));
+    // The card's sounds once more after the doorman's answer.
+    EXPECT_TRUE(lumen::test::WaitFor(
+        "the card to be heard again",
+        [&] {
+            bool answered = false;
+            for (const std::string& e : run.EventsOf("Lobby")) {
+                if (e.rfind("sound 1302 ", 0) == 0 && answered) return true;
+                if (e ==
+                    "post 0x8100 0 0 " + lumen::backend::TraceQuoted("Pippin and Tasker Nursery"))
+                    answered = true;
+            }
+            return false;
+        },
+        [&] { return run.Runner().TraceText(); }));
+    EXPECT_EQ(run.EventsOf("Critter").size(), 0u);
 }
 
 }  // namespace

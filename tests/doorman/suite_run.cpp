@@ -51,6 +51,50 @@ int SuiteRun::StartDoorman(const std::map<std::string, std::string>& environment
     return ::testing::AssertionFailure() << out.str();
 }
 
+namespace {
+
+const char* const kSampleActivities[] = {"Critter", "Tales", "PalTile", "Nibble",
+                                         "Glyph",   "Chime", "WeeMid",  "Tally"};
+
+}  // namespace
+
+std::string SampleProgram(const std::string& key) {
+    return lumen::platform::HostToWindowsPath(lumen::test::ProgramFolder() + "/" + key) + ".exe";
+}
+
+std::vector<std::string> SampleModules() {
+    std::vector<std::string> modules;
+    for (const char* key : kSampleActivities)
+        modules.push_back(SampleProgram(key));
+    return modules;
+}
+
+int StartSuiteAtActivity(SuiteRun& run, const std::string& key, const std::string& lobbyLater,
+                         const std::string& menuShot,
+                         const std::map<std::string, std::string>& environment) {
+    int index = 0;
+    while (index < 8 && key != kSampleActivities[index])
+        ++index;
+    if (index == 8) return 0;
+    // The sample's cards lie on the board in two rows of four, 76 x 96, in the list's order.
+    const int x = 298 + 83 * (index % 4) + 38, y = 130 + 120 * (index / 4) + 48;
+    std::string script = "wait 2000\n";
+    for (int second = 0; second < lumen::test::WaitLimitMs() / 1500; ++second) {
+        if (!menuShot.empty()) script += "screenshot " + menuShot + "\n";
+        script += "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait 1500\n";
+    }
+    const std::string scriptFile = run.Home().File("lobby.script");
+    run.Home().Write("lobby.script", script);
+    std::map<std::string, std::string> env = environment;
+    env["LUMEN_SCRIPT_Lobby"] = scriptFile;
+    const int doorman = run.StartDoorman(env);
+    if (doorman == 0) return 0;
+    // The first run has read its script once it has entered its scene: the later ones read this.
+    if (!run.WaitForEvent("Lobby", "scene 1")) return doorman;
+    run.Home().Write("lobby.script", lobbyLater);
+    return doorman;
+}
+
 std::vector<std::string> Settled(const std::vector<std::string>& events) {
     std::vector<std::string> fronts;  // first without the repeated fronts
     for (const std::string& event : events) {

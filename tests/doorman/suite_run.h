@@ -46,6 +46,20 @@ private:
     lumen::test::ProgramRunner m_runner;
 };
 
+// The Windows command line of a program of the build's sample installation ("C:\...\Lobby.exe").
+std::string SampleProgram(const std::string& key);
+// The eight activities' command lines in the order of the sample installation's module list,
+// for a run with the real lobby as its menu: SuiteRun(SampleProgram("Lobby"), SampleModules()).
+std::vector<std::string> SampleModules();
+
+// Starts the doorman on such a run and has the lobby's first run click the card of the activity
+// (its module key) until a click lands on the menu: the clicks before it skip the opening and the
+// greeting. A screenshot of the lobby's screen goes to menuShot (when given) before each click.
+// The lobby's later runs follow the script lobbyLater. Answers the doorman's id, or 0.
+int StartSuiteAtActivity(SuiteRun& run, const std::string& key, const std::string& lobbyLater,
+                         const std::string& menuShot = std::string(),
+                         const std::map<std::string, std::string>& environment = {});
+
 // A program that ends sends its deactivation while its end notice may or may not wait in the
 // doorman's queue yet. When none waits, the display is restored at once (and switched again by
 // the next program) and, with the doorman in front, the ending program is brought to the front

@@ -15,7 +15,10 @@ namespace lumen::test {
 
 class RuntimeScene {
 public:
-    explicit RuntimeScene(tools::ArchiveWriter scene = tools::ArchiveWriter()) {
+    // script: the headless input script that the engine's waits run through.
+    explicit RuntimeScene(tools::ArchiveWriter scene = tools::ArchiveWriter(),
+                          const std::string& script = std::string())
+        : m_test(DisplayPath::PlainDib, script) {
         TheLoadedItemList().RemoveAll();
         g_archiveTestScene = SceneTable{};
         const std::string prog = m_test.Windowing().Home().File("prog");

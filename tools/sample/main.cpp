@@ -10,6 +10,8 @@
 //   sample_content tally ARCHIVE0 SCENE       Count Mill's archive 0 and scene archive
 //   sample_content glyph ARCHIVE0 SCENE       Glyph Mill's archive 0 and scene archive
 //   sample_content spoken ARCHIVE             the spoken-text probe's scene archive
+//   sample_content lobby ARCHIVE0 SCENE       the lobby's archive 0 and menu archive
+//   sample_content menu-item KEY ARCHIVE      the menu's card of the activity KEY (<Key>1.res)
 // Spoken sounds come from espeak-ng when it is installed, unless --tones is given.
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "tools/sample/critter_content.h"
 #include "tools/sample/nibble_content.h"
 #include "tools/sample/glyph_content.h"
+#include "tools/sample/lobby_content.h"
 #include "tools/sample/paltile_content.h"
 #include "tools/sample/sample_font.h"
 #include "tools/sample/sample_sounds.h"
@@ -41,7 +44,9 @@ int Usage() {
                  "       sample_content tally [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content glyph [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
                  "       sample_content font FONTFILE\n"
-                 "       sample_content spoken [--tones] ARCHIVE\n");
+                 "       sample_content spoken [--tones] ARCHIVE\n"
+                 "       sample_content lobby [--tones] ARCHIVE0 SCENE-ARCHIVE\n"
+                 "       sample_content menu-item [--tones] KEY ARCHIVE\n");
     return 2;
 }
 
@@ -63,6 +68,7 @@ const Activity* FindActivity(const char* name) {
         {"chime", WriteChimeArchives},
         {"tally", WriteTallyArchives},
         {"glyph", WriteGlyphArchives},
+        {"lobby", WriteLobbyArchives},
     };
     for (const Activity& activity : kActivities)
         if (std::strcmp(activity.name, name) == 0) return &activity;
@@ -78,6 +84,12 @@ int main(int argc, char** argv) {
         if (WriteCommonArchive0(argv[2], &error)) return 0;
     } else if (argc == 3 && std::strcmp(argv[1], "font") == 0) {
         if (WriteSampleFontFile(argv[2], &error)) return 0;
+    } else if (argc >= 4 && std::strcmp(argv[1], "menu-item") == 0) {
+        const bool tones = std::strcmp(argv[2], "--tones") == 0;
+        if (argc != (tones ? 5 : 4)) return Usage();
+        if (WriteMenuItemArchive(argv[tones ? 3 : 2], argv[tones ? 4 : 3],
+                                 !tones && SpeechAvailable(), &error))
+            return 0;
     } else if (const Activity* activity = argc >= 4 ? FindActivity(argv[1]) : nullptr) {
         const bool tones = std::strcmp(argv[2], "--tones") == 0;
         if (argc != (tones ? 5 : 4)) return Usage();

@@ -1,0 +1,271 @@
+// The lobby's menu as a real program on the headless backend, on the sample installation's
+// archives with a module list naming all eight activities: the opening and the greeting, the
+// cards on the board, the ways in without the opening, the grown-ups' dialog, the exit button
+// and a card clicked without a doorman to start anything.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/adult_settings.h"
+#include "platform/backend/png_writer.h"
+#include "platform/win/windows_path.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_home.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lumen::test::ProgramFolder;
+using lumen::test::ProgramRunner;
+using lumen::test::TempFolder;
+using lumen::test::TempHome;
+
+const char* const kActivities[] = {"Critter", "Tales", "PalTile", "Nibble",
+                                   "Glyph",   "Chime", "WeeMid",  "Tally"};
+
+// The lobby with its archives and the activities' card archives in a folder of the test's own,
+// so that the grown-ups' settings it saves beside itself stay the test's.
+class Installation {
+public:
+    // With scanning, the grown-ups allow switch input: a step every 6 s, moving on by itself.
+    explicit Installation(bool scanning = false) {
+        if (scanning) {
+            AdultSettings settings;
+            settings.Reset();
+            settings.switchInput = 1;
+            settings.scanRate = 40;
+            settings.automaticProgression = 1;
+            std::string record(AdultSettings::kSize + 44, '\0');
+            settings.Write(reinterpret_cast<uint8_t*>(record.data()));
+            m_folder.Write("Nursry.PRF", record);
+        }
+        std::vector<std::string> files = {"Lobby", "Lobby0.res", "Lobby1.res", "CRVNFNT1.FON"};
+        for (const char* key : kActivities)
+            files.push_back(std::string(key) + "1.res");
+        for (const std::string& name : files)
+            fs::copy_file(ProgramFolder() + "/" + name, m_folder.File(name));
+    }
+    std::string Program(const std::string& name) const { return m_folder.File(name); }
+
+private:
+    TempFolder m_folder;
+};
+
+// The installation's module list, as an installer writes it.
+void WriteModuleList(const TempHome& home, const Installation& installation) {
+    auto escaped = [](std::string text) {
+        std::string out;
+        for (char c : text)
+            out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        return out;
+    };
+    std::string registry =
+        "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Pippin and Tasker "
+        "Nursery\\Modules]\n";
+    int i = 0;
+    for (const char* key : kActivities)
+        registry +=
+            "\"Module" + std::to_string(i++) + "\"=\"" +
+            escaped(lumen::platform::HostToWindowsPath(installation.Program(key)) + ".exe") +
+            "\"\n";
+    registry += "\"NumModules\"=dword:00000008\n";
+    home.Write("registry.reg", registry);
+}
+
+std::vector<int> Sounds(const std::vector<std::string>& events) {
+    std::vector<int> ids;
+    for (const std::string& e : events)
+        if (e.rfind("sound ", 0) == 0) ids.push_back(std::stoi(e.substr(6)));
+    return ids;
+}
+
+struct LobbyRun {
+    std::vector<std::string> events;
+    std::optional<int> exit;
+};
+
+LobbyRun RunLobby(const TempHome& home, const std::string& script,
+                  const std::vector<std::string>& arguments = {}, bool scanning = false,
+                  const std::map<std::string, std::string>& environment = {}) {
+    const Installation installation(scanning);
+    WriteModuleList(home, installation);
+    home.Write("script", script);
+    ProgramRunner runner(home.Path());
+    std::map<std::string, std::string> env = environment;
+    env["LUMEN_SCRIPT"] = home.File("script");
+    const int id = runner.Start(installation.Program("Lobby"), arguments, env);
+    LobbyRun run;
+    run.exit = runner.Wait(id);
+    run.events = runner.EventsOf("Lobby");
+    return run;
+}
+
+uint32_t PixelAt(const lumen::backend::PngImage& shot, int x, int y) {
+    const int stride = shot.indexed ? 1 : 3;
+    const size_t i = (size_t(y) * size_t(shot.width) + size_t(x)) * size_t(stride);
+    return shot.indexed
+               ? uint32_t(shot.pixels[i])
+               : uint32_t(shot.pixels[i] << 16 | shot.pixels[i + 1] << 8 | shot.pixels[i + 2]);
+}
+
+lumen::backend::PngImage Screenshot(const std::string& path) {
+    lumen::backend::PngImage shot;
+    std::string error;
+    EXPECT_TRUE(lumen::backend::ReadPng(path, &shot, &error)) << error;
+    return shot;
+}
+
+// The cards' places on the board: two rows of four, 76 x 96 each.
+struct Card {
+    int x, y;
+};
+const Card kCards[8] = {{298, 130}, {381, 130}, {464, 130}, {547, 130},
+                        {298, 250}, {381, 250}, {464, 250}, {547, 250}};
+const std::string kClickCritter = "click 336 178\n";
+
+// Each card covers its part of the board, whose paper shows between the rows; the menu's
+// top-left at (dx, dy) of the screen.
+void ExpectEveryCard(const lumen::backend::PngImage& shot, int dx, int dy) {
+    const uint32_t paper = PixelAt(shot, dx + 300, dy + 238);
+    for (const Card& card : kCards) {
+        int bare = 0;
+        for (int y = card.y + 4; y < card.y + 92; ++y)
+            for (int x = card.x + 4; x < card.x + 72; ++x)
+                bare += PixelAt(shot, dx + x, dy + y) == paper;
+        EXPECT_LT(bare, 68 * 88 / 10) << "the card at " << card.x << ", " << card.y;
+    }
+}
+const std::string kClickExit = "click 54 445\n";
+
+const std::vector<int> kOpening = {1010, 1015, 1020, 1030, 1040};
+const std::vector<int> kGreeting = {1989, 1050, 1060};
+
+std::vector<int> Joined(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(LobbyMenu, TheFirstStartPlaysTheOpeningThenGreetsWithEveryActivityOnTheBoard) {
+    TempHome home;
+    const LobbyRun run =
+        RunLobby(home, "wait 30000\nscreenshot " + home.File("menu.png") + "\nquit\n");
+    EXPECT_EQ(run.exit, std::optional<int>(0));
+    EXPECT_EQ(Sounds(run.events), Joined(kOpening, kGreeting));
+
+    const lumen::backend::PngImage shot = Screenshot(home.File("menu.png"));
+    ASSERT_EQ(shot.width, 640);
+    ExpectEveryCard(shot, 0, 0);
+}
+
+// The same menu in an SDL window (SDL's offscreen driver), on a desktop the lobby started alone
+// leaves as it is: the window's 640 x 480 in the middle of it.
+TEST(LobbyMenu, OnTheSdlBackendTheMenuShowsEveryCard) {
+    TempHome home;
+    const LobbyRun run = RunLobby(
+        home, "wait 9000\nscreenshot " + home.File("menu.png") + "\nquit\n", {"/LP"}, false,
+        {{"LUMEN_BACKEND", "sdl"}, {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(run.exit, std::optional<int>(0));
+    const lumen::backend::PngImage shot = Screenshot(home.File("menu.png"));
+    ASSERT_GE(shot.width, 640);
+    ASSERT_GE(shot.height, 480);
+    ExpectEveryCard(shot, (shot.width - 640) / 2, (shot.height - 480) / 2);
+}
+
+TEST(LobbyMenu, WithoutTheOpeningTheGreetingStillPlays) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string script;
+        std::vector<int> sounds;
+    } cases[] = {
+        {"started with /LP", {"/LP"}, "wait 12000\nquit\n", kGreeting},
+        {"a click during the first cue skips the rest of the opening",
+         {},
+         "wait 1200\nclick 320 240\nwait 12000\nquit\n",
+         Joined({1010}, kGreeting)},
+        {"the grown-ups' dialog left with stay enters the menu again, without the opening",
+         {"/LP"},
+         "wait 9000\nkey G +ctrl +shift\nwait 500\nanswer ok\nwait 12000\nquit\n",
+         Joined(kGreeting, kGreeting)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        const LobbyRun run = RunLobby(home, c.script, c.arguments);
+        EXPECT_EQ(run.exit, std::optional<int>(0));
+        EXPECT_EQ(Sounds(run.events), c.sounds) << ::testing::PrintToString(run.events);
+    }
+}
+
+TEST(LobbyMenu, TheExitButtonsFormFollowsThePlaypenShellAndTheGrownUpsChoice) {
+    // A point on the button's face, left of its door or house.
+    auto face = [](const std::string& shot) { return PixelAt(Screenshot(shot), 30, 430); };
+    TempHome home;
+    RunLobby(home,
+             "wait 9000\nscreenshot " + home.File("plain.png") +
+                 "\nkey G +ctrl +shift\nwait 500\nset 218 1\nanswer ok\nwait 9000\nscreenshot " +
+                 home.File("none.png") + "\nquit\n",
+             {"/LP"});
+    const uint32_t plain = face(home.File("plain.png")), meadow = face(home.File("none.png"));
+    EXPECT_NE(plain, meadow) << "not allowed to leave: no button after the dialog";
+
+    TempHome playpenHome;
+    TempFolder drive;  // the shell's state file, fresh, at a drive's root
+    std::ofstream(drive.File("PLAYPEN.SWP")) << "shell";
+    playpenHome.Write("drives", "E: " + drive.Path() + " fixed\n");
+    RunLobby(playpenHome, "wait 9000\nscreenshot " + playpenHome.File("playpen.png") + "\nquit\n",
+             {"/LP"});
+    const uint32_t playpen = face(playpenHome.File("playpen.png"));
+    EXPECT_NE(playpen, meadow);
+    EXPECT_NE(playpen, plain) << "the Playpen shell's own pictures";
+}
+
+TEST(LobbyMenu, ACardClickedWithoutADoormanPlaysItsSoundsAndComesBack) {
+    TempHome home;
+    const LobbyRun run =
+        RunLobby(home,
+                 "wait 9000\n" + kClickCritter + "wait 4000\nscreenshot " + home.File("after.png") +
+                     "\n" + kClickCritter + "wait 4000\n" + kClickExit + "wait 3000\n",
+                 {"/LP"});
+    EXPECT_EQ(run.exit, std::optional<int>(0)) << "the exit button ended the lobby";
+    EXPECT_EQ(Sounds(run.events), Joined(kGreeting, {1302, 1303, 1302, 1303}))
+        << "both clicks played the card's sounds: the first left the lobby taking clicks";
+}
+
+TEST(LobbyMenu, SwitchScanningWalksTheCardsThenTheTalkersThenTheExitButton) {
+    // The greeting first; then the chord turns scanning off and on again, and the walk starts at
+    // the first card (target 0), waits 3 s and takes a step every 6 s. The switch is pressed 3 s
+    // after the target was reached.
+    struct Case {
+        const char* what;
+        int target;
+        std::vector<int> sounds;  // after the greeting
+        bool ends;                // by itself: the script does not quit it
+    } cases[] = {
+        {"the third card: Pal Tiles' sounds", 2, {1322, 1323}, false},
+        {"the last card, row by row: Count Mill's", 7, {1372, 1373}, false},
+        {"after the cards Pippin's talker", 8, {1060}, false},
+        {"then Tasker's", 9, {1050}, false},
+        {"last the exit button, which ends the lobby", 10, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        const std::string script =
+            "wait 10000\nkey S +ctrl +shift\nwait 500\nkey S +ctrl +shift\n"
+            "wait " +
+            std::to_string(6000 + 6000 * c.target) + "\nkey SPACE\nwait 8000\n" +
+            (c.ends ? "" : "quit\n");
+        const LobbyRun run = RunLobby(home, script, {"/LP"}, true);
+        EXPECT_EQ(run.exit, std::optional<int>(0));
+        EXPECT_EQ(Sounds(run.events), Joined(kGreeting, c.sounds))
+            << ::testing::PrintToString(run.events);
+    }
+}
+
+}  // namespace
