@@ -273,10 +273,12 @@ void ScriptRunner::QueueEvents(const ScriptStep& step) {
 }
 
 void ScriptRunner::TakeScreenshot(const ScriptStep& step) {
-    Screen& screen = TheScreen();
     std::string error;
     bool written;
-    {
+    if (m_screenshotWriter) {
+        written = m_screenshotWriter(step.file, &error);
+    } else {
+        Screen& screen = TheScreen();
         std::lock_guard screenLock(screen.Mutex());
         written = WriteScreenPng(screen, step.file, &error);
     }

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -61,6 +62,13 @@ public:
     ScriptRunner(std::vector<ScriptStep> steps, Clock& clock, std::string scriptName);
     ScriptRunner(ScriptFile script, Clock& clock)
         : ScriptRunner(std::move(script.steps), clock, std::move(script.name)) {}
+
+    // Writes a screenshot step's PNG to path; false, saying why in *error, when it cannot.
+    using ScreenshotWriter = std::function<bool(const std::string& path, std::string* error)>;
+    // A backend whose window shows something other than the emulated screen itself writes the
+    // screenshots (called on the program's thread, with the runner's lock held). By default a
+    // screenshot is the emulated screen (WriteScreenPng).
+    void SetScreenshotWriter(ScreenshotWriter writer) { m_screenshotWriter = std::move(writer); }
 
     // The program shows its window: the script runs from now on (the first call only counts).
     void Start();
@@ -128,6 +136,7 @@ private:
     std::optional<uint64_t> m_lastDefaultAnswer;  // when a box last got its default
     std::deque<InputEvent> m_events;
     std::deque<QueuedAction> m_actions;
+    ScreenshotWriter m_screenshotWriter;
 };
 
 }  // namespace lumen::backend

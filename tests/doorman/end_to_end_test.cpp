@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "platform/backend/png_writer.h"
+#include "platform/backend/sdl/sdl_geometry.h"
 
 #include "tests/doorman/doorman_fixture.h"
 #include "tests/doorman/standins/standin_program.h"
@@ -103,11 +105,17 @@ std::vector<std::vector<std::string>> Runs(const std::vector<std::string>& event
 // The real lobby's window title: its product title differs from the activities' in letter case.
 const std::string kRealLobbyTitle = "Pippin and Tasker nursery Main Menu";
 
-// The sample installation's suite with the real lobby: the menu opens and greets, a click on
-// Critter Kit's card starts it and closes the lobby, its Ctrl+X brings the lobby back without the
-// opening, and the exit button ends the suite. Its Exit reports Critter Kit's end twice, (1, 0)
-// and then (1, 1) from its shutdown.
-TEST(DoormanEndToEnd, RunsTheRealLobbyAndCritterKit) {
+std::map<std::string, std::string> WithCritterScript(std::map<std::string, std::string> environment,
+                                                     const std::string& script) {
+    environment["LUMEN_SCRIPT_Critter"] = script;
+    return environment;
+}
+
+// readBack: the screenshot is the frame the window presented (in the window's own pixels), not
+// the 8-bit screen.
+void RunTheRealLobbyAndCritterKit(const std::string& backend,
+                                  const std::map<std::string, std::string>& environment,
+                                  bool readBack) {
     const std::string lobby = SampleProgram("Lobby");
     const std::string critter = SampleProgram("Critter");
     const std::string critterTitle = "Pippin and Tasker Nursery Critter Kit";
@@ -124,7 +132,7 @@ TEST(DoormanEndToEnd, RunsTheRealLobbyAndCritterKit) {
     const std::string menuShot = run.Home().File("menu.png");
     const int doorman =
         StartSuiteAtActivity(run, "Critter", lobbyLater, menuShot,
-                             {{"LUMEN_SCRIPT_Critter", run.Home().File("critter.script")}});
+                             WithCritterScript(environment, run.Home().File("critter.script")));
     ASSERT_NE(doorman, 0);
     EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
     EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
@@ -174,7 +182,8 @@ TEST(DoormanEndToEnd, RunsTheRealLobbyAndCritterKit) {
         if (ended && !entered && line.program == "Lobby" && line.event == "scene 1")
             entered = line.ms;
     }
-    std::printf("from Critter Kit's end notice to the lobby's scene: %lld ms\n", entered - ended);
+    std::printf("%s: from Critter Kit's end notice to the lobby's scene: %lld ms\n",
+                backend.c_str(), entered - ended);
     // Started by the doorman, neither program switched the display itself.
     for (const char* program : {"Lobby", "Critter"})
         for (const std::string& event : run.EventsOf(program))
@@ -185,8 +194,14 @@ TEST(DoormanEndToEnd, RunsTheRealLobbyAndCritterKit) {
     lumen::backend::PngImage shot;
     std::string error;
     ASSERT_TRUE(lumen::backend::ReadPng(menuShot, &shot, &error)) << error;
-    ASSERT_EQ(shot.width, 640);
-    const auto pixel = [&shot](int x, int y) {
+    // The menu's 640 x 480 where the window shows it (all of a headless screenshot).
+    const lumen::backend::PixelRect menu =
+        lumen::backend::PictureRect({shot.width, shot.height}, {640, 480});
+    ASSERT_GE(menu.width, 640);
+    EXPECT_EQ(shot.indexed, !readBack);
+    const auto pixel = [&shot, &menu](int x, int y) {
+        x = menu.x + x * menu.width / 640;
+        y = menu.y + y * menu.height / 480;
         const int stride = shot.indexed ? 1 : 3;
         const size_t i = (size_t(y) * size_t(shot.width) + size_t(x)) * size_t(stride);
         return shot.indexed
@@ -201,6 +216,28 @@ TEST(DoormanEndToEnd, RunsTheRealLobbyAndCritterKit) {
             for (int x = left + 4; x < left + 72; ++x)
                 bare += pixel(x, y) == paper;
         EXPECT_LT(bare, 68 * 88 / 10) << "card " << card;
+    }
+}
+
+// The sample installation's suite with the real lobby: the menu opens and greets, a click on
+// Critter Kit's card starts it and closes the lobby, its Ctrl+X brings the lobby back without the
+// opening, and the exit button ends the suite. Its Exit reports Critter Kit's end twice, (1, 0)
+// and then (1, 1) from its shutdown. On the SDL backend (its offscreen video and dummy sound
+// drivers) the menu's screenshot is the frame the window presented, the screen scaled into it.
+TEST(DoormanEndToEnd, RunsTheRealLobbyAndCritterKit) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> environment;
+        bool readBack;
+    } cases[] = {
+        {"headless", {}, false},
+        {"sdl",
+         {{"LUMEN_BACKEND", "sdl"}, {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunTheRealLobbyAndCritterKit(c.what, c.environment, c.readBack);
     }
 }
 

@@ -162,8 +162,8 @@ TEST(LobbyMenu, TheFirstStartPlaysTheOpeningThenGreetsWithEveryActivityOnTheBoar
     ExpectEveryCard(shot, 0, 0);
 }
 
-// The same menu in an SDL window (SDL's offscreen driver), on a desktop the lobby started alone
-// leaves as it is: the window's 640 x 480 in the middle of it.
+// The same menu in an SDL window (SDL's offscreen driver), its presented frame read back, on a
+// desktop the lobby started alone leaves as it is: the menu's 640 x 480 in the middle of it.
 TEST(LobbyMenu, OnTheSdlBackendTheMenuShowsEveryCard) {
     TempHome home;
     const LobbyRun run = RunLobby(

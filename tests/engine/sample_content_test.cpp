@@ -395,6 +395,13 @@ TEST_F(SampleContentTest, CritterArchivesHoldEveryItemTheSceneAsksFor) {
     ExpectPreloadListsResolve(scene, kScene, {1, 2});
 }
 
+// The lobby's preload lists, for the opening and for the menu, name only items of its scene.
+TEST_F(SampleContentTest, TheLobbysPreloadListsResolve) {
+    Archive scene("Lobby1.res");
+    ASSERT_TRUE(scene.IsOpen());
+    ExpectPreloadListsResolve(scene, 0, {1010, 1020});
+}
+
 struct Rect {
     int left, top, right, bottom;  // right and bottom exclusive
     bool Contains(const Rect& r) const {

@@ -20,6 +20,7 @@
 
 #include "platform/backend/clock.h"
 #include "platform/backend/host_settings.h"
+#include "platform/backend/png_writer.h"
 #include "platform/backend/screen.h"
 #include "platform/backend/sdl/sdl_geometry.h"
 #include "platform/backend/sdl/sdl_keys.h"
@@ -536,6 +537,11 @@ TEST_F(SdlBackendTest, RunsTheScriptTheEnvironmentNames) {
     ASSERT_NE(m_backend, nullptr);
     Screen screen;
     screen.Reset(8, 8, 8);
+    const PaletteColor colors[2] = {{200, 10, 20}, {30, 180, 40}};
+    screen.SetPaletteEntries(1, 2, colors);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            screen.Indices()[y * screen.Pitch() + x] = uint8_t((x + y) % 3);
     m_backend->ShowWindow(true);
     m_backend->Present(screen);
 
@@ -563,7 +569,32 @@ TEST_F(SdlBackendTest, RunsTheScriptTheEnvironmentNames) {
 
     m_backend->Present(screen);
     m_backend->WaitForInput(0);
-    EXPECT_TRUE(std::filesystem::exists(shot));
+    // The screenshot is the frame the window presented, in its own pixels.
+    lumen::backend::PngImage image;
+    std::string error;
+    ASSERT_TRUE(lumen::backend::ReadPng(shot, &image, &error)) << error;
+    EXPECT_FALSE(image.indexed);
+    ASSERT_EQ((PixelSize{image.width, image.height}), WindowSize());
+    std::vector<uint32_t> pixels;
+    for (size_t i = 0; i + 2 < image.pixels.size(); i += 3)
+        pixels.push_back(
+            uint32_t(image.pixels[i] << 16 | image.pixels[i + 1] << 8 | image.pixels[i + 2]));
+    EXPECT_EQ(pixels, Read(0, 0, image.width, image.height));
+    EXPECT_EQ(pixels, Expected(screen));
+}
+
+// Without a window manager (the offscreen driver) nothing gives the window the focus, so the
+// backend reports its activation once, when it first opens, as a window manager would.
+TEST_F(SdlBackendTest, AWindowOpenedWithoutAWindowManagerIsActivatedOnce) {
+    Screen screen;
+    screen.Reset(4, 4, 8);
+    m_backend->ShowWindow(true);
+    m_backend->Present(screen);
+    EXPECT_EQ(Take(), std::vector<std::string>{"activate"});
+    m_backend->ShowWindow(false);
+    m_backend->ShowWindow(true);
+    m_backend->Present(screen);
+    EXPECT_EQ(Take(), std::vector<std::string>{});
 }
 
 // Without a display SDL cannot show a box: the default button answers and the box goes to

@@ -1,5 +1,6 @@
 #include "tools/sample/lobby_content.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -134,6 +135,17 @@ bool AddCue(ArchiveWriter& archive, const Cue& cue, bool speak, std::string* err
            archive.Add("CUE", cue.id, std::move(*timing), 0, error);
 }
 
+// A preload list: the pictures, then the sounds, a pair to a record while both last.
+bool AddPreloadList(ArchiveWriter& archive, uint16_t id, const std::vector<int16_t>& images,
+                    const std::vector<int16_t>& sounds, std::string* error) {
+    std::vector<PreloadRecord> records(std::max(images.size(), sounds.size()));
+    for (size_t i = 0; i < images.size(); ++i)
+        records[i].imageId = images[i];
+    for (size_t i = 0; i < sounds.size(); ++i)
+        records[i].soundId = sounds[i];
+    return archive.Add("AN_", id, MakePreloadItem(records), 0, error);
+}
+
 bool AddScript(ArchiveWriter& archive, uint16_t id, const std::vector<AnimScriptStep>& steps,
                std::string* error) {
     return archive.Add("ANI", id, MakeAnimScriptItem(steps), 0, error);
@@ -204,6 +216,13 @@ bool WriteLobbyArchives(const std::string& archive0Path, const std::string& scen
     if (!AddSound(scene, 1989, EffectSamples(Effect::Chime), error)) return false;
     for (const Cue& cue : kCues)
         if (!AddCue(scene, cue, speak, error)) return false;
+    // Loaded ahead: the opening's characters and cues when it is built, and the menu's
+    // characters (with the pictures and cues of a child leaving through a hot spot) with the menu.
+    if (!AddPreloadList(scene, 1010, {1060, 1061, 1075, 1076, 1077, 1080, 1081, 1093, 1094, 1095},
+                        {1010, 1015, 1020, 1030, 1040}, error) ||
+        !AddPreloadList(scene, 1020, {1020, 1022, 1027, 1028, 1029, 1030, 1032, 1037, 1038, 1039},
+                        {1050, 1060, 1070, 1080}, error))
+        return false;
 
     ArchiveWriter zero;
     return AddCommonItems(zero, error) && zero.WriteFile(archive0Path, error) &&

@@ -10,6 +10,7 @@
 
 #include "platform/backend/clock.h"
 #include "platform/backend/host_settings.h"
+#include "platform/backend/png_writer.h"
 #include "platform/backend/screen.h"
 #include "platform/backend/sdl/sdl_keys.h"
 
@@ -83,6 +84,9 @@ SdlBackend::SdlBackend() : m_script(ScriptFileNamedByEnvironment(), CurrentClock
         return type == uint32_t(-1) ? uint32_t(SDL_USEREVENT) : type;
     }();
     m_wakeEvent = wakeEvent;
+    m_script.SetScreenshotWriter([this](const std::string& path, std::string* error) {
+        return WritePresentedFrame(path, error);
+    });
     const char* driver = SDL_GetCurrentVideoDriver();
     m_driverWaits =
         !driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
@@ -104,7 +108,16 @@ void SdlBackend::ShowWindow(bool visible) {
     m_visible = visible;
     if (visible) m_script.Start();
     if (!m_window) {
-        if (visible) OpenWindow();
+        if (!visible) return;
+        OpenWindow();
+        // Drivers without a window manager (offscreen, dummy) give the shown window no focus;
+        // one would, and programs such as the doorman start their work on that activation. It
+        // comes as the host's report would, after the script's input.
+        if (m_window && !m_driverWaits && SDL_GetKeyboardFocus() != m_window) {
+            InputEvent activate;
+            activate.kind = InputEvent::Kind::Activate;
+            m_pending.push_back(activate);
+        }
         return;
     }
     if (visible) {
@@ -205,7 +218,12 @@ void SdlBackend::DestroyTexture() {
 
 void SdlBackend::Present(Screen& screen) {
     m_script.NoteIdle();
-    if (!m_renderer || !m_visible) return;
+    m_presented = &screen;
+    Show(screen, false);
+}
+
+bool SdlBackend::Show(Screen& screen, bool redraw) {
+    if (!m_renderer || !m_visible) return false;
     bool resized = false;
     {
         std::lock_guard<std::mutex> lock(screen.Mutex());
@@ -213,16 +231,17 @@ void SdlBackend::Present(Screen& screen) {
         PixelSize size{screen.Width(), screen.Height()};
         if (!m_texture || !(size == m_textureSize) ||
             screen.IsPaletteDevice() != m_texturePalette) {
-            if (!MakeTexture(size, screen.IsPaletteDevice())) return;
+            if (!MakeTexture(size, screen.IsPaletteDevice())) return false;
             resized = !(size == m_screenSize);
             m_screenSize = size;
             changed = true;
         }
-        if (!changed && !m_needsRedraw) return;
         if (changed) Convert(screen);
+        if (!changed && !m_needsRedraw && !redraw) return true;
     }
     if (resized) FitRestoredWindow();
-    Draw();
+    if (!redraw) Draw();
+    return true;
 }
 
 void SdlBackend::Convert(const Screen& screen) {
@@ -258,15 +277,38 @@ void SdlBackend::Convert(const Screen& screen) {
 }
 
 void SdlBackend::Draw() {
+    if (!Render()) return;
+    SDL_RenderPresent(m_renderer);
+    m_needsRedraw = false;
+}
+
+bool SdlBackend::Render() {
     PixelSize output;
-    if (SDL_GetRendererOutputSize(m_renderer, &output.width, &output.height) != 0) return;
+    if (SDL_GetRendererOutputSize(m_renderer, &output.width, &output.height) != 0) return false;
     PixelRect picture = PictureRect(output, m_textureSize);
     SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+    return true;
+}
+
+bool SdlBackend::WritePresentedFrame(const std::string& path, std::string* error) {
+    // The screen as it is now goes out, and the frame is read back between drawing and presenting
+    // it: after a present the renderer's buffer may hold anything.
+    if (!m_presented || !Show(*m_presented, true) || !Render()) {
+        *error = "the window shows nothing yet";
+        return false;
+    }
+    PngImage image;
+    SDL_GetRendererOutputSize(m_renderer, &image.width, &image.height);
+    image.pixels.resize(size_t(image.width) * size_t(image.height) * 3);
+    const bool read = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGB24,
+                                           image.pixels.data(), image.width * 3) == 0;
+    if (!read) *error = std::string("cannot read the window back: ") + SDL_GetError();
     SDL_RenderPresent(m_renderer);
     m_needsRedraw = false;
+    return read && WritePng(image, path, error);
 }
 
 std::optional<InputEvent> SdlBackend::PollInput() {

@@ -2,7 +2,8 @@
 // mouse, the keyboard and the window's focus as input, and SDL's message boxes. A LUMEN_SCRIPT
 // runs here as on the headless backend (platform/backend/script_runner.h), so that a real window
 // can be checked end to end: its input comes ahead of the host's, its waits pass on the clock in
-// force, and a box the script answers is never shown.
+// force, and a box the script answers is never shown. Its screenshots are what the window shows
+// (the screen scaled into the window, with its bars, in the window's pixels), not the 8-bit screen.
 #pragma once
 
 #include <array>
@@ -69,8 +70,15 @@ private:
     void FitRestoredWindow();
     bool MakeTexture(PixelSize size, bool palette);
     void DestroyTexture();
+    // Brings the texture up to date with the screen and draws it when it changed or the window
+    // needs it (always with redraw); false when there is nothing to draw with.
+    bool Show(Screen& screen, bool redraw);
     void Convert(const Screen& screen);
     void Draw();
+    // The window's picture without presenting it: bars and the scaled screen.
+    bool Render();
+    // A script's screenshot: the frame the window shows, read back from the renderer.
+    bool WritePresentedFrame(const std::string& path, std::string* error);
     void Translate(const SDL_Event& event);
     void TranslateMouse(const SDL_Event& event);
 
@@ -86,7 +94,8 @@ private:
     uint64_t m_tableVersion = 0;
     bool m_tableValid = false;
 
-    PixelSize m_screenSize;  // the last presented screen's size (the settings' before that)
+    Screen* m_presented = nullptr;  // the screen Present shows (the program's one)
+    PixelSize m_screenSize;         // the last presented screen's size (the settings' before that)
     std::string m_title;
     bool m_visible = false;
     bool m_switched = false;
