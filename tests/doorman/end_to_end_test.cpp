@@ -105,6 +105,36 @@ std::vector<std::vector<std::string>> Runs(const std::vector<std::string>& event
 // The real lobby's window title: its product title differs from the activities' in letter case.
 const std::string kRealLobbyTitle = "Pippin and Tasker nursery Main Menu";
 
+// The doorman's events, settled, of a suite that goes from the real lobby to an activity (its
+// command line and window title) and back, and ends from the lobby.
+std::vector<std::string> ToActivityAndBack(const std::string& lobby, const std::string& activity,
+                                           const std::string& title) {
+    const std::string lobbyFront = Fronted(kRealLobbyTitle);
+    return {DoormanStart(),
+            "display 640x480",
+            Spawned(lobby + " /LM"),
+            "display 640x480",
+            lobbyFront,
+            Spawned(activity + " /LM"),
+            "post 0x10 0 0 " + lumen::backend::TraceQuoted(kRealLobbyTitle),
+            "display 640x480",
+            Fronted(title),
+            Spawned(lobby + " /LM /LP"),
+            "display 640x480",
+            lobbyFront,
+            "display restore",
+            "exit 1"};
+}
+
+// The lobby's later runs: the exit button every second once the greeting has begun (a click on
+// it before is taken by the greeting).
+std::string LobbyExitLater() {
+    std::string script = "wait 3000\n";
+    for (int second = 0; second < lumen::test::WaitLimitMs() / 1000; ++second)
+        script += "click 54 445\nwait 1000\n";
+    return script;
+}
+
 // The sample installation's suite with the real lobby: the menu opens and greets, a click on
 // Critter Kit's card starts it and closes the lobby, its Ctrl+X brings the lobby back without the
 // opening, and the exit button ends the suite. Its Exit reports Critter Kit's end twice, (1, 0)
@@ -115,17 +145,14 @@ TEST(DoormanEndToEnd, RunsTheRealLobbyAndCritterKit) {
     const std::string critterTitle = "Pippin and Tasker Nursery Critter Kit";
     const std::string toDoorman = " " + lumen::backend::TraceQuoted("Pippin and Tasker Nursery");
     SuiteRun run(lobby, SampleModules());
-    // The child presses Ctrl+X every second until Critter Kit ends; back in the menu, the exit
-    // button once the greeting has begun (a click on it before is taken by the greeting).
-    std::string critterScript = "wait 2000\n", lobbyLater = "wait 3000\n";
-    for (int second = 0; second < lumen::test::WaitLimitMs() / 1000; ++second) {
+    // The child presses Ctrl+X every second until Critter Kit ends; back in the menu, the exit.
+    std::string critterScript = "wait 2000\n";
+    for (int second = 0; second < lumen::test::WaitLimitMs() / 1000; ++second)
         critterScript += "key X +ctrl\nwait 1000\n";
-        lobbyLater += "click 54 445\nwait 1000\n";
-    }
     run.Home().Write("critter.script", critterScript);
     const std::string menuShot = run.Home().File("menu.png");
     const int doorman =
-        StartSuiteAtActivity(run, "Critter", lobbyLater, menuShot,
+        StartSuiteAtActivity(run, "Critter", LobbyExitLater(), menuShot,
                              {{"LUMEN_SCRIPT_Critter", run.Home().File("critter.script")}});
     ASSERT_NE(doorman, 0);
     EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
@@ -133,14 +160,7 @@ TEST(DoormanEndToEnd, RunsTheRealLobbyAndCritterKit) {
 
     const std::vector<std::vector<std::string>> lobbyRuns = Runs(run.EventsOf("Lobby"));
     ASSERT_EQ(lobbyRuns.size(), 2u) << run.Runner().TraceText();
-    const std::string lobbyFront = Fronted(kRealLobbyTitle);
-    EXPECT_EQ(Settled(run.EventsOf("doorman")),
-              (std::vector<std::string>{
-                  DoormanStart(), "display 640x480", Spawned(lobby + " /LM"), "display 640x480",
-                  lobbyFront, Spawned(critter + " /LM"),
-                  "post 0x10 0 0 " + lumen::backend::TraceQuoted(kRealLobbyTitle),
-                  "display 640x480", Fronted(critterTitle), Spawned(lobby + " /LM /LP"),
-                  "display 640x480", lobbyFront, "display restore", "exit 1"}));
+    EXPECT_EQ(Settled(run.EventsOf("doorman")), ToActivityAndBack(lobby, critter, critterTitle));
 
     // The first run: the opening began (the clicks cut it short), then the greeting, and the
     // card's two sounds before the start request; the second: no opening, the greeting again.
@@ -296,32 +316,23 @@ TEST_P(ActivityFromLobby, PlaysAndLeavesBackToTheLobby) {
     const std::string program = SampleProgram(activity.key);
     SuiteRun run(lobby, SampleModules());
     const std::string before = run.Home().File("before.png"), after = run.Home().File("after.png");
-    // The leave button is pressed again each second until it is heard; so is the lobby's exit.
+    // The leave button is pressed again each second until it is heard.
     std::string script = "wait " + std::to_string(activity.introMs) + "\nscreenshot " + before +
                          "\n" + activity.act + "screenshot " + after + "\n";
-    std::string lobbyLater = "wait 3000\n";
-    for (int second = 0; second < lumen::test::WaitLimitMs() / 1000; ++second) {
+    for (int second = 0; second < lumen::test::WaitLimitMs() / 1000; ++second)
         script += Click(activity.leaveX, activity.leaveY) + "wait 1000\n";
-        lobbyLater += "click 54 445\nwait 1000\n";
-    }
     run.Home().Write("activity.script", script);
     const std::string scriptVariable = std::string("LUMEN_SCRIPT_") + activity.key;
-    const int doorman = StartSuiteAtActivity(
-        run, activity.key, lobbyLater, "", {{scriptVariable, run.Home().File("activity.script")}});
+    const int doorman =
+        StartSuiteAtActivity(run, activity.key, LobbyExitLater(), "",
+                             {{scriptVariable, run.Home().File("activity.script")}});
     ASSERT_NE(doorman, 0);
     ASSERT_TRUE(run.WaitForEvent(activity.key, "exit 0"));
     EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
     EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
 
     const std::string toDoorman = " " + lumen::backend::TraceQuoted("Pippin and Tasker Nursery");
-    const std::string lobbyFront = Fronted(kRealLobbyTitle);
-    EXPECT_EQ(Settled(run.EventsOf("doorman")),
-              (std::vector<std::string>{
-                  DoormanStart(), "display 640x480", Spawned(lobby + " /LM"), "display 640x480",
-                  lobbyFront, Spawned(program + " /LM"),
-                  "post 0x10 0 0 " + lumen::backend::TraceQuoted(kRealLobbyTitle),
-                  "display 640x480", Fronted(activity.title), Spawned(lobby + " /LM /LP"),
-                  "display 640x480", lobbyFront, "display restore", "exit 1"}));
+    EXPECT_EQ(Settled(run.EventsOf("doorman")), ToActivityAndBack(lobby, program, activity.title));
     EXPECT_TRUE(run.InOrder({
         {"Lobby", "start " + lumen::backend::TraceQuoted(lobby + " /LM")},
         {"doorman", Spawned(program + " /LM")},
