@@ -269,7 +269,7 @@ struct Change {
 };
 
 // One activity played from the lobby: after its intro (introMs of its own time) the child does the
-// activity's main thing, which must sound as heard, in this order, and change the screen in box;
+// activity's main thing, which must sound as heard, in this order, and change the screen as said;
 // then the child presses the leave button of the activity's first scene.
 struct FromLobby {
     const char* key;
