@@ -127,6 +127,12 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (g_engine) g_engine->OnModuleStartFailed(int(wParam));
         return 0;
     }
+    // The doorman may switch the display after this window was made at the desktop's size (it
+    // restores the display when a program ends and switches it again once the next one checks
+    // in). When this program is already in front that brings no activation to place the frame,
+    // and a frame left at the desktop's size would show the scene off the screen.
+    if (message == WM_DISPLAYCHANGE && g_engine && g_engine->IsStartedByDoorman())
+        PlaceOverScreen();
     return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 

@@ -102,11 +102,13 @@ void FollowDisplayMode() {
             f.watch = std::make_unique<FileWatch>(RuntimeFolderHostPath(), "display");
             f.watchGeneration = ConfigGeneration();
         }
-        // Another program may switch the display at any time; looking every 100 ms is enough,
-        // and the file is read only when the watch saw it change.
+        // Another program may switch the display at any time. A message it sends after the
+        // switch must find the new mode here, as on a system where the switch is seen by every
+        // program at once: the watch is asked on every look (a read that finds nothing), and
+        // the file is read only when the watch saw it change. Without a watch, every 100 ms.
         auto now = std::chrono::steady_clock::now();
         bool look = !f.known || f.generation != ConfigGeneration();
-        if (!look && now - f.lastCheck >= std::chrono::milliseconds(100)) {
+        if (!look && (f.watch->Watching() || now - f.lastCheck >= std::chrono::milliseconds(100))) {
             f.lastCheck = now;
             look = f.watch->Changed();
         }

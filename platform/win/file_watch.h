@@ -18,6 +18,8 @@ public:
     // True when the file was created, written, replaced or removed since the last call (and on
     // the first call); never blocks.
     bool Changed();
+    // False when notifications cannot be had (every look then says "changed").
+    bool Watching() const { return m_fd >= 0; }
 
 private:
     std::string m_name;

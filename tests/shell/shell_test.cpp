@@ -22,6 +22,7 @@
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/trace.h"
 #include "platform/win/device_context.h"
+#include "platform/win/display_settings.h"
 #include "platform/win/dynamic_library.h"
 #include "platform/win/input.h"
 #include "platform/win/process.h"
@@ -353,6 +354,36 @@ TEST(MainView, FillsTheSwitchedScreenExactly) {
     EXPECT_EQ(origin.x, 0);
     EXPECT_EQ(origin.y, 0);
     EXPECT_TRUE(module.IsRunning());  // the first paint started the engine
+    app.m_pMainWnd->DestroyWindow();
+}
+
+// Started by the doorman while it had the display restored: the frame is made at the desktop's
+// size, and the doorman switches the display once the program is in front, which brings no
+// activation. The frame follows the switch, so the scene is not drawn off the screen.
+TEST(MainView, FollowsADisplaySwitchMadeAfterTheProgramCameToTheFront) {
+    WindowingTest t;
+    PlaceProgram(t, {"/LM"});
+    TestModule module;
+    CLmfApp app;
+    ASSERT_TRUE(app.InitInstance());
+    Pump();
+    ASSERT_NE(GetSystemMetrics(SM_CXSCREEN), 640);  // a program of the doorman switches nothing
+    DEVMODE mode{};
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    mode.dmPelsWidth = 640;
+    mode.dmPelsHeight = 480;
+    ASSERT_EQ(ChangeDisplaySettings(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+    Pump();
+    CView* view = static_cast<CFrameWnd*>(app.m_pMainWnd)->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    RECT client;
+    ::GetClientRect(view->GetSafeHwnd(), &client);
+    POINT origin{0, 0};
+    ::ClientToScreen(view->GetSafeHwnd(), &origin);
+    EXPECT_EQ(client.right, 640);
+    EXPECT_EQ(client.bottom, 480);
+    EXPECT_EQ(origin.x, 0);
+    EXPECT_EQ(origin.y, 0);
     app.m_pMainWnd->DestroyWindow();
 }
 
