@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <map>
 
+#include "activities/Tally/tally_places.h"
 #include "platform/backend/png_writer.h"
 #include "platform/backend/sdl/sdl_geometry.h"
 
 #include "tests/doorman/doorman_fixture.h"
 #include "tests/doorman/standins/standin_program.h"
 #include "tests/doorman/suite_run.h"
+#include "tests/support/run_checks.h"
 
 namespace doorman_test {
 namespace {
@@ -105,6 +107,36 @@ std::vector<std::vector<std::string>> Runs(const std::vector<std::string>& event
 // The real lobby's window title: its product title differs from the activities' in letter case.
 const std::string kRealLobbyTitle = "Pippin and Tasker nursery Main Menu";
 
+// The doorman's events, settled, of a suite that goes from the real lobby to an activity (its
+// command line and window title) and back, and ends from the lobby.
+std::vector<std::string> ToActivityAndBack(const std::string& lobby, const std::string& activity,
+                                           const std::string& title) {
+    const std::string lobbyFront = Fronted(kRealLobbyTitle);
+    return {DoormanStart(),
+            "display 640x480",
+            Spawned(lobby + " /LM"),
+            "display 640x480",
+            lobbyFront,
+            Spawned(activity + " /LM"),
+            "post 0x10 0 0 " + lumen::backend::TraceQuoted(kRealLobbyTitle),
+            "display 640x480",
+            Fronted(title),
+            Spawned(lobby + " /LM /LP"),
+            "display 640x480",
+            lobbyFront,
+            "display restore",
+            "exit 1"};
+}
+
+// The lobby's later runs: the exit button every second once the greeting has begun (a click on
+// it before is taken by the greeting).
+std::string LobbyExitLater() {
+    std::string script = "wait 3000\n";
+    for (int second = 0; second < lumen::test::WaitLimitMs() / 1000; ++second)
+        script += "click 54 445\nwait 1000\n";
+    return script;
+}
+
 std::map<std::string, std::string> WithCritterScript(std::map<std::string, std::string> environment,
                                                      const std::string& script) {
     environment["LUMEN_SCRIPT_Critter"] = script;
@@ -121,17 +153,14 @@ void RunTheRealLobbyAndCritterKit(const std::string& backend,
     const std::string critterTitle = "Pippin and Tasker Nursery Critter Kit";
     const std::string toDoorman = " " + lumen::backend::TraceQuoted("Pippin and Tasker Nursery");
     SuiteRun run(lobby, SampleModules());
-    // The child presses Ctrl+X every second until Critter Kit ends; back in the menu, the exit
-    // button once the greeting has begun (a click on it before is taken by the greeting).
-    std::string critterScript = "wait 2000\n", lobbyLater = "wait 3000\n";
-    for (int second = 0; second < lumen::test::WaitLimitMs() / 1000; ++second) {
+    // The child presses Ctrl+X every second until Critter Kit ends; back in the menu, the exit.
+    std::string critterScript = "wait 2000\n";
+    for (int second = 0; second < lumen::test::WaitLimitMs() / 1000; ++second)
         critterScript += "key X +ctrl\nwait 1000\n";
-        lobbyLater += "click 54 445\nwait 1000\n";
-    }
     run.Home().Write("critter.script", critterScript);
     const std::string menuShot = run.Home().File("menu.png");
     const int doorman =
-        StartSuiteAtActivity(run, "Critter", lobbyLater, menuShot,
+        StartSuiteAtActivity(run, "Critter", LobbyExitLater(), menuShot,
                              WithCritterScript(environment, run.Home().File("critter.script")));
     ASSERT_NE(doorman, 0);
     EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
@@ -139,14 +168,7 @@ void RunTheRealLobbyAndCritterKit(const std::string& backend,
 
     const std::vector<std::vector<std::string>> lobbyRuns = Runs(run.EventsOf("Lobby"));
     ASSERT_EQ(lobbyRuns.size(), 2u) << run.Runner().TraceText();
-    const std::string lobbyFront = Fronted(kRealLobbyTitle);
-    EXPECT_EQ(Settled(run.EventsOf("doorman")),
-              (std::vector<std::string>{
-                  DoormanStart(), "display 640x480", Spawned(lobby + " /LM"), "display 640x480",
-                  lobbyFront, Spawned(critter + " /LM"),
-                  "post 0x10 0 0 " + lumen::backend::TraceQuoted(kRealLobbyTitle),
-                  "display 640x480", Fronted(critterTitle), Spawned(lobby + " /LM /LP"),
-                  "display 640x480", lobbyFront, "display restore", "exit 1"}));
+    EXPECT_EQ(Settled(run.EventsOf("doorman")), ToActivityAndBack(lobby, critter, critterTitle));
 
     // The first run: the opening began (the clicks cut it short), then the greeting, and the
     // card's two sounds before the start request; the second: no opening, the greeting again.
@@ -270,6 +292,184 @@ TEST(DoormanEndToEnd, TheLobbyTakesBackACardWhoseProgramDoesNotStart) {
         [&] { return run.Runner().TraceText(); }));
     EXPECT_EQ(run.EventsOf("Critter").size(), 0u);
 }
+
+// A sound the child must hear: one id, or any of a range when the activity picks among them.
+struct Heard {
+    int first, last;
+    Heard(int id) : first(id), last(id) {}  // NOLINT: a single id reads best in the table
+    Heard(int from, int to) : first(from), last(to) {}
+};
+
+// Where the screen must change, and by how many pixels at least.
+struct Change {
+    int left, top, right, bottom, atLeast;
+};
+
+// One activity played from the lobby: after its intro (introMs of its own time) the child does the
+// activity's main thing, which must sound as heard, in this order, and change the screen as said;
+// then the child presses the leave button of the activity's first scene.
+struct FromLobby {
+    const char* key;
+    const char* title;  // its window's
+    int introMs;
+    std::string act;  // script steps, ending with a wait long enough for the sounds and the picture
+    std::vector<Heard> heard;
+    Change changed;
+    int leaveX, leaveY;
+};
+
+void PrintTo(const FromLobby& activity, std::ostream* out) {
+    *out << activity.key;
+}
+
+// Whether the sounds hold the heard ones in this order; others may come between.
+bool HeardInOrder(const std::vector<int>& sounds, const std::vector<Heard>& heard) {
+    auto at = sounds.begin();
+    for (const Heard& h : heard) {
+        at = std::find_if(at, sounds.end(), [&h](int id) { return id >= h.first && id <= h.last; });
+        if (at == sounds.end()) return false;
+        ++at;
+    }
+    return true;
+}
+
+std::string Click(int x, int y) {
+    return "click " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+
+std::string TallyKey(int i) {
+    const TallyKeyPlaces& p = kTallyKeyPlaces[i];
+    return Click(p.label.x + 70 + 26, p.label.y + 40 + 20);  // the scene lies at (70, 40)
+}
+
+class ActivityFromLobby : public ::testing::TestWithParam<FromLobby> {};
+
+// The suite of the sample installation: the lobby's card starts the activity and the lobby
+// closes, the child plays, the activity's leave button brings the lobby back without its opening
+// and with its greeting, and the lobby's exit button ends the suite with no program left.
+TEST_P(ActivityFromLobby, PlaysAndLeavesBackToTheLobby) {
+    const FromLobby& activity = GetParam();
+    const std::string lobby = SampleProgram("Lobby");
+    const std::string program = SampleProgram(activity.key);
+    SuiteRun run(lobby, SampleModules());
+    const std::string before = run.Home().File("before.png"), after = run.Home().File("after.png");
+    // The leave button is pressed again each second until it is heard.
+    std::string script = "wait " + std::to_string(activity.introMs) + "\nscreenshot " + before +
+                         "\n" + activity.act + "screenshot " + after + "\n";
+    for (int second = 0; second < lumen::test::WaitLimitMs() / 1000; ++second)
+        script += Click(activity.leaveX, activity.leaveY) + "wait 1000\n";
+    run.Home().Write("activity.script", script);
+    const std::string scriptVariable = std::string("LUMEN_SCRIPT_") + activity.key;
+    const int doorman =
+        StartSuiteAtActivity(run, activity.key, LobbyExitLater(), "",
+                             {{scriptVariable, run.Home().File("activity.script")}});
+    ASSERT_NE(doorman, 0);
+    ASSERT_TRUE(run.WaitForEvent(activity.key, "exit 0"));
+    EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
+    EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
+
+    const std::string toDoorman = " " + lumen::backend::TraceQuoted("Pippin and Tasker Nursery");
+    EXPECT_EQ(Settled(run.EventsOf("doorman")), ToActivityAndBack(lobby, program, activity.title));
+    EXPECT_TRUE(run.InOrder({
+        {"Lobby", "start " + lumen::backend::TraceQuoted(lobby + " /LM")},
+        {"doorman", Spawned(program + " /LM")},
+        {activity.key, "start " + lumen::backend::TraceQuoted(program + " /LM")},
+        {activity.key, "post 0x8103 1 0" + toDoorman},
+        {activity.key, "exit 0"},
+        {"Lobby", "start " + lumen::backend::TraceQuoted(lobby + " /LM /LP")},
+        {"Lobby", "post 0x8103 0 0" + toDoorman},
+        {"doorman", "exit 1"},
+    }));
+
+    const std::vector<std::vector<std::string>> lobbyRuns = Runs(run.EventsOf("Lobby"));
+    ASSERT_EQ(lobbyRuns.size(), 2u) << run.Runner().TraceText();
+    EXPECT_EQ(lobbyRuns[0].back(), "exit 0") << "the lobby closed for the activity";
+    const std::vector<int> again = SoundsOf(lobbyRuns[1]);
+    EXPECT_FALSE(Holds(again, 1010)) << "no opening: " << ::testing::PrintToString(again);
+    EXPECT_TRUE(Holds(again, 1989)) << "the greeting: " << ::testing::PrintToString(again);
+
+    const std::vector<int> sounds = SoundsOf(run.EventsOf(activity.key));
+    EXPECT_TRUE(HeardInOrder(sounds, activity.heard)) << ::testing::PrintToString(sounds);
+
+    lumen::backend::PngImage shotBefore, shotAfter;
+    ASSERT_TRUE(lumen::test::ReadScreenshots(
+        run.Home().Path(), {{"before.png", &shotBefore}, {"after.png", &shotAfter}}));
+    const Change& c = activity.changed;
+    EXPECT_GE(lumen::test::ChangedPixels(shotBefore, shotAfter, c.left, c.top, c.right, c.bottom),
+              c.atLeast);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TheSampleInstallation, ActivityFromLobby,
+    ::testing::Values(
+        // After the first page's sentence, the mouse, its first choice: its name, then the
+        // sentence with it.
+        FromLobby{"Tales",
+                  "Pippin and Tasker Nursery Tale Weaver",
+                  8000,
+                  "click 310 200\nwait 8000\n",
+                  {2400, 2050, 2420},
+                  {40, 320, 640, 420, 300},
+                  33,
+                  457},
+        // After the first card's greeting, the card of the second kind, then its fifth design:
+        // each greeting read word by word.
+        FromLobby{"PalTile",
+                  "Pippin and Tasker Nursery Pal Tiles",
+                  9000,
+                  "click 100 28\nwait 9000\nclick 52 164\nwait 9000\n",
+                  {4022, 4030, 4038, 4039, 4031, 4032, 4030, 4036, 4037, 4031, 4032},
+                  {205, 205, 637, 286, 300},
+                  33,
+                  457},
+        // The circle dragged from the palette onto its silhouette: it snaps.
+        FromLobby{"Nibble",
+                  "Pippin and Tasker Nursery Nibble Nook",
+                  9000,
+                  "down 98 108\nwait 50\nmove 200 160\nwait 50\nmove 350 250\nwait 50\n"
+                  "move 427 291\nwait 50\nup 427 291\nwait 1500\n",
+                  {8810},
+                  {405, 269, 449, 313, 1000},
+                  33,
+                  457},
+        // The letter a's key: the key, its name, then its words, an apple drawn.
+        FromLobby{"Glyph",
+                  "Pippin and Tasker Nursery Glyph Mill",
+                  5000,
+                  "click 123 261\nwait 15000\n",
+                  {5010, 5050, 5051, 5052, 5053},
+                  {314, 6, 434, 126, 2000},
+                  30,
+                  456},
+        // After the rhyme's line with its blank, the first picture: its word said, the line read
+        // with it, the word's show.
+        FromLobby{"Chime",
+                  "Pippin and Tasker Nursery Chime Verse",
+                  10000,
+                  "click 130 80\nwait 7000\n",
+                  {{3200, 3800}, {3040, 3067}, {3240, 3867}, {3070, 3097}},
+                  {120, 310, 610, 400, 150},
+                  49,
+                  428},
+        // Tween chosen (a greeting), then the middle cubby's item tried on.
+        FromLobby{"WeeMid",
+                  "Pippin and Tasker Nursery Wee Tween and Grand",
+                  6000,
+                  "click 233 319\nwait 5000\nclick 472 305\nwait 6000\n",
+                  {{3101, 3104}, 3700},
+                  {196, 331, 270, 409, 300},
+                  31,
+                  459},
+        // The number three: the key, the machine, one, two, three counted and the total.
+        FromLobby{"Tally",
+                  "Pippin and Tasker Nursery Count Mill",
+                  5000,
+                  TallyKey(3) + "wait 5000\n",
+                  {5601, 5600, 5521, 5522, 5523, 5183},
+                  {220, 293, 330, 323, 300},
+                  39,
+                  428}),
+    [](const ::testing::TestParamInfo<FromLobby>& info) { return std::string(info.param.key); });
 
 }  // namespace
 }  // namespace doorman_test
