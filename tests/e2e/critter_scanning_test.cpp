@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/adult_settings.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/scanning_preferences.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -23,14 +23,7 @@ TEST(CritterScanning, TheSwitchActsOnTheHighlightedSpotStaticAndAnim) {
     TempFolder programs;
     CopyFromProgramFolder(programs, {"Critter", "Critter0.res", "Critter2.res"});
     // The grown-ups allow switch input: scanning at 6 s a step, moving on by itself.
-    AdultSettings settings;
-    settings.Reset();
-    settings.switchInput = 1;
-    settings.scanRate = 40;
-    settings.automaticProgression = 1;
-    std::string record(AdultSettings::kSize + 44, '\0');
-    settings.Write(reinterpret_cast<uint8_t*>(record.data()));
-    programs.Write("Nursry.PRF", record);
+    programs.Write("Nursry.PRF", lumen::test::ScanningPreferences(40));
 
     // With switch input allowed scanning starts on; the chord turns it off and on again. Each walk
     // starts at the game button (target 0), waits 3 s, and then reaches target k after k steps of

@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/adult_settings.h"
 #include "platform/backend/png_writer.h"
 #include "platform/win/windows_path.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/run_checks.h"
+#include "tests/support/scanning_preferences.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -34,16 +35,7 @@ class Installation {
 public:
     // With scanning, the grown-ups allow switch input: a step every 6 s, moving on by itself.
     explicit Installation(bool scanning = false) {
-        if (scanning) {
-            AdultSettings settings;
-            settings.Reset();
-            settings.switchInput = 1;
-            settings.scanRate = 40;
-            settings.automaticProgression = 1;
-            std::string record(AdultSettings::kSize + 44, '\0');
-            settings.Write(reinterpret_cast<uint8_t*>(record.data()));
-            m_folder.Write("Nursry.PRF", record);
-        }
+        if (scanning) m_folder.Write("Nursry.PRF", lumen::test::ScanningPreferences(40));
         std::vector<std::string> files = {"Lobby", "Lobby0.res", "Lobby1.res", "CRVNFNT1.FON"};
         for (const char* key : kActivities)
             files.push_back(std::string(key) + "1.res");
@@ -75,13 +67,6 @@ void WriteModuleList(const TempHome& home, const Installation& installation) {
             "\"\n";
     registry += "\"NumModules\"=dword:00000008\n";
     home.Write("registry.reg", registry);
-}
-
-std::vector<int> Sounds(const std::vector<std::string>& events) {
-    std::vector<int> ids;
-    for (const std::string& e : events)
-        if (e.rfind("sound ", 0) == 0) ids.push_back(std::stoi(e.substr(6)));
-    return ids;
 }
 
 struct LobbyRun {
@@ -155,7 +140,7 @@ TEST(LobbyMenu, TheFirstStartPlaysTheOpeningThenGreetsWithEveryActivityOnTheBoar
     const LobbyRun run =
         RunLobby(home, "wait 30000\nscreenshot " + home.File("menu.png") + "\nquit\n");
     EXPECT_EQ(run.exit, std::optional<int>(0));
-    EXPECT_EQ(Sounds(run.events), Joined(kOpening, kGreeting));
+    EXPECT_EQ(lumen::test::SoundIds(run.events), Joined(kOpening, kGreeting));
 
     const lumen::backend::PngImage shot = Screenshot(home.File("menu.png"));
     ASSERT_EQ(shot.width, 640);
@@ -198,7 +183,8 @@ TEST(LobbyMenu, WithoutTheOpeningTheGreetingStillPlays) {
         TempHome home;
         const LobbyRun run = RunLobby(home, c.script, c.arguments);
         EXPECT_EQ(run.exit, std::optional<int>(0));
-        EXPECT_EQ(Sounds(run.events), c.sounds) << ::testing::PrintToString(run.events);
+        EXPECT_EQ(lumen::test::SoundIds(run.events), c.sounds)
+            << ::testing::PrintToString(run.events);
     }
 }
 
@@ -233,7 +219,7 @@ TEST(LobbyMenu, ACardClickedWithoutADoormanPlaysItsSoundsAndComesBack) {
                      "\n" + kClickCritter + "wait 4000\n" + kClickExit + "wait 3000\n",
                  {"/LP"});
     EXPECT_EQ(run.exit, std::optional<int>(0)) << "the exit button ended the lobby";
-    EXPECT_EQ(Sounds(run.events), Joined(kGreeting, {1302, 1303, 1302, 1303}))
+    EXPECT_EQ(lumen::test::SoundIds(run.events), Joined(kGreeting, {1302, 1303, 1302, 1303}))
         << "both clicks played the card's sounds: the first left the lobby taking clicks";
 }
 
@@ -263,7 +249,7 @@ TEST(LobbyMenu, SwitchScanningWalksTheCardsThenTheTalkersThenTheExitButton) {
             (c.ends ? "" : "quit\n");
         const LobbyRun run = RunLobby(home, script, {"/LP"}, true);
         EXPECT_EQ(run.exit, std::optional<int>(0));
-        EXPECT_EQ(Sounds(run.events), Joined(kGreeting, c.sounds))
+        EXPECT_EQ(lumen::test::SoundIds(run.events), Joined(kGreeting, c.sounds))
             << ::testing::PrintToString(run.events);
     }
 }

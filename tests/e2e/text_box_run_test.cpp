@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/adult_settings.h"
 #include "engine/ext/text.h"
 #include "engine/ext/text_api.h"
 #include "platform/backend/png_writer.h"
@@ -15,6 +14,7 @@
 #include "platform/win/windows_path.h"
 #include "tests/e2e/probe/words_probe.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/scanning_preferences.h"
 #include "tests/support/temp_home.h"
 #include "tools/archive/archive_writer.h"
 #include "tools/archive/image_items.h"
@@ -60,14 +60,7 @@ std::string InstallWordProbe(const TempFolder& folder) {
     scene.Add("SPR", 2000,
               *lumen::tools::MakeSpriteItem(background, lumen::tools::SpriteForm::Compressed));
     EXPECT_TRUE(scene.WriteFile(folder.File("Words2.res")));
-    AdultSettings settings;
-    settings.Reset();
-    settings.switchInput = 1;
-    settings.scanRate = 4;
-    settings.automaticProgression = 1;
-    std::string record(AdultSettings::kSize + 44, '\0');
-    settings.Write(reinterpret_cast<uint8_t*>(record.data()));
-    folder.Write("Nursry.PRF", record);
+    folder.Write("Nursry.PRF", lumen::test::ScanningPreferences(4));
     return program;
 }
 

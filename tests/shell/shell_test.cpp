@@ -335,14 +335,8 @@ TEST(MainView, TheCursorIsTheEnginesOwnOrTheSystemsAndTheWaitingOneWhileBusy) {
     }
 }
 
-TEST(MainView, FillsTheSwitchedScreenExactly) {
-    WindowingTest t;
-    PlaceProgram(t, {});
-    TestModule module;
-    CLmfApp app;
-    ASSERT_TRUE(app.InitInstance());
-    Pump();  // activation switches the display to 640 x 480 and places the frame
-    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+// The engine view covers the switched 640 x 480 screen exactly.
+void ExpectViewFillsTheSwitchedScreen(CLmfApp& app) {
     CView* view = static_cast<CFrameWnd*>(app.m_pMainWnd)->GetActiveView();
     ASSERT_NE(view, nullptr);
     RECT client;
@@ -353,6 +347,17 @@ TEST(MainView, FillsTheSwitchedScreenExactly) {
     EXPECT_EQ(client.bottom, 480);
     EXPECT_EQ(origin.x, 0);
     EXPECT_EQ(origin.y, 0);
+}
+
+TEST(MainView, FillsTheSwitchedScreenExactly) {
+    WindowingTest t;
+    PlaceProgram(t, {});
+    TestModule module;
+    CLmfApp app;
+    ASSERT_TRUE(app.InitInstance());
+    Pump();  // activation switches the display to 640 x 480 and places the frame
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+    ExpectViewFillsTheSwitchedScreen(app);
     EXPECT_TRUE(module.IsRunning());  // the first paint started the engine
     app.m_pMainWnd->DestroyWindow();
 }
@@ -374,16 +379,7 @@ TEST(MainView, FollowsADisplaySwitchMadeAfterTheProgramCameToTheFront) {
     mode.dmPelsHeight = 480;
     ASSERT_EQ(ChangeDisplaySettings(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
     Pump();
-    CView* view = static_cast<CFrameWnd*>(app.m_pMainWnd)->GetActiveView();
-    ASSERT_NE(view, nullptr);
-    RECT client;
-    ::GetClientRect(view->GetSafeHwnd(), &client);
-    POINT origin{0, 0};
-    ::ClientToScreen(view->GetSafeHwnd(), &origin);
-    EXPECT_EQ(client.right, 640);
-    EXPECT_EQ(client.bottom, 480);
-    EXPECT_EQ(origin.x, 0);
-    EXPECT_EQ(origin.y, 0);
+    ExpectViewFillsTheSwitchedScreen(app);
     app.m_pMainWnd->DestroyWindow();
 }
 
