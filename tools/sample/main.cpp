@@ -19,16 +19,16 @@
 
 #include "tools/sample/chime_content.h"
 #include "tools/sample/critter_content.h"
-#include "tools/sample/nibble_content.h"
 #include "tools/sample/glyph_content.h"
 #include "tools/sample/lobby_content.h"
+#include "tools/sample/nibble_content.h"
 #include "tools/sample/paltile_content.h"
 #include "tools/sample/sample_font.h"
 #include "tools/sample/sample_sounds.h"
 #include "tools/sample/spoken_content.h"
 #include "tools/sample/tales_content.h"
-#include "tools/sample/weemid_content.h"
 #include "tools/sample/tally_content.h"
+#include "tools/sample/weemid_content.h"
 
 namespace {
 
@@ -60,14 +60,10 @@ struct Activity {
 const Activity* FindActivity(const char* name) {
     using namespace lumen::tools::sample;
     static const Activity kActivities[] = {
-        {"critter", WriteCritterArchives},
-        {"paltile", WritePalTileArchives},
-        {"tales", WriteTalesArchives},
-        {"nibble", WriteNibbleArchives},
-        {"weemid", WriteWeeMidArchives},
-        {"chime", WriteChimeArchives},
-        {"tally", WriteTallyArchives},
-        {"glyph", WriteGlyphArchives},
+        {"critter", WriteCritterArchives}, {"paltile", WritePalTileArchives},
+        {"tales", WriteTalesArchives},     {"nibble", WriteNibbleArchives},
+        {"weemid", WriteWeeMidArchives},   {"chime", WriteChimeArchives},
+        {"tally", WriteTallyArchives},     {"glyph", WriteGlyphArchives},
         {"lobby", WriteLobbyArchives},
     };
     for (const Activity& activity : kActivities)
