@@ -9,6 +9,7 @@
 #include "activities/Tally/tally_places.h"
 #include "platform/backend/png_writer.h"
 #include "platform/backend/sdl/sdl_geometry.h"
+#include "tools/sample/lobby_cards.h"
 
 #include "tests/doorman/doorman_fixture.h"
 #include "tests/doorman/standins/standin_program.h"
@@ -231,13 +232,13 @@ void RunTheRealLobbyAndCritterKit(const std::string& backend,
                    : uint32_t(shot.pixels[i] << 16 | shot.pixels[i + 1] << 8 | shot.pixels[i + 2]);
     };
     const uint32_t paper = pixel(300, 238);
-    for (int card = 0; card < 8; ++card) {
-        const int left = 298 + 83 * (card % 4), top = 130 + 120 * (card / 4);
+    for (const auto& card : lumen::tools::sample::kMenuCards) {
+        const int left = card.x, top = card.y;
         int bare = 0;
         for (int y = top + 4; y < top + 92; ++y)
             for (int x = left + 4; x < left + 72; ++x)
                 bare += pixel(x, y) == paper;
-        EXPECT_LT(bare, 68 * 88 / 10) << "card " << card;
+        EXPECT_LT(bare, 68 * 88 / 10) << "card " << card.key;
     }
 }
 

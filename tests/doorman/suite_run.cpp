@@ -1,9 +1,11 @@
 #include "tests/doorman/suite_run.h"
 
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 
 #include "tests/doorman/doorman_fixture.h"
+#include "tools/sample/lobby_cards.h"
 
 namespace doorman_test {
 
@@ -53,8 +55,7 @@ int SuiteRun::StartDoorman(const std::map<std::string, std::string>& environment
 
 namespace {
 
-const char* const kSampleActivities[] = {"Critter", "Tales", "PalTile", "Nibble",
-                                         "Glyph",   "Chime", "WeeMid",  "Tally"};
+using lumen::tools::sample::kMenuCards;
 
 }  // namespace
 
@@ -64,20 +65,20 @@ std::string SampleProgram(const std::string& key) {
 
 std::vector<std::string> SampleModules() {
     std::vector<std::string> modules;
-    for (const char* key : kSampleActivities)
-        modules.push_back(SampleProgram(key));
+    for (const auto& card : kMenuCards)
+        modules.push_back(SampleProgram(card.key));
     return modules;
 }
 
 int StartSuiteAtActivity(SuiteRun& run, const std::string& key, const std::string& lobbyLater,
                          const std::string& menuShot,
                          const std::map<std::string, std::string>& environment) {
-    int index = 0;
-    while (index < 8 && key != kSampleActivities[index])
-        ++index;
-    if (index == 8) return 0;
-    // The sample's cards lie on the board in two rows of four, 76 x 96, in the list's order.
-    const int x = 298 + 83 * (index % 4) + 38, y = 130 + 120 * (index / 4) + 48;
+    const auto card = std::find_if(std::begin(kMenuCards), std::end(kMenuCards),
+                                   [&key](const auto& c) { return key == c.key; });
+    if (card == std::end(kMenuCards)) return 0;
+    // The middle of the card.
+    const int x = card->x + lumen::tools::sample::kMenuCardWidth / 2,
+              y = card->y + lumen::tools::sample::kMenuCardHeight / 2;
     std::string script = "wait 2000\n";
     for (int second = 0; second < lumen::test::WaitLimitMs() / 1500; ++second) {
         if (!menuShot.empty()) script += "screenshot " + menuShot + "\n";

@@ -17,6 +17,7 @@
 #include "tests/support/run_checks.h"
 #include "tests/support/scanning_preferences.h"
 #include "tests/support/temp_home.h"
+#include "tools/sample/lobby_cards.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ using lumen::test::ProgramRunner;
 using lumen::test::TempFolder;
 using lumen::test::TempHome;
 
-const char* const kActivities[] = {"Critter", "Tales", "PalTile", "Nibble",
-                                   "Glyph",   "Chime", "WeeMid",  "Tally"};
+using lumen::tools::sample::kMenuCards;
 
 // The lobby with its archives and the activities' card archives in a folder of the test's own,
 // so that the grown-ups' settings it saves beside itself stay the test's.
@@ -37,8 +37,8 @@ public:
     explicit Installation(bool scanning = false) {
         if (scanning) m_folder.Write("Nursry.PRF", lumen::test::ScanningPreferences(40));
         std::vector<std::string> files = {"Lobby", "Lobby0.res", "Lobby1.res", "CRVNFNT1.FON"};
-        for (const char* key : kActivities)
-            files.push_back(std::string(key) + "1.res");
+        for (const auto& card : kMenuCards)
+            files.push_back(std::string(card.key) + "1.res");
         for (const std::string& name : files)
             fs::copy_file(ProgramFolder() + "/" + name, m_folder.File(name));
     }
@@ -60,10 +60,10 @@ void WriteModuleList(const TempHome& home, const Installation& installation) {
         "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Pippin and Tasker "
         "Nursery\\Modules]\n";
     int i = 0;
-    for (const char* key : kActivities)
+    for (const auto& card : kMenuCards)
         registry +=
             "\"Module" + std::to_string(i++) + "\"=\"" +
-            escaped(lumen::platform::HostToWindowsPath(installation.Program(key)) + ".exe") +
+            escaped(lumen::platform::HostToWindowsPath(installation.Program(card.key)) + ".exe") +
             "\"\n";
     registry += "\"NumModules\"=dword:00000008\n";
     home.Write("registry.reg", registry);
@@ -105,19 +105,13 @@ lumen::backend::PngImage Screenshot(const std::string& path) {
     return shot;
 }
 
-// The cards' places on the board: two rows of four, 76 x 96 each.
-struct Card {
-    int x, y;
-};
-const Card kCards[8] = {{298, 130}, {381, 130}, {464, 130}, {547, 130},
-                        {298, 250}, {381, 250}, {464, 250}, {547, 250}};
 const std::string kClickCritter = "click 336 178\n";
 
 // Each card covers its part of the board, whose paper shows between the rows; the menu's
 // top-left at (dx, dy) of the screen.
 void ExpectEveryCard(const lumen::backend::PngImage& shot, int dx, int dy) {
     const uint32_t paper = PixelAt(shot, dx + 300, dy + 238);
-    for (const Card& card : kCards) {
+    for (const auto& card : kMenuCards) {
         int bare = 0;
         for (int y = card.y + 4; y < card.y + 92; ++y)
             for (int x = card.x + 4; x < card.x + 72; ++x)

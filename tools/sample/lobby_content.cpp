@@ -11,6 +11,7 @@
 #include "tools/archive/narration_items.h"
 #include "tools/archive/scene_items.h"
 #include "tools/sample/common_items.h"
+#include "tools/sample/lobby_cards.h"
 #include "tools/sample/lobby_pictures.h"
 #include "tools/sample/paltile_pictures.h"
 #include "tools/sample/sample_palette.h"
@@ -23,12 +24,11 @@ namespace {
 
 constexpr uint16_t kLobbyBase = 1000;
 
-// The activities on the menu, in the order of the installation's module list: the card's place
-// on the noticeboard (two rows of four), its icon, name and colour, and what a click plays.
+// The activities on the menu, in the order of the installation's module list (and of their
+// places, kMenuCards): the card's icon, name and colour, and what a click plays.
 struct MenuItem {
     const char* key;
     std::vector<std::string> label;
-    int16_t x, y;
     std::function<Canvas()> icon;
     uint8_t face;
     Effect effect;
@@ -50,33 +50,27 @@ const std::vector<MenuItem>& MenuItems() {
     static const std::vector<MenuItem> items = {
         {"Critter",
          {"CRITTER KIT"},
-         298,
-         130,
          [] { return CardIcon(Ladybug, Red); },
          Yellow,
          Effect::Boing,
          "Critter Kit"},
-        {"Tales", {"TALE WEAVER"}, 381, 130, BookIcon, Mint, Effect::Swish, "Tale Weaver"},
-        {"PalTile", {"PAL TILES"}, 464, 130, PalTileIcon, Pink, Effect::Sparkle, "Pal Tiles"},
+        {"Tales", {"TALE WEAVER"}, BookIcon, Mint, Effect::Swish, "Tale Weaver"},
+        {"PalTile", {"PAL TILES"}, PalTileIcon, Pink, Effect::Sparkle, "Pal Tiles"},
         {"Nibble",
          {"NIBBLE NOOK"},
-         547,
-         130,
          [] { return CardIcon(Apple, Red); },
          Orange,
          Effect::Pop,
          "Nibble Nook"},
-        {"Glyph", {"GLYPH MILL"}, 298, 250, LettersIcon, Sky, Effect::Tap, "Glyph Mill"},
-        {"Chime", {"CHIME VERSE"}, 381, 250, BellIcon, Paper, Effect::Chime, "Chime Verse"},
+        {"Glyph", {"GLYPH MILL"}, LettersIcon, Sky, Effect::Tap, "Glyph Mill"},
+        {"Chime", {"CHIME VERSE"}, BellIcon, Paper, Effect::Chime, "Chime Verse"},
         {"WeeMid",
          {"WEE TWEEN", "AND GRAND"},
-         464,
-         250,
          SizesIcon,
          Mint,
          Effect::Bloop,
          "Wee, Tween and Grand"},
-        {"Tally", {"COUNT MILL"}, 547, 250, NumbersIcon, Yellow, Effect::Ratchet, "Count Mill"},
+        {"Tally", {"COUNT MILL"}, NumbersIcon, Yellow, Effect::Ratchet, "Count Mill"},
     };
     return items;
 }
@@ -84,21 +78,6 @@ const std::vector<MenuItem>& MenuItems() {
 // Item k's picture, pressed picture and sounds: ids its module owns alone.
 int16_t ItemId(size_t k, int which) {
     return int16_t(1300 + 10 * int(k) + which);
-}
-
-bool AddSound(ArchiveWriter& archive, uint16_t id, const std::vector<uint8_t>& samples,
-              std::string* error) {
-    auto item = SoundItemOf(samples, error);
-    if (item && archive.Add("SND", id, std::move(*item), 0, error)) return true;
-    if (error) *error = "sound " + std::to_string(id) + ": " + *error;
-    return false;
-}
-
-bool AddPictureWithId(ArchiveWriter& archive, uint16_t id, const Canvas& picture,
-                      std::string* error) {
-    if (AddPicture(archive, id, picture, error)) return true;
-    if (error) *error = "picture " + std::to_string(id) + ": " + *error;
-    return false;
 }
 
 // What the characters say, with the talker's pictures: each word opens the mouth (open and round
@@ -131,7 +110,7 @@ bool AddCue(ArchiveWriter& archive, const Cue& cue, bool speak, std::string* err
         entries.push_back({spoken.wordStartMs[i], 0, int32_t(i % 2 ? cue.round : cue.open)});
     entries.push_back({spoken.lengthMs, 1, int32_t(cue.shut)});
     auto timing = MakeCueListItem(entries, error);
-    return AddSound(archive, cue.id, spoken.samples, error) && timing &&
+    return AddSoundItem(archive, cue.id, spoken.samples, error) && timing &&
            archive.Add("CUE", cue.id, std::move(*timing), 0, error);
 }
 
@@ -197,7 +176,7 @@ bool WriteLobbyArchives(const std::string& archive0Path, const std::string& scen
         {1095, SpeechBubble(false, 0)},
     };
     for (const auto& [id, canvas] : pictures)
-        if (!AddPictureWithId(scene, id, canvas, error)) return false;
+        if (!AddScenePicture(scene, 0, id, canvas, error)) return false;
 
     // The opening: Pippin waves three times; Tasker hops twice.
     std::vector<AnimScriptStep> wave;
@@ -213,7 +192,7 @@ bool WriteLobbyArchives(const std::string& archive0Path, const std::string& scen
                                {3, 8}});
     if (!AddScript(scene, 1010, wave, error) || !AddScript(scene, 1030, hop, error)) return false;
 
-    if (!AddSound(scene, 1989, EffectSamples(Effect::Chime), error)) return false;
+    if (!AddSoundItem(scene, 1989, EffectSamples(Effect::Chime), error)) return false;
     for (const Cue& cue : kCues)
         if (!AddCue(scene, cue, speak, error)) return false;
     // Loaded ahead: the opening's characters and cues when it is built, and the menu's
@@ -240,18 +219,23 @@ bool WriteMenuItemArchive(const std::string& key, const std::string& path, bool 
         return false;
     }
     const MenuItem& item = items[k];
+    const MenuCard& card = kMenuCards[k];
+    if (key != card.key) {
+        if (error) *error = "the menu's card places are not in its items' order at " + key;
+        return false;
+    }
     ArchiveWriter archive;
     const Canvas icon = item.icon();
-    const ModuleDescriptorFields descriptor{ItemId(k, 0), ItemId(k, 1), item.x,       item.y,
-                                            item.x,       item.y,       ItemId(k, 2), ItemId(k, 3)};
+    const ModuleDescriptorFields descriptor{ItemId(k, 0), ItemId(k, 1), card.x,       card.y,
+                                            card.x,       card.y,       ItemId(k, 2), ItemId(k, 3)};
     const auto name = SpeakAll({item.spokenName}, speak, path + ".speech");
     return archive.Add("ILH", 1200, MakeModuleDescriptorItem(descriptor), 0, error) &&
-           AddPictureWithId(archive, uint16_t(descriptor.image),
-                            ActivityCard(icon, item.label, item.face, false), error) &&
-           AddPictureWithId(archive, uint16_t(descriptor.pressedImage),
-                            ActivityCard(icon, item.label, item.face, true), error) &&
-           AddSound(archive, uint16_t(descriptor.sound1), EffectSamples(item.effect), error) &&
-           AddSound(archive, uint16_t(descriptor.sound2), name[0], error) &&
+           AddScenePicture(archive, 0, uint16_t(descriptor.image),
+                           ActivityCard(icon, item.label, item.face, false), error) &&
+           AddScenePicture(archive, 0, uint16_t(descriptor.pressedImage),
+                           ActivityCard(icon, item.label, item.face, true), error) &&
+           AddSoundItem(archive, uint16_t(descriptor.sound1), EffectSamples(item.effect), error) &&
+           AddSoundItem(archive, uint16_t(descriptor.sound2), name[0], error) &&
            archive.WriteFile(path, error);
 }
 
