@@ -132,10 +132,14 @@ void SdlBackend::OpenWindow() {
     SDL_Rect desktop{};
     SDL_GetDisplayUsableBounds(0, &desktop);
     PixelSize size = RestoredWindowSize(m_screenSize, {desktop.w, desktop.h});
+    SDL_Rect place{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), size.width,
+                   size.height};
     uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI;
-    if (m_switched) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    m_window = SDL_CreateWindow(m_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                size.width, size.height, flags);
+    if (m_switched) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_GetDisplayBounds(0, &place);  // see CoverDisplay
+    }
+    m_window = SDL_CreateWindow(m_title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (!m_window) {
         std::fprintf(stderr, "lumen: cannot open a window: %s\n", SDL_GetError());
         return;
@@ -157,10 +161,24 @@ void SdlBackend::SetTitle(const std::string& title) {
 void SdlBackend::SetDisplaySwitched(bool switched) {
     m_switched = switched;
     if (!m_window) return;
+    if (switched && !(SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN)) CoverDisplay();
     // Desktop full screen: the monitor keeps its mode, the picture is scaled into it.
     SDL_SetWindowFullscreen(m_window, switched ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     FitRestoredWindow();
     m_needsRedraw = true;
+}
+
+void SdlBackend::CoverDisplay() {
+    // Full screen is the window manager's to grant. Where none runs (a kiosk session), SDL takes
+    // the request as granted and from then on draws and maps the mouse for the whole display,
+    // while the window stays where it was: the picture would come out cropped and shifted and
+    // clicks would land beside what they aim at. A window placed over the whole display first
+    // covers it either way; a window manager makes it full screen as before.
+    int display = std::max(SDL_GetWindowDisplayIndex(m_window), 0);
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
+    SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
+    SDL_SetWindowSize(m_window, bounds.w, bounds.h);
 }
 
 void SdlBackend::FitRestoredWindow() {

@@ -67,6 +67,8 @@ public:
 private:
     SdlBackend();
     void OpenWindow();
+    // Places the window over the whole display it is on, ahead of a full-screen request.
+    void CoverDisplay();
     void FitRestoredWindow();
     bool MakeTexture(PixelSize size, bool palette);
     void DestroyTexture();

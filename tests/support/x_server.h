@@ -1,0 +1,50 @@
+// A private X server for end-to-end tests of the SDL backend's x11 driver: Xvfb on a display
+// number it picks itself, with no window manager, and a client of it that reads the screen back
+// from the server and sends the mouse through it, as a person's would. A server that cannot start
+// says why; tests fail on it, as a machine without Xvfb cannot run them.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/backend/png_writer.h"
+#include "tests/support/temp_home.h"
+
+namespace lumen::test {
+
+class XServer {
+public:
+    // Starts the server with one screen of width x height at 24 bits and waits until it takes
+    // clients (see waiting.h for the limit).
+    XServer(int width, int height);
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // Empty while the server runs; else why it does not.
+    const std::string& Error() const { return m_error; }
+    // The display's name for DISPLAY (":N").
+    const std::string& Name() const { return m_name; }
+
+    // The whole screen as the server holds it, as RGB.
+    lumen::backend::PngImage Screen() const;
+    // Moves the pointer to the screen point and clicks the left button there, through the server's
+    // test extension, so the click reaches whatever window lies under the point.
+    bool Click(int x, int y) const;
+    // The mapped top-level windows, one a line: title, size and place. For failure messages.
+    std::string Windows() const;
+
+private:
+    struct Connection;
+    void Fail(const std::string& why);
+
+    TempFolder m_folder;  // the server's log
+    pid_t m_pid = 0;
+    std::string m_name;
+    std::string m_error;
+    std::unique_ptr<Connection> m_connection;
+};
+
+}  // namespace lumen::test
