@@ -66,6 +66,7 @@ BENCHMARK(BM_MixEightChannelsOneSecond);
 // thread refills every 16 ms and the headless device plays.
 void BM_MixerOneSecondEightChannels(benchmark::State& state) {
     lumen::platform::Settings().backend = lumen::platform::BackendKind::Headless;
+    lumen::platform::Settings().backendNamed = true;
     lumen::platform::Settings().clock = lumen::platform::ClockKind::Virtual;
     lumen::backend::ForgetClockChoice();
     lumen::backend::SetBackendForTest(nullptr);

@@ -1,6 +1,7 @@
 #include "platform/backend/backend.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/backend/headless/headless_backend.h"
@@ -11,11 +12,24 @@ namespace lumen::backend {
 
 namespace {
 
+// Nobody chose a backend and no display opened: a person who started the suite would otherwise
+// see nothing at all happen. Said once for the suite: the programs this one starts inherit the
+// choice, as if it had been asked for.
+void SayNoDisplay() {
+    std::fprintf(stderr,
+                 "lumen: no display was found, so the suite runs without a window.\n"
+                 "lumen: LUMEN_BACKEND=sdl or LUMEN_BACKEND=headless chooses how it runs.\n");
+    ::setenv("LUMEN_BACKEND", "headless", 1);
+}
+
 std::unique_ptr<Backend> MakeChosenBackend() {
-    if (platform::Settings().backend == platform::BackendKind::Sdl) {
+    const platform::HostSettings& settings = platform::Settings();
+    if (settings.backend == platform::BackendKind::Sdl) {
         if (std::unique_ptr<Backend> sdl = MakeSdlBackend()) return sdl;
-        std::fprintf(stderr, "lumen: no SDL display; running headless\n");
+        if (settings.backendNamed)
+            std::fprintf(stderr, "lumen: no SDL display; running headless\n");
     }
+    if (!settings.backendNamed) SayNoDisplay();
     return MakeHeadlessBackend();
 }
 

@@ -31,6 +31,7 @@ HostSettings FromEnvironment() {
             s.backend = BackendKind::Sdl;
         else
             Complain("LUMEN_BACKEND", text);
+        s.backendNamed = SameText(text, "headless") || SameText(text, "sdl");
     }
     s.clock = s.backend == BackendKind::Headless ? ClockKind::Virtual : ClockKind::Real;
     if (const char* v = std::getenv("LUMEN_CLOCK"); v && *v) {

@@ -12,6 +12,9 @@ enum class BackendKind { Headless, Sdl };
 
 struct HostSettings {
     BackendKind backend = BackendKind::Sdl;
+    // The backend was chosen (LUMEN_BACKEND, or a test), not guessed from whether there is a
+    // display.
+    bool backendNamed = false;
     ClockKind clock = ClockKind::Real;
     WindowsVersion version = WindowsVersion::Win95;
     int screenWidth = 1024;

@@ -1,5 +1,6 @@
 #include "tests/support/program_runner.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +46,8 @@ int ProgramRunner::Start(const std::string& path, const std::vector<std::string>
     env["LUMEN_TRACE"] = TraceFile();
     for (const auto& [k, v] : environment)
         env[k] = v;
+    for (const std::string& name : m_unset)
+        env.erase(name);
 
     std::vector<std::string> envStrings;
     for (const auto& [k, v] : env)
@@ -66,8 +69,14 @@ int ProgramRunner::Start(const std::string& path, const std::vector<std::string>
     ::posix_spawnattr_init(&attributes);
     ::posix_spawnattr_setpgroup(&attributes, 0);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (!m_standardError.empty())
+        ::posix_spawn_file_actions_addopen(&actions, 2, m_standardError.c_str(),
+                                           O_WRONLY | O_CREAT | O_APPEND, 0600);
     pid_t pid = 0;
-    int result = ::posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), envp.data());
+    int result = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), envp.data());
+    ::posix_spawn_file_actions_destroy(&actions);
     ::posix_spawnattr_destroy(&attributes);
     if (result != 0) return 0;
     int id = m_next++;

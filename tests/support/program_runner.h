@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ public:
     // Starts the program; extra environment entries override the defaults. Answers its id.
     int Start(const std::string& path, const std::vector<std::string>& arguments,
               const std::map<std::string, std::string>& environment = {});
+    // Programs started after these calls, and the programs they start, write their standard
+    // error to the end of file; and they start without the variable at all, not even the
+    // defaults above, as from a shell that never set it.
+    void SendStandardErrorTo(const std::string& file) { m_standardError = file; }
+    void Unset(const std::string& variable) { m_unset.insert(variable); }
     // Starts the program with no arguments, driven by the script file; its id.
     int StartScripted(const std::string& path, const std::string& script);
     // Waits for the program to end (see waiting.h for the limit); its exit code, or nothing when
@@ -59,6 +65,8 @@ public:
 
 private:
     std::string m_home;
+    std::string m_standardError;
+    std::set<std::string> m_unset;
     std::map<int, int> m_pids;
     std::map<int, std::string> m_paths;
     std::vector<int> m_groups;     // the process groups the started programs lead

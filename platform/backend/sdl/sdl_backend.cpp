@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/backend/clock.h"
@@ -65,6 +66,19 @@ uint32_t IconFlags(MessageBoxRequest::Icon icon) {
     return 0;
 }
 
+// SDL's drivers that show nothing and take no input from a person (tests and scripts use them).
+bool ShowsNothing(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Whether SDL_VIDEODRIVER names the driver, alone or in its list.
+bool AskedFor(const char* driver) {
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!hint || !driver) return false;
+    const std::string list = std::string(",") + hint + ",";
+    return list.find(std::string(",") + driver + ",") != std::string::npos;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::Open() {
@@ -72,6 +86,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "lumen: SDL video is not available: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    // Where no display opens, SDL falls back on a driver that shows nothing: a window there
+    // would leave the person who started the suite looking at nothing, without a word.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (ShowsNothing(driver) && !AskedFor(driver)) {
+        std::fprintf(stderr, "lumen: SDL video is not available: no display opens\n");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     return std::unique_ptr<SdlBackend>(new SdlBackend);
@@ -87,9 +109,7 @@ SdlBackend::SdlBackend() : m_script(ScriptFileNamedByEnvironment(), CurrentClock
     m_script.SetScreenshotWriter([this](const std::string& path, std::string* error) {
         return WritePresentedFrame(path, error);
     });
-    const char* driver = SDL_GetCurrentVideoDriver();
-    m_driverWaits =
-        !driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
+    m_driverWaits = !ShowsNothing(SDL_GetCurrentVideoDriver());
     const platform::HostSettings& settings = platform::Settings();
     m_screenSize = {settings.screenWidth, settings.screenHeight};
     // Keys arrive as virtual keys only; an input method would only swallow some of them.
