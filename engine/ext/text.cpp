@@ -281,13 +281,8 @@ std::vector<std::string> CText::BreakLines(HDC dc, const std::string& text) cons
         pos += length;
         while (pos < all.size() && all[pos] == ' ')
             ++pos;
-        // One line break, CR LF counting as one.
-        if (pos < all.size() && all[pos] == '\r') {
-            ++pos;
-            if (pos < all.size() && all[pos] == '\n') ++pos;
-        } else if (pos < all.size() && all[pos] == '\n') {
-            ++pos;
-        }
+        // One CR or LF: the LF of a CR LF begins the next line.
+        if (pos < all.size() && (all[pos] == '\r' || all[pos] == '\n')) ++pos;
         if (pos == before) ++pos;
     }
     return lines;

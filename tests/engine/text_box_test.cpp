@@ -92,12 +92,31 @@ TEST(TextBox, AWordWiderThanTheBoxKeepsItsLineAndIsClippedOnBothSides) {
     ASSERT_EQ(two->LineCount(), 2);
     EXPECT_EQ(two->Lines()[0].text, "extraordinary");
     EXPECT_EQ(two->Lines()[1].text, "wonderful");
-    // A text too wide for one line breaks at its line breaks too; CR LF is one break.
-    CText* broken = s.Box("one\r\ntwo\rthree\nfour", 0, 0, 40, 80);
-    std::vector<std::string> lines;
-    for (const CText::Line& line : broken->Lines())
-        lines.push_back(line.text);
-    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "four"}));
+}
+
+// A text too wide for one line also breaks at its CRs and LFs, stepping over one of them: the LF
+// of a CR LF begins the next line, which is empty when the rest is too wide again. A rest that
+// fits is one line, its breaks and all. (CR and LF are drawn as the face's default character, a
+// space 5 wide here.)
+TEST(TextBox, ALineEndsAtACrOrLfAndTheNextStartsAfterOneOfThem) {
+    TextScene s;
+    struct Case {
+        const char* text;
+        int width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"one\r\ntwo\rthree\nfour", 40, {"one", "", "two", "three", "four"}},
+        {"one two\r\nthree", 45, {"one two", "\nthree"}},
+        {"one two\r\nthree", 90, {"one two\r\nthree"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CText* box = s.Box(c.text, 0, 0, c.width, 100);
+        std::vector<std::string> lines;
+        for (const CText::Line& line : box->Lines())
+            lines.push_back(line.text);
+        EXPECT_EQ(lines, c.lines);
+    }
 }
 
 // "one two three" in a box 200 wide sits at x = 62: one 62-80, two 85-103, three 108-138; half a
