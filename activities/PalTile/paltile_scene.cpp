@@ -48,9 +48,8 @@ constexpr int16_t kFirstStickerImage = 270, kFirstStickerSound = 71;
 constexpr int16_t kStickerImages = 300, kStickerImagesEnd = 325, kStickerSoundOffset = 199;
 constexpr int16_t kDragBound = 30;
 constexpr int kTextSize = 256;
-// The greeting's font: the engine's system-sized face whose bold twin (the next number) lights
-// the word being read; font 0 has no twin, so its lit words would not show.
-constexpr int16_t kGreetingFont = 15;
+// The font of the greeting and the design names.
+constexpr int16_t kGreetingFont = 0;
 
 // The greeting's sound lists: per kind the two lines, -1 where the design's name goes, and the
 // name's words per design.

@@ -37,7 +37,7 @@ constexpr int16_t kRestartPicture = 614, kRestartPressed = 615;
 constexpr int16_t kPrintAPicture = 620, kPrintAPressed = 621;
 constexpr int16_t kPrintBPicture = 622, kPrintBPressed = 623;
 constexpr int16_t kSmallFrame = 298, kLargeFrame = 299;
-constexpr int16_t kTextFont = 15;
+constexpr int16_t kTextFont = 0;
 // Byte 6 of the module settings block: the print style.
 constexpr int kPrintStyleOffset = 6;
 // The sentence buffer: what ReplaceToken fills, its zero included.
@@ -78,8 +78,6 @@ void CreateTextBoxOfScene() {
     const int16_t top = int16_t(scene[3] - h - 54);
     const int16_t rect[4] = {int16_t(left + 14), int16_t(top + 1), int16_t(left + w - 12),
                              int16_t(top + 25)};
-    // Font 0 has no bold twin (no font 1), so its lit word would look like the others: the box
-    // takes font 15, of the same height, whose twin 16 is bold.
     SetTextFont(kTextFont);
     SetAnimDelay(21);
     g_state.text = CreateTextBox("", rect, 0);

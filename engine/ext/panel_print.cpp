@@ -128,12 +128,13 @@ void DrawRectFrame(CDibG* surface, const RECT& rect) {
     auto put = [&](int x, int y) {
         if (x >= 0 && y >= 0 && x < width && y < height) surface->SetPixelAt(x, y, 0);
     };
-    for (int x = rect.left; x < rect.right; ++x) {
+    // The right and bottom edges lie on the columns and rows just past the rectangle.
+    for (int x = rect.left; x <= rect.right; ++x) {
         put(x, rect.top);
-        put(x, rect.bottom - 1);
+        put(x, rect.bottom);
     }
-    for (int y = rect.top + 1; y < rect.bottom - 1; ++y) {
+    for (int y = rect.top + 1; y < rect.bottom; ++y) {
         put(rect.left, y);
-        put(rect.right - 1, y);
+        put(rect.right, y);
     }
 }

@@ -17,7 +17,7 @@ using PanelCallback = int16_t (*)(int32_t panel, int16_t* spotId, int16_t* angle
 // Composes the panels on a new sheet (created with the scene palette, filled with index 10) and
 // prints it; nothing for a null callback, and no page when no panel was printed. Non-zero
 // layout: column order (panel 2 under panel 1, panel 4 beside it); 0: reading order. Non-zero
-// frame: a one-pixel frame in index 0 around every panel.
+// frame: a one-pixel frame in index 0 around every panel (DrawRectFrame).
 void PrintPanels(PanelCallback callback, int16_t layoutFlag, int16_t frameFlag);
 
 // The sheet PrintPanels prints: false, with the sheet untouched, when no panel was printed.
@@ -27,5 +27,7 @@ bool ComposePanels(PanelCallback callback, int16_t layoutFlag, int16_t frameFlag
 
 // Turns the rectangle's pixels (right and bottom outside it) by 180 degrees in place. Answers 1.
 int RotateRect180(CDibG* surface, const RECT& rect);
-// Index 0 on the rectangle's outermost columns and rows (right and bottom outside it).
+// Index 0 on a frame round the rectangle (right and bottom outside it): its left and top edges on
+// the rectangle's first column and row, its right and bottom edges one pixel past it. Pixels off
+// the surface are left out.
 void DrawRectFrame(CDibG* surface, const RECT& rect);

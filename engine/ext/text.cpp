@@ -20,6 +20,8 @@ int16_t s_defaultFont = 0;
 
 // The read-aloud marker is drawn this far below its line's top.
 constexpr int kMarkerDrop = 5;
+// How far right a lit word's second stroke lies in a face without a bold twin.
+constexpr int kEmboldenShift = 1;
 constexpr char kMarkerText[] = {CText::kMarker, '\0'};
 
 SIZE Extent(HDC dc, std::string_view text) {
@@ -166,11 +168,11 @@ bool CText::DrawTextBox(const char* text, SIZE size, int first, int last) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
     HFONT boxFont = CreateFontByNumber(m_fontNumber);
-    // A number after the box's that names no font highlights in the box's own font.
+    // Null when the number after the box's names no font: lit words are then emboldened.
     HFONT highlightFont =
         IsFontNumber(m_fontNumber + 1) ? CreateFontByNumber(m_fontNumber + 1) : nullptr;
     HGDIOBJ oldFont = boxFont ? SelectObject(dc, boxFont) : nullptr;
-    Layout(dc, boxFont, highlightFont ? highlightFont : boxFont, first, last);
+    Layout(dc, highlightFont, first, last);
     if (oldFont) SelectObject(dc, oldFont);
     if (highlightFont) DeleteObject(highlightFont);
     if (boxFont) DeleteObject(boxFont);
@@ -279,19 +281,14 @@ std::vector<std::string> CText::BreakLines(HDC dc, const std::string& text) cons
         pos += length;
         while (pos < all.size() && all[pos] == ' ')
             ++pos;
-        // One line break, CR LF counting as one.
-        if (pos < all.size() && all[pos] == '\r') {
-            ++pos;
-            if (pos < all.size() && all[pos] == '\n') ++pos;
-        } else if (pos < all.size() && all[pos] == '\n') {
-            ++pos;
-        }
+        // One CR or LF: the LF of a CR LF begins the next line.
+        if (pos < all.size() && (all[pos] == '\r' || all[pos] == '\n')) ++pos;
         if (pos == before) ++pos;
     }
     return lines;
 }
 
-void CText::Layout(HDC dc, HFONT boxFont, HFONT highlightFont, int first, int last) {
+void CText::Layout(HDC dc, HFONT highlightFont, int first, int last) {
     const bool marked = m_highlightEnabled != 0;
     const std::string text = marked ? std::string{kMarker, ' '} + m_text : m_text;
     const std::vector<std::string> lines = BreakLines(dc, text);
@@ -333,7 +330,9 @@ void CText::Layout(HDC dc, HFONT boxFont, HFONT highlightFont, int first, int la
             }
             continue;
         }
-        // Word by word, the words first..last in the highlight font.
+        // Word by word, the words first..last in the highlight font. A face without one draws
+        // them twice, the second time a pixel further right: emboldened in the box's own font,
+        // so the words keep the places they are hit at.
         int pen = x;
         ForEachWord(line, [&](std::string_view word, size_t start) {
             if (markerLine && start == 0) {
@@ -341,10 +340,11 @@ void CText::Layout(HDC dc, HFONT boxFont, HFONT highlightFont, int first, int la
                 pen += mw;
             } else {
                 const bool lit = number >= first && number <= last;
-                if (lit) SelectObject(dc, highlightFont);
+                HGDIOBJ unlit = lit && highlightFont ? SelectObject(dc, highlightFont) : nullptr;
                 Out(dc, pen, y, word);
+                if (lit && !highlightFont) Out(dc, pen + kEmboldenShift, y, word);
                 pen += Extent(dc, std::string(word) + ' ').cx;
-                if (lit) SelectObject(dc, boxFont);
+                if (unlit) SelectObject(dc, unlit);
             }
             ++number;
             return false;

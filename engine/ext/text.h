@@ -2,10 +2,11 @@
 // text is word-wrapped, laid out and rendered once into an 8-bit picture that the renderer draws
 // like any other picture; it is rendered again when its text or its highlighted words change.
 // Words are numbered through the whole text from 1 and can be highlighted (drawn in the font of
-// the next number, the bold twin of fonts 15, 21 and 27) and hit by a point. While highlighting
-// is enabled the read-aloud marker (character 0x1F) and a space come first: the marker is word 0,
-// drawn 5 pixels below its line's top, red where it lies inside its cell, and the first word
-// follows it directly.
+// the next number, the bold twin of fonts 15, 21 and 27, or emboldened in the box's own font
+// when that number names no font) and hit by a point. While highlighting is enabled the
+// read-aloud marker (character 0x1F) and a space come first: the marker is word 0, drawn 5
+// pixels below its line's top, red where it lies inside its cell, and the first word follows it
+// directly.
 #pragma once
 
 #include <cstddef>
@@ -115,8 +116,8 @@ private:
     // The lines of text (already prefixed with the marker) for the box's width, measured in dc.
     std::vector<std::string> BreakLines(HDC dc, const std::string& text) const;
     // Lays out and draws the text into dc (its box font selected), words first..last in
-    // highlightFont.
-    void Layout(HDC dc, HFONT boxFont, HFONT highlightFont, int first, int last);
+    // highlightFont, or emboldened in the box's font when that is null.
+    void Layout(HDC dc, HFONT highlightFont, int first, int last);
     // The word hit in a line, -1 for none; firstNumber is the number of the line's first word.
     int WordInLine(HDC dc, const Line& line, bool markerLine, int x, int firstNumber) const;
 

@@ -1,7 +1,8 @@
 // Panel printing: four 200 x 150 hot spots of the scene composed on one 475 x 354 sheet in
-// column or reading order, turned by 180 degrees and framed exactly over each panel, single
-// panels, missing spots and larger panels; the turn and the frame on their own; and the printed
-// sheet rendered back from the PDF the job wrote.
+// column or reading order, turned by 180 degrees exactly over each panel and framed from its
+// first column and row to one pixel past its last, single panels, missing spots and larger
+// panels; the turn and the frame on their own; and the printed sheet rendered back from the PDF
+// the job wrote.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,7 +91,7 @@ protected:
     TextScene scene;
 };
 
-TEST_F(PanelTest, PanelsTakeTheirPlacesInEitherOrderTurnedAndFramedExactly) {
+TEST_F(PanelTest, PanelsTakeTheirPlacesInEitherOrderTurnedExactlyAndFramed) {
     struct Case {
         const char* what;
         int16_t layout, frame;
@@ -127,14 +128,18 @@ TEST_F(PanelTest, PanelsTakeTheirPlacesInEitherOrderTurnedAndFramedExactly) {
             const int left = c.places[p].x ? 250 : 25, top = c.places[p].y ? 186 : 18;
             int turn = c.panels.angle[p];
             turn = ((turn % 360) + 360) % 360;
-            for (int y = 0; y < kPanelHeight; ++y)
-                for (int x = 0; x < kPanelWidth; ++x) {
-                    const bool edge =
-                        x == 0 || y == 0 || x == kPanelWidth - 1 || y == kPanelHeight - 1;
-                    expected[size_t(top + y) * 475 + size_t(left + x)] =
-                        c.frame && edge ? 0
-                        : turn == 180   ? Content(p + 1, kPanelWidth - 1 - x, kPanelHeight - 1 - y)
-                                        : Content(p + 1, x, y);
+            // The frame's left and top edges lie on the panel, its right and bottom edges on
+            // the sheet one pixel past it.
+            for (int y = 0; y <= kPanelHeight; ++y)
+                for (int x = 0; x <= kPanelWidth; ++x) {
+                    const bool edge = x == 0 || y == 0 || x == kPanelWidth || y == kPanelHeight;
+                    const bool panel = x < kPanelWidth && y < kPanelHeight;
+                    uint8_t& at = expected[size_t(top + y) * 475 + size_t(left + x)];
+                    if (c.frame && edge)
+                        at = 0;
+                    else if (panel)
+                        at = turn == 180 ? Content(p + 1, kPanelWidth - 1 - x, kPanelHeight - 1 - y)
+                                         : Content(p + 1, x, y);
                 }
         }
         for (int y = 0; y < 354; ++y)
@@ -187,7 +192,7 @@ std::vector<std::string> Rows(CDibSurface& surface) {
     return rows;
 }
 
-TEST(PanelTurn, TheTurnAndTheFrameCoverExactlyTheRectangle) {
+TEST(PanelTurn, TheTurnCoversTheRectangleAndTheFrameEndsOnePastItsRightAndBottom) {
     struct Case {
         const char* what;
         RECT rect;
@@ -210,7 +215,7 @@ TEST(PanelTurn, TheTurnAndTheFrameCoverExactlyTheRectangle) {
          {"1 2 3 4 5 6", "11 12 13 14 15 16", "21 22 23 24 25 26", "31 32 33 34 46 45",
           "41 42 43 44 36 35"}},
         {"a frame",
-         {1, 1, 5, 4},
+         {1, 1, 4, 3},
          true,
          {"1 2 3 4 5 6", "11 0 0 0 0 16", "21 0 23 24 0 26", "31 0 0 0 0 36", "41 42 43 44 45 46"}},
         {"a frame past the surface",

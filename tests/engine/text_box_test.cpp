@@ -1,8 +1,8 @@
 // Text boxes on a started engine with the test's block faces (letters 6 wide, 7 in bold, the space
 // 5, the marker 8; a line pitch of 15 + 2): line breaking and the layout flags, the word under a
 // point with its half-space slack, the marker and the highlighted words, the paper modes, words,
-// the highlight font's fallback, the click road, the renderer, failures and a damaged font file;
-// colours, moves and new rectangles of a box.
+// lit words in faces without a bold twin, the click road, the renderer, failures and a damaged font
+// file; colours, moves and new rectangles of a box.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,6 +19,8 @@
 
 namespace {
 
+using lumen::test::kLetterWidth;
+using lumen::test::kSpaceWidth;
 using lumen::test::kTextBlack;
 using lumen::test::kTextOriginX;
 using lumen::test::kTextOriginY;
@@ -90,12 +92,31 @@ TEST(TextBox, AWordWiderThanTheBoxKeepsItsLineAndIsClippedOnBothSides) {
     ASSERT_EQ(two->LineCount(), 2);
     EXPECT_EQ(two->Lines()[0].text, "extraordinary");
     EXPECT_EQ(two->Lines()[1].text, "wonderful");
-    // A text too wide for one line breaks at its line breaks too; CR LF is one break.
-    CText* broken = s.Box("one\r\ntwo\rthree\nfour", 0, 0, 40, 80);
-    std::vector<std::string> lines;
-    for (const CText::Line& line : broken->Lines())
-        lines.push_back(line.text);
-    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "four"}));
+}
+
+// A text too wide for one line also breaks at its CRs and LFs, stepping over one of them: the LF
+// of a CR LF begins the next line, which is empty when the rest is too wide again. A rest that
+// fits is one line, its breaks and all. (CR and LF are drawn as the face's default character, a
+// space 5 wide here.)
+TEST(TextBox, ALineEndsAtACrOrLfAndTheNextStartsAfterOneOfThem) {
+    TextScene s;
+    struct Case {
+        const char* text;
+        int width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"one\r\ntwo\rthree\nfour", 40, {"one", "", "two", "three", "four"}},
+        {"one two\r\nthree", 45, {"one two", "\nthree"}},
+        {"one two\r\nthree", 90, {"one two\r\nthree"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CText* box = s.Box(c.text, 0, 0, c.width, 100);
+        std::vector<std::string> lines;
+        for (const CText::Line& line : box->Lines())
+            lines.push_back(line.text);
+        EXPECT_EQ(lines, c.lines);
+    }
 }
 
 // "one two three" in a box 200 wide sits at x = 62: one 62-80, two 85-103, three 108-138; half a
@@ -230,25 +251,35 @@ TEST(TextBox, WordsAreSeparatedBySpacesCrsAndLfs) {
     EXPECT_EQ(GetTextBoxWordCount(nullptr), 0);
 }
 
-// A font number after the box's that names no font highlights in the box's own font: the
-// picture does not change. Fonts 15, 21 and 27 have a bold twin, and 35 is followed by 36.
-TEST(TextBox, WithoutAFontOfTheNextNumberHighlightedWordsKeepTheBoxsFont) {
+// A lit word shows in every face: in the font of the next number where the table names one (the
+// bold twins of 15, 21 and 27; 36 after 35), else drawn twice in the box's own face, the second
+// time a pixel further right, so that its strokes grow by a column and no other pixel changes.
+TEST(TextBox, ALitWordShowsInEveryFace) {
     TextScene s;
     struct Case {
         int16_t font;
-        bool changes;
+        bool nextFont;
     } cases[] = {{0, false}, {10, false}, {13, false}, {15, true}, {17, false},
                  {21, true}, {27, true},  {35, true},  {36, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.font);
         SetTextFont(c.font);
         CText* box = s.Box("one two three", 0, 0, 200, 60);
-        const std::vector<uint8_t> plain(box->Picture().Bits(),
-                                         box->Picture().Bits() + box->Picture().Size());
-        HighlightWords(box, 1, 1);
-        const std::vector<uint8_t> lit(box->Picture().Bits(),
-                                       box->Picture().Bits() + box->Picture().Size());
-        EXPECT_EQ(plain != lit, c.changes);
+        const CSprite& picture = box->Picture();
+        const std::vector<uint8_t> plain(picture.Bits(), picture.Bits() + picture.Size());
+        HighlightWords(box, 2, 2);
+        const std::vector<uint8_t> lit(picture.Bits(), picture.Bits() + picture.Size());
+        EXPECT_NE(plain, lit);
+        if (c.nextFont) continue;
+        // "two" starts after "one" and a space, and is three letters wide.
+        const int from = box->Lines()[0].x + 3 * kLetterWidth + kSpaceWidth;
+        const int to = from + 3 * kLetterWidth;
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x) {
+                const size_t at = size_t(y) * size_t(picture.Stride()) + size_t(x);
+                const bool stroke = x - 1 >= from && x - 1 < to && plain[at - 1] == kTextBlack;
+                ASSERT_EQ(lit[at], stroke ? kTextBlack : plain[at]) << x << "," << y;
+            }
     }
 }
 

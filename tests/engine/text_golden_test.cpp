@@ -1,6 +1,6 @@
 // A text box in each of the twelve faces of the sample installation's font file, compared pixel
 // for pixel with its golden picture: the read-aloud marker, the lines, and the second word
-// highlighted (in the bold twin where the face has one).
+// highlighted (in the font of the next number where the table names one, else emboldened).
 #include <gtest/gtest.h>
 
 #include <filesystem>

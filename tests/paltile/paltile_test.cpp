@@ -52,6 +52,8 @@ TEST_F(PalTileTest, ChoosingTheChosenKindOrDesignAgainDoesNothing) {
 }
 
 TEST_F(PalTileTest, EachDesignReadsItsGreetingWordByWord) {
+    EXPECT_EQ(PalTile().line1->FontNumber(), 0);
+    EXPECT_EQ(PalTile().line2->FontNumber(), 0);
     struct Case {
         int kind, design;
         std::string line1, line2;

@@ -68,6 +68,7 @@ protected:
 
 TEST_F(TalesTest, PageOneBeforeAChoiceShowsTheBlankAndKeepsTheMarker) {
     EXPECT_EQ(Tales().page->Number(), 1);
+    EXPECT_EQ(Tales().text->FontNumber(), 0);
     EXPECT_NE(Tales().text->Text().find("This is a story about _____."), std::string::npos)
         << Tales().text->Text();
     EXPECT_EQ(Narration(), (std::vector<int16_t>{1, 2, 3, 4, 5, -1}));
@@ -129,6 +130,39 @@ TEST_F(TalesTest, ChoosingACharacterSaysItAndBuildsTheSentence) {
     EXPECT_EQ(sounds.back(), 2421);
     EXPECT_NE(Tales().text->Text().find("about Tasker."), std::string::npos);
     EXPECT_TRUE(Shows(20));  // the next arrow
+}
+
+// The whole sentences of pages 1 to 3 by character (rows 0 to 4) and choice (columns 0, none, to
+// 4). Character 4 says the sentences of character 0's row, which no child can reach.
+TEST_F(TalesTest, EachPagesSentenceFollowsTheCharacterAndTheChoice) {
+    using Table = std::vector<std::vector<int16_t>>;
+    const Table characters = {{400}, {420}, {421}, {422}, {423}};
+    const Table places = {{500, 520, 521, 523, 522},
+                          {501, 524, 525, 527, 526},
+                          {502, 528, 529, 531, 530},
+                          {503, 532, 533, 535, 534},
+                          {500, 520, 521, 523, 522}};
+    const Table events = {{600, 620, 621, 622, 623},
+                          {601, 624, 625, 626, 627},
+                          {602, 628, 629, 630, 631},
+                          {603, 632, 633, 634, 635},
+                          {600, 620, 621, 622, 623}};
+    TalesState& s = Tales();
+    for (int16_t page = 1; page <= 3; ++page) {
+        s.character = 1;
+        TalesSwitchPage(true, false, MakeTalesPage(page));
+        const Table& table = page == 1 ? characters : page == 2 ? places : events;
+        for (int16_t c = 0; c <= 4; ++c)
+            for (int16_t choice = 0; choice <= 4; ++choice) {
+                s.character = c;
+                s.place = page == 2 ? choice : 1;
+                s.event = page == 3 ? choice : 1;
+                const auto& row = table[size_t(c)];
+                EXPECT_EQ(s.page->SentenceSound(),
+                          row[std::min<size_t>(size_t(choice), row.size() - 1)])
+                    << "page " << page << ", character " << c << ", choice " << choice;
+            }
+    }
 }
 
 TEST_F(TalesTest, PageTwosThirdAndFourthChoicesGivePlacesFourAndThree) {

@@ -55,15 +55,18 @@ std::vector<Sentence> Sentences() {
     std::vector<Sentence> s;
     s.push_back({400, TalesSentence(1, 0, 0, true)});
     for (int c = 1; c <= 4; ++c) {
+        // Pages 2 and 3 keep a row of sentences per character, character 4's where character 0's
+        // would be.
+        const int row = c % 4;
         s.push_back({uint16_t(419 + c), TalesSentence(1, c, 0, true)});
-        s.push_back({uint16_t(499 + c), TalesSentence(2, c, 0, true)});
-        s.push_back({uint16_t(599 + c), TalesSentence(3, c, 0, true)});
+        s.push_back({uint16_t(500 + row), TalesSentence(2, c, 0, true)});
+        s.push_back({uint16_t(600 + row), TalesSentence(3, c, 0, true)});
         s.push_back({uint16_t(699 + c), TalesSentence(4, c, 0, true)});
         static constexpr int kPlaceColumn[4] = {0, 1, 3, 2};
         for (int p = 1; p <= 4; ++p) {
             s.push_back(
-                {uint16_t(520 + 4 * (c - 1) + kPlaceColumn[p - 1]), TalesSentence(2, c, p, true)});
-            s.push_back({uint16_t(620 + 4 * (c - 1) + p - 1), TalesSentence(3, c, p, true)});
+                {uint16_t(520 + 4 * row + kPlaceColumn[p - 1]), TalesSentence(2, c, p, true)});
+            s.push_back({uint16_t(620 + 4 * row + p - 1), TalesSentence(3, c, p, true)});
         }
     }
     // Option sentences by character and value.
