@@ -144,31 +144,6 @@ void EnableRhymeArrows(int16_t on) {
     if (g_state.questionTarget >= 0) EnableScanTarget(g_state.questionTarget, int16_t(!on));
 }
 
-// The talking character moves its mouth while the voice plays. Waiting up to n ticks ends early
-// when the voice falls silent.
-void Talk() {
-    CLumAnim* talker = g_state.talker;
-    auto hold = [](int n) {
-        for (int i = 0; i < n && VoicePlays(); ++i)
-            WaitTicks(1);
-    };
-    AnimSetImage(talker, 229);
-    hold(20);
-    AnimSetImage(talker, 231);
-    hold(10);
-    static constexpr int16_t kMouths[5] = {227, 228, 230, 227, 227};
-    for (int a = 0; VoicePlays(); a = (a + 1) % 5) {
-        AnimSetImage(talker, 227);
-        // The closed mouth of the last two steps is held too, so that every step takes time.
-        AnimSetImage(talker, kMouths[a]);
-        hold(7);
-        WaitAnimDone(talker);
-    }
-    AnimSetImage(talker, 227);
-    WaitTicks(10);
-    AnimSetImage(talker, kTalkerRest);
-}
-
 CLumAnim* ShowPicture(int16_t slot) {
     return slot >= 0 && slot < kChimeShowPictures ? g_state.showPictures[slot] : nullptr;
 }
@@ -215,6 +190,34 @@ bool AnyPlays(unsigned channels) {
 }
 
 }  // namespace
+
+// The talking character moves its mouth while the voice plays. Waiting up to n ticks ends early
+// when the voice falls silent.
+void ChimeTalk() {
+    CLumAnim* talker = g_state.talker;
+    auto hold = [](int n) {
+        for (int i = 0; i < n && VoicePlays(); ++i)
+            WaitTicks(1);
+    };
+    AnimSetImage(talker, 229);
+    hold(20);
+    AnimSetImage(talker, 231);
+    hold(10);
+    // Five steps a round; only the first three open the mouth and wait, so the round shows
+    // 227, 228 and 230.
+    static constexpr int16_t kMouths[3] = {227, 228, 230};
+    for (int a = 0; VoicePlays(); a = (a + 1) % 5) {
+        AnimSetImage(talker, 227);
+        if (a < 3) {
+            AnimSetImage(talker, kMouths[a]);
+            hold(7);
+        }
+        WaitAnimDone(talker);
+    }
+    AnimSetImage(talker, 227);
+    WaitTicks(10);
+    AnimSetImage(talker, kTalkerRest);
+}
 
 ChimeState& Chime() {
     return g_state;
@@ -427,7 +430,7 @@ void ChimeEvaluate() {
         UpdateScreenWith(0);
         WaitTicks(40);
         Say(kPraiseSound);
-        Talk();
+        ChimeTalk();
         WaitTicks(30);
         ChimeRunShow();
         WaitTicks(70);
@@ -441,7 +444,7 @@ void ChimeEvaluate() {
     RemoveWordStatic();
     UpdateScreenWith(0);
     Say(kWrongSound);
-    Talk();
+    ChimeTalk();
     ShowLineQuietly();
     AnimSetImage(s.marker, kNoImage);
     if (s.question.wrongTries > 2) {

@@ -22,6 +22,7 @@
 #include "engine/ext/string_list.h"
 #include "engine/ext/text.h"
 #include "engine/ext/text_api.h"
+#include "engine/sound/sound_api.h"
 #include "platform/win/timing.h"
 #include "tests/support/sample_activity.h"
 #include "tools/archive/scene_items.h"
@@ -326,6 +327,54 @@ TEST_F(ChimeTest, WithScanningOnARhymeChangeReadsTheLineAfterASecondInsteadOfWai
     EXPECT_EQ(sounds[0].id, 3140);
     EXPECT_EQ(sounds[1].id, 3300) << "rhyme 1's line";
     module->Scanner()->SetActive(false);
+}
+
+struct MouthRun {
+    int16_t image;
+    uint32_t ms;  // how long it showed
+};
+std::vector<std::pair<uint32_t, int16_t>> g_mouthSamples;
+
+// Looks at the talker's picture on every tick while it talks.
+void SampleMouth() {
+    g_mouthSamples.push_back({timeGetTime(), GetAnimImage(Chime().talker)});
+    SetIdleCallback(1, SampleMouth);
+}
+
+// While the voice plays the talker opens with 229 for 20 ticks and 231 for 10, then goes round
+// 227, 228 and 230, 7 ticks each; the round's two further steps show 227 without a wait. When the
+// voice ends it closes its mouth (227) for 10 ticks and rests (226).
+TEST_F(ChimeTest, TheTalkerStepsItsMouthEverySevenTicksWhileTheVoicePlays) {
+    // Rhyme 0's line with the blank and then with a word: about three seconds.
+    Chime().voiceChannel = PlaySoundOnChannel(241, PlaySoundOnChannel(200, 0));
+    g_mouthSamples.clear();
+    SetIdleCallback(1, SampleMouth);
+    ChimeTalk();
+    WaitAnimDone(Chime().talker);
+    SampleMouth();
+    RemoveIdleCallback(SampleMouth);
+    std::vector<MouthRun> runs;
+    for (size_t i = 0; i < g_mouthSamples.size(); ++i) {
+        const auto [ms, image] = g_mouthSamples[i];
+        if (runs.empty() || runs.back().image != image) runs.push_back({image, 0});
+        if (i + 1 < g_mouthSamples.size()) runs.back().ms += g_mouthSamples[i + 1].first - ms;
+    }
+    ASSERT_GE(runs.size(), 10u);
+    EXPECT_EQ(runs[0].image, 229);
+    EXPECT_NEAR(runs[0].ms, 333, 25);
+    EXPECT_EQ(runs[1].image, 231);
+    EXPECT_NEAR(runs[1].ms, 167, 25);
+    // The last rounds end with the voice: the step it ended in, the closed mouth and the rest.
+    const int16_t round[3] = {227, 228, 230};
+    for (size_t k = 2; k + 2 < runs.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(runs[k].image, round[(k - 2) % 3]);
+        if (k + 3 < runs.size()) {
+            EXPECT_NEAR(runs[k].ms, 117, 25);
+        }
+    }
+    EXPECT_EQ(runs[runs.size() - 2].image, 227);
+    EXPECT_EQ(runs.back().image, 226);
 }
 
 // A show whose voice-bound loop queues a sound of its own on every pass would keep the voice
