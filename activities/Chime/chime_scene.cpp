@@ -153,11 +153,10 @@ void WaitShowPictures() {
         WaitAnimDone(picture);
 }
 
-// A row's sound is left out when queueSound is false (the later passes of a -1 loop).
-void PlayRow(const OanRow& row, bool queueSound) {
+void PlayRow(const OanRow& row) {
     CLumAnim* picture = ShowPicture(row.slot);
     if (row.HasPicture()) AnimShowImageAt(picture, row.image, row.x, row.y);
-    if (row.HasSound() && queueSound)
+    if (row.HasSound())
         AnimQueueSound(picture, row.sound);
     else if (row.sound == kStopSounds)
         StopAllSounds();
@@ -175,19 +174,27 @@ void PlayRow(const OanRow& row, bool queueSound) {
     }
 }
 
-// The channels playing now, one bit per channel 1-8.
-unsigned PlayingChannels() {
-    unsigned channels = 0;
-    for (int16_t c = 1; c <= 8; ++c)
-        if (IsSoundPlaying(c)) channels |= 1u << c;
-    return channels;
-}
+// The channels that play when a voice-bound loop is first reached, each with a mark of what it
+// holds then: the loop goes round while any of that plays. Its own rings, queued later, do not
+// count, or a ring queued on every pass would keep the loop going for ever.
+class LoopVoice {
+public:
+    void Note() {
+        for (int16_t c = 1; c <= 8; ++c) {
+            m_plays[c] = IsSoundPlaying(c);
+            if (m_plays[c]) m_marks[c] = GetSoundMark(c);
+        }
+    }
+    bool Plays() const {
+        for (int16_t c = 1; c <= 8; ++c)
+            if (m_plays[c] && IsSoundPlayingBefore(c, m_marks[c])) return true;
+        return false;
+    }
 
-bool AnyPlays(unsigned channels) {
-    for (int16_t c = 1; c <= 8; ++c)
-        if ((channels & (1u << c)) && IsSoundPlaying(c)) return true;
-    return false;
-}
+private:
+    bool m_plays[9] = {};
+    uint32_t m_marks[9] = {};
+};
 
 }  // namespace
 
@@ -645,15 +652,13 @@ void ChimeRunShow() {
     for (CLumAnim* picture : g_state.showPictures)
         ClearAnimProgram(picture);
     int passes = 0;
-    unsigned voice = 0;
+    LoopVoice voice;
     for (int i = 0; i < show.Count(); ++i) {
-        PlayRow(show.Row(i), passes == 0 || show.Repeat() != COanTable::kRepeatWhileVoice);
+        PlayRow(show.Row(i));
         if (!show.HasLoop() || i != show.LoopEnd()) continue;
         if (show.Repeat() == COanTable::kRepeatWhileVoice) {
-            // The loop goes round while the sound it was reached with plays; its own sounds are
-            // queued on the first pass only, since each later one would keep that sound going.
-            if (passes == 0) voice = PlayingChannels();
-            if (AnyPlays(voice) && passes < kMostVoicePasses) {
+            if (passes == 0) voice.Note();
+            if (voice.Plays() && passes < kMostVoicePasses) {
                 const uint32_t before = GetCurrentTicks();
                 WaitShowPictures();
                 if (GetCurrentTicks() == before) WaitTicks(1);  // every pass takes a tick

@@ -377,24 +377,45 @@ TEST_F(ChimeTest, TheTalkerStepsItsMouthEverySevenTicksWhileTheVoicePlays) {
     EXPECT_EQ(runs.back().image, 226);
 }
 
-// A show whose voice-bound loop queues a sound of its own on every pass would keep the voice
-// going for ever; the loop ends with the sound it was reached with.
-TEST_F(ChimeTest, AVoiceBoundShowLoopEndsWithItsVoice) {
+// A loop that goes round while a sound plays rings its rows' sounds on every pass. It ends with
+// the sounds that played when it was first reached, also when its rings are queued behind them on
+// their channel, where they would keep the channel playing for ever.
+TEST_F(ChimeTest, AVoiceBoundShowLoopRingsOnEveryPassAndEndsWithItsVoice) {
     using lumen::tools::ShowRow;
-    const std::vector<ShowRow> rows = {{600, 200, 20, 0, 1, 20, -1},
-                                       {601, 200, 10, 0, 0, 15, 6},
-                                       {600, 200, 20, 0, 0, 15, 6},
-                                       {2, 0, 0, 0, 0, -1, -1}};
-    const std::vector<uint8_t> item = lumen::tools::MakeShowItem(0, 2, -1, rows);
-    ASSERT_TRUE(Chime().show.Parse(item.data(), item.size(), kChimeShowPictures));
-    Mark();
-    const uint32_t start = timeGetTime();
-    ChimeRunShow();
-    const std::vector<int> sounds = SoundsSinceMark();
-    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 3020), 1);
-    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 3015), 2) << "queued on the first pass";
-    EXPECT_LT(timeGetTime() - start, 30000u);
-    EXPECT_EQ(GetAnimImage(Chime().showPictures[0]), 2);
+    const uint32_t before = timeGetTime();
+    const int16_t channel = PlaySoundOnChannel(20, 0);
+    while (IsSoundPlaying(channel))
+        WaitTicks(0);
+    const uint32_t voiceMs = timeGetTime() - before;
+    ASSERT_GT(voiceMs, 1000u);
+    constexpr int16_t kRing = 81;  // a pop, shorter than a pass of 12 ticks
+    for (int16_t ringSlot : {0, 1}) {
+        SCOPED_TRACE(ringSlot == 0 ? "rings behind the voice" : "rings on a picture of their own");
+        const std::vector<ShowRow> rows = {{600, 200, 20, 0, 1, 20, -1},
+                                           {601, 200, 10, ringSlot, 0, kRing, 6},
+                                           {600, 200, 20, ringSlot, 0, kRing, 6},
+                                           {2, 0, 0, 0, 0, -1, -1}};
+        const std::vector<uint8_t> item = lumen::tools::MakeShowItem(0, 2, -1, rows);
+        ASSERT_TRUE(Chime().show.Parse(item.data(), item.size(), kChimeShowPictures));
+        Mark();
+        const uint32_t start = timeGetTime();
+        ChimeRunShow();
+        const uint32_t took = timeGetTime() - start;
+        const std::vector<TimedSound> sounds = TimedSoundsSinceMark();
+        ASSERT_FALSE(sounds.empty());
+        EXPECT_EQ(sounds[0].id, 3020);
+        std::vector<uint32_t> rings;
+        for (const TimedSound& sound : sounds)
+            if (sound.id == 3000 + kRing) rings.push_back(sound.ms - sounds[0].ms);
+        // A pass of two rows, 6 ticks each, rings twice: a ring at least every 200 ms for as long
+        // as the voice plays, and no pass once it has ended.
+        EXPECT_GE(rings.size(), size_t(voiceMs / 200)) << "every pass rings";
+        ASSERT_FALSE(rings.empty());
+        EXPECT_GE(rings.back(), voiceMs - 400);
+        EXPECT_LE(rings.back(), voiceMs + 600);
+        EXPECT_LT(took, voiceMs + 5000);
+        EXPECT_EQ(GetAnimImage(Chime().showPictures[0]), 2);
+    }
 }
 
 TEST_F(ChimeTest, ACountedShowLoopPlaysItsRowsAfterTheStartThatManyTimes) {
