@@ -91,6 +91,16 @@ protected:
                        "Nursery\\Modules]\n" +
                            values);
     }
+    // The text with its NUL as the bytes of a REGEDIT4 hex list ("43,3a,...,00").
+    static std::string HexBytes(const std::string& text) {
+        std::string out;
+        char byte[4];
+        for (char c : text) {
+            std::snprintf(byte, sizeof byte, "%02x,", unsigned(uint8_t(c)));
+            out += byte;
+        }
+        return out + "00";
+    }
     static std::string Escaped(const std::string& text) {
         std::string out;
         for (char c : text)
@@ -123,8 +133,9 @@ TEST_F(LobbyModuleTest, ReadsTheRegistryListAndFindsEachArchiveInSearchOrder) {
     std::vector<uint8_t> longer = DescriptorItem(Descriptor(1130));
     longer.insert(longer.end(), {9, 9, 9, 9});
     PutModuleArchive(t.Home().File("res/Nibble1.res"), longer);
+    PutModuleArchive(t.Home().File("prog/PalTile1.res"), DescriptorItem(Descriptor(1140)));
     Registry(
-        "\"NumModules\"=dword:00000007\n"
+        "\"NumModules\"=dword:00000008\n"
         "\"Module0\"=\"" +
         Escaped(Windows("prog") + "\\Critter.exe") +
         "\"\n"
@@ -138,7 +149,10 @@ TEST_F(LobbyModuleTest, ReadsTheRegistryListAndFindsEachArchiveInSearchOrder) {
         "\"Module5\"=\"" +
         Escaped(Windows("prog") + "\\Chime.exe") +
         "\"\n"
-        "\"Module6\"=\"C:\\\\Elsewhere\\\\Nibble.exe\"\n");
+        "\"Module6\"=\"C:\\\\Elsewhere\\\\Nibble.exe\"\n"
+        // An expandable string, as installers often write paths.
+        "\"Module7\"=hex(2):" +
+        HexBytes(Windows("prog") + "\\PalTile.exe") + "\n");
     TestLobby lobby;
     lobby.SetResourcePath(Windows("res") + "\\");
     g_archiveSearchDone = 1;
@@ -146,11 +160,12 @@ TEST_F(LobbyModuleTest, ReadsTheRegistryListAndFindsEachArchiveInSearchOrder) {
     const auto got = ReadList(lobby);
 
     EXPECT_EQ(g_archiveSearchDone, 1);  // the insert-CD question speaks again
-    ASSERT_EQ(got.size(), 3u);
+    ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0], std::make_pair(int16_t(0), Descriptor(1110)));
     EXPECT_EQ(got[1], std::make_pair(int16_t(2), Descriptor(1120)));
     EXPECT_EQ(got[2], std::make_pair(int16_t(6), Descriptor(1130)));
-    EXPECT_EQ(lobby.ModuleEntries().GetCount(), 3u);
+    EXPECT_EQ(got[3], std::make_pair(int16_t(7), Descriptor(1140)));
+    EXPECT_EQ(lobby.ModuleEntries().GetCount(), 4u);
     for (const std::string& line : t.TraceEvents())
         EXPECT_EQ(line.find("msgbox"), 0u) << line;
     g_archiveSearchDone = 0;
