@@ -10,6 +10,7 @@
 
 #include "engine/core/cd_prompt.h"
 #include "engine/core/doorman_messages.h"
+#include "engine/core/lum_exception.h"
 #include "lobby/dyn_array.h"
 #include "lobby/lobby_module.h"
 #include "lobby/module_archive.h"
@@ -78,6 +79,7 @@ void PutModuleArchive(const std::string& hostPath, const std::vector<uint8_t>& d
 
 class LobbyModuleTest : public ::testing::Test {
 protected:
+    explicit LobbyModuleTest(const std::string& script = std::string()) : t(script) {}
     void Program(const std::vector<std::string>& arguments) {
         fs::create_directories(t.Home().File("prog"));
         lumen::platform::SetProcessForTest(t.Home().File("prog/Lobby"), arguments);
@@ -167,7 +169,38 @@ TEST_F(LobbyModuleTest, ReadsTheRegistryListAndFindsEachArchiveInSearchOrder) {
     EXPECT_EQ(got[3], std::make_pair(int16_t(7), Descriptor(1140)));
     EXPECT_EQ(lobby.ModuleEntries().GetCount(), 4u);
     for (const std::string& line : t.TraceEvents())
-        EXPECT_EQ(line.find("msgbox"), 0u) << line;
+        EXPECT_EQ(line.find("msgbox"), std::string::npos) << line;
+    g_archiveSearchDone = 0;
+}
+
+// A box that came would be cancelled, which ends the program.
+class LobbyModuleCdTest : public LobbyModuleTest {
+protected:
+    LobbyModuleCdTest() : LobbyModuleTest("answer cancel\n") {}
+};
+
+// With the resource path on a CD that has been taken out, every archive operation after start-up
+// asks for the CD; the search for the modules' archives asks nothing, and the question speaks
+// again afterwards.
+TEST_F(LobbyModuleCdTest, TheSearchForArchivesAsksForNoCd) {
+    Program({});
+    t.Home().Write("drives", "G: " + t.Home().File("no_disc") + " cdrom\n");
+    PutModuleArchive(t.Home().File("prog/Critter1.res"), DescriptorItem(Descriptor(1110)));
+    Registry("\"NumModules\"=dword:00000001\n\"Module0\"=\"" +
+             Escaped(Windows("prog") + "\\Critter.exe") + "\"\n");
+    TestLobby lobby;
+    lobby.SetResourcePath("G:\\");
+    g_archiveSearchDone = 1;
+    try {
+        ReadList(lobby);
+    } catch (CLumExceptionBase* e) {
+        delete e;
+        ADD_FAILURE() << "the insert-CD box came and was cancelled";
+    }
+    g_insertCdCancelled = 0;
+    EXPECT_EQ(g_archiveSearchDone, 1);
+    for (const std::string& line : t.TraceEvents())
+        EXPECT_EQ(line.find("msgbox"), std::string::npos) << line;
     g_archiveSearchDone = 0;
 }
 
