@@ -144,31 +144,6 @@ void EnableRhymeArrows(int16_t on) {
     if (g_state.questionTarget >= 0) EnableScanTarget(g_state.questionTarget, int16_t(!on));
 }
 
-// The talking character moves its mouth while the voice plays. Waiting up to n ticks ends early
-// when the voice falls silent.
-void Talk() {
-    CLumAnim* talker = g_state.talker;
-    auto hold = [](int n) {
-        for (int i = 0; i < n && VoicePlays(); ++i)
-            WaitTicks(1);
-    };
-    AnimSetImage(talker, 229);
-    hold(20);
-    AnimSetImage(talker, 231);
-    hold(10);
-    static constexpr int16_t kMouths[5] = {227, 228, 230, 227, 227};
-    for (int a = 0; VoicePlays(); a = (a + 1) % 5) {
-        AnimSetImage(talker, 227);
-        // The closed mouth of the last two steps is held too, so that every step takes time.
-        AnimSetImage(talker, kMouths[a]);
-        hold(7);
-        WaitAnimDone(talker);
-    }
-    AnimSetImage(talker, 227);
-    WaitTicks(10);
-    AnimSetImage(talker, kTalkerRest);
-}
-
 CLumAnim* ShowPicture(int16_t slot) {
     return slot >= 0 && slot < kChimeShowPictures ? g_state.showPictures[slot] : nullptr;
 }
@@ -178,11 +153,10 @@ void WaitShowPictures() {
         WaitAnimDone(picture);
 }
 
-// A row's sound is left out when queueSound is false (the later passes of a -1 loop).
-void PlayRow(const OanRow& row, bool queueSound) {
+void PlayRow(const OanRow& row) {
     CLumAnim* picture = ShowPicture(row.slot);
     if (row.HasPicture()) AnimShowImageAt(picture, row.image, row.x, row.y);
-    if (row.HasSound() && queueSound)
+    if (row.HasSound())
         AnimQueueSound(picture, row.sound);
     else if (row.sound == kStopSounds)
         StopAllSounds();
@@ -200,21 +174,57 @@ void PlayRow(const OanRow& row, bool queueSound) {
     }
 }
 
-// The channels playing now, one bit per channel 1-8.
-unsigned PlayingChannels() {
-    unsigned channels = 0;
-    for (int16_t c = 1; c <= 8; ++c)
-        if (IsSoundPlaying(c)) channels |= 1u << c;
-    return channels;
-}
+// The channels that play when a voice-bound loop is first reached, each with a mark of what it
+// holds then: the loop goes round while any of that plays. Its own rings, queued later, do not
+// count, or a ring queued on every pass would keep the loop going for ever.
+class LoopVoice {
+public:
+    void Note() {
+        for (int16_t c = 1; c <= 8; ++c) {
+            m_plays[c] = IsSoundPlaying(c);
+            if (m_plays[c]) m_marks[c] = GetSoundMark(c);
+        }
+    }
+    bool Plays() const {
+        for (int16_t c = 1; c <= 8; ++c)
+            if (m_plays[c] && IsSoundPlayingBefore(c, m_marks[c])) return true;
+        return false;
+    }
 
-bool AnyPlays(unsigned channels) {
-    for (int16_t c = 1; c <= 8; ++c)
-        if ((channels & (1u << c)) && IsSoundPlaying(c)) return true;
-    return false;
-}
+private:
+    bool m_plays[9] = {};
+    uint32_t m_marks[9] = {};
+};
 
 }  // namespace
+
+// The talking character moves its mouth while the voice plays. Waiting up to n ticks ends early
+// when the voice falls silent.
+void ChimeTalk() {
+    CLumAnim* talker = g_state.talker;
+    auto hold = [](int n) {
+        for (int i = 0; i < n && VoicePlays(); ++i)
+            WaitTicks(1);
+    };
+    AnimSetImage(talker, 229);
+    hold(20);
+    AnimSetImage(talker, 231);
+    hold(10);
+    // Five steps a round; only the first three open the mouth and wait, so the round shows
+    // 227, 228 and 230.
+    static constexpr int16_t kMouths[3] = {227, 228, 230};
+    for (int a = 0; VoicePlays(); a = (a + 1) % 5) {
+        AnimSetImage(talker, 227);
+        if (a < 3) {
+            AnimSetImage(talker, kMouths[a]);
+            hold(7);
+        }
+        WaitAnimDone(talker);
+    }
+    AnimSetImage(talker, 227);
+    WaitTicks(10);
+    AnimSetImage(talker, kTalkerRest);
+}
 
 ChimeState& Chime() {
     return g_state;
@@ -427,7 +437,7 @@ void ChimeEvaluate() {
         UpdateScreenWith(0);
         WaitTicks(40);
         Say(kPraiseSound);
-        Talk();
+        ChimeTalk();
         WaitTicks(30);
         ChimeRunShow();
         WaitTicks(70);
@@ -441,7 +451,7 @@ void ChimeEvaluate() {
     RemoveWordStatic();
     UpdateScreenWith(0);
     Say(kWrongSound);
-    Talk();
+    ChimeTalk();
     ShowLineQuietly();
     AnimSetImage(s.marker, kNoImage);
     if (s.question.wrongTries > 2) {
@@ -642,15 +652,13 @@ void ChimeRunShow() {
     for (CLumAnim* picture : g_state.showPictures)
         ClearAnimProgram(picture);
     int passes = 0;
-    unsigned voice = 0;
+    LoopVoice voice;
     for (int i = 0; i < show.Count(); ++i) {
-        PlayRow(show.Row(i), passes == 0 || show.Repeat() != COanTable::kRepeatWhileVoice);
+        PlayRow(show.Row(i));
         if (!show.HasLoop() || i != show.LoopEnd()) continue;
         if (show.Repeat() == COanTable::kRepeatWhileVoice) {
-            // The loop goes round while the sound it was reached with plays; its own sounds are
-            // queued on the first pass only, since each later one would keep that sound going.
-            if (passes == 0) voice = PlayingChannels();
-            if (AnyPlays(voice) && passes < kMostVoicePasses) {
+            if (passes == 0) voice.Note();
+            if (voice.Plays() && passes < kMostVoicePasses) {
                 const uint32_t before = GetCurrentTicks();
                 WaitShowPictures();
                 if (GetCurrentTicks() == before) WaitTicks(1);  // every pass takes a tick

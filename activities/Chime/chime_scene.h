@@ -92,6 +92,8 @@ void ChimeChangeRhyme(int16_t step);
 void ChimeStartQuestion();
 void ChimeShowLine();
 void ChimeEvaluate();
+// The talking character's mouth moves while the voice plays.
+void ChimeTalk();
 void ChimeLoadShow(int16_t id);
 void ChimeRunShow();
 void ChimeStopShow();

@@ -69,13 +69,15 @@ void NibbleAskForPiece(int16_t kind) {
     e.state = kPieceOutline;
     ShowNeutral();
     WaitTicks(5);
+    // Kind 2 draws its one chance in three first, and the one in two of kinds 1 and 5 only when
+    // that fails.
     int16_t prompt = 4;
-    if (kind == 0) {
+    if (kind == 0)
         prompt = 1;
-    } else if (kind == 1 || kind == 2 || kind == 5) {
+    else if (kind == 2 && GetRandom(3) == 0)
+        prompt = 3;
+    else if (kind == 1 || kind == 2 || kind == 5)
         prompt = GetRandom(2) ? 1 : 2;
-        if (kind == 2 && GetRandom(3) == 0) prompt = 3;
-    }
     NibbleSay(NibblePromptSound(piece, prompt, s.level));
     PreloadItemList(2);
     PreloadItemList(3);

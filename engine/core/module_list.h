@@ -5,8 +5,8 @@
 // only, on the platform alone.
 //
 // The list is outside input: a count that is not a 4-byte number from 1 to kMostModules gives no
-// list; a value that is missing, not text, or too long for 260 bytes with its NUL gives an empty
-// command line, which names no module.
+// list; a value that is missing, not text (plain or expandable), or too long for 260 bytes with
+// its NUL gives an empty command line, which names no module.
 #pragma once
 
 #include <cstdint>
@@ -36,14 +36,14 @@ inline std::string ValueName(const std::string& prefix, int i) {
 }
 
 // A text value that fits kValueRoom bytes with its NUL; false when it is missing, not text, or
-// longer.
+// longer. Installers often write paths as expandable strings; their text is taken as it stands.
 inline bool QueryText(HKEY key, const std::string& name, std::string& text) {
     char buffer[kValueRoom];
     DWORD size = sizeof buffer;
     DWORD type = REG_NONE;
     if (RegQueryValueEx(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer),
                         &size) != ERROR_SUCCESS ||
-        type != REG_SZ)
+        (type != REG_SZ && type != REG_EXPAND_SZ))
         return false;
     const void* end = std::memchr(buffer, '\0', size);
     if (!end && size == sizeof buffer) return false;

@@ -57,6 +57,16 @@ bool IsSoundPlaying(int16_t channel) {
     return m && m->IsPlaying(channel);
 }
 
+uint32_t GetSoundMark(int16_t channel) {
+    CSoundManager* m = Manager();
+    return m ? m->Mark(channel) : 0;
+}
+
+bool IsSoundPlayingBefore(int16_t channel, uint32_t mark) {
+    CSoundManager* m = Manager();
+    return m && m->IsPlayingBefore(channel, mark);
+}
+
 void PlaySoundAndWait(int16_t id, int16_t volumePercent) {
     CSoundManager* m = Manager();
     if (!m) return;

@@ -25,6 +25,10 @@ void UnloadAllSounds();
 bool CanRecordSound();
 // Whether the channel (1..8; -1 any) still plays; lets the mixer refill its output.
 bool IsSoundPlaying(int16_t channel);
+// A mark of what the channel (1..8) holds now: IsSoundPlayingBefore stays true while the channel
+// plays any sound it held at the mark, and does not count the sounds queued behind them since.
+uint32_t GetSoundMark(int16_t channel);
+bool IsSoundPlayingBefore(int16_t channel, uint32_t mark);
 // Plays the sound (the id is used as given) at volumePercent and waits until it ends or the
 // first click or key press (see CSoundManager::PlayAndWait).
 void PlaySoundAndWait(int16_t id, int16_t volumePercent);

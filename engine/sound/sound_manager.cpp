@@ -166,6 +166,16 @@ bool CSoundManager::IsPlaying(int channel) {
     return !g_soundMixer.IsChannelIdle(channel - 1);
 }
 
+uint32_t CSoundManager::Mark(int channel) {
+    return m_open ? g_soundMixer.Mark(channel - 1) : 0;
+}
+
+bool CSoundManager::IsPlayingBefore(int channel, uint32_t mark) {
+    if (!m_open) return false;
+    Pump();
+    return g_soundMixer.PlaysBefore(channel - 1, mark);
+}
+
 void CSoundManager::PlayAndWait(int16_t id, int volumePercent) {
     StopAll();
     if (g_soundMixer.SetVolume(SoundVolumeFromPercent(volumePercent)) != MMSYSERR_NOERROR) return;

@@ -59,6 +59,11 @@ public:
     void SetKeepLoaded(int16_t id, int flag);
     // Pumps, then whether the channel (1..8; -1 any) plays. False while not open.
     bool IsPlaying(int channel);
+    // A mark of what the channel (1..8) holds now; IsPlayingBefore pumps, then says whether the
+    // channel still plays any of that, whatever has been queued behind it since. 0 and false
+    // while not open.
+    uint32_t Mark(int channel);
+    bool IsPlayingBefore(int channel, uint32_t mark);
     // Whether the input device takes the engine's format (a format query: nothing opens).
     bool CanRecord();
     // Stops every sound, sets the device volume to volumePercent and plays the sound on a free

@@ -136,8 +136,10 @@ void CMixerChannel::Push(const uint8_t* data, int32_t length) {
     if (restart) {
         m_segmentCount = 0;
         m_waiting = 0;
+        m_firstTaken = m_taken;
     }
     if (m_segmentCount >= kMaxSegments) return;
+    ++m_taken;
     const int16_t index = m_segmentCount++;
     m_segmentData[index] = data;
     m_segmentLengths[index] = length;
@@ -179,6 +181,16 @@ const uint8_t* CMixerChannel::NextData(int32_t offset, int32_t* length, bool* en
     }
     *length = take;
     return data;
+}
+
+bool CMixerChannel::PlaysBefore(uint32_t mark) const {
+    if (m_busy <= 0) return false;
+    // In the counts' own wrapping arithmetic.
+    auto before = [mark](uint32_t count) { return static_cast<int32_t>(mark - count) > 0; };
+    if (before(Reading())) return true;
+    for (int16_t i = 0; i < kMixBufferCount; ++i)
+        if ((m_unplayedBuffers & (1 << i)) && before(m_bufferFirst[i])) return true;
+    return false;
 }
 
 bool CMixerChannel::Stop(bool force) {
@@ -408,6 +420,16 @@ bool CSoundMixer::IsChannelIdle(int channel) {
     return channel < 0 || channel >= kChannelCount || m_channels[channel].m_busy < 1;
 }
 
+uint32_t CSoundMixer::Mark(int channel) {
+    std::lock_guard lock(m_lock);
+    return channel < 0 || channel >= kChannelCount ? 0 : m_channels[channel].Mark();
+}
+
+bool CSoundMixer::PlaysBefore(int channel, uint32_t mark) {
+    std::lock_guard lock(m_lock);
+    return channel >= 0 && channel < kChannelCount && m_channels[channel].PlaysBefore(mark);
+}
+
 bool CSoundMixer::AreAllChannelsIdle() {
     std::lock_guard lock(m_lock);
     for (const CMixerChannel& channel : m_channels)
@@ -498,6 +520,7 @@ bool CSoundMixer::MixBuffer(int16_t index) {
         int32_t offset = 0;
         int32_t length = 0;
         bool ended = false;
+        const uint32_t first = channel.Reading();
         const uint8_t* data = channel.NextData(offset, &length, &ended);
         if (!data) {
             // Dry: busy until the device has played the last buffer holding its samples.
@@ -506,6 +529,7 @@ bool CSoundMixer::MixBuffer(int16_t index) {
         }
         buffer.MixIn(c, data, length, offset);
         channel.m_unplayedBuffers |= bit;
+        if (index < kMixBufferCount) channel.m_bufferFirst[index] = first;
         mixed = true;
         // The next queued segment continues in the same buffer without a gap.
         while (ended) {

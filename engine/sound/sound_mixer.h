@@ -72,6 +72,9 @@ private:
     uint8_t* m_data = nullptr;
 };
 
+// The ring's output buffers.
+constexpr int16_t kMixBufferCount = 3;
+
 // One channel: a queue of up to 32 segments played in order.
 class CMixerChannel {
 public:
@@ -94,6 +97,12 @@ public:
     int16_t SegmentCount() const { return m_segmentCount; }
     int32_t ChunkLength() const { return m_chunkLength; }
 
+    // Every segment the channel takes is counted: the count now marks what it holds now.
+    uint32_t Mark() const { return m_taken; }
+    // Whether a segment taken before the mark is still to be read, or still heard from a buffer
+    // the device has not given back; the segments taken after the mark do not count.
+    bool PlaysBefore(uint32_t mark) const;
+
 private:
     friend class CSoundMixer;
 
@@ -112,12 +121,22 @@ private:
     // Bit i set while output buffer i holds samples of this channel that the device has not
     // given back yet: the channel's sound is heard until the last of them comes back.
     int32_t m_unplayedBuffers = 0;
+    // The count of the segments taken so far, and the count the queue's first segment had.
+    uint32_t m_taken = 0;
+    uint32_t m_firstTaken = 0;
+    // Per output buffer: the count of the first of this channel's segments mixed into it.
+    uint32_t m_bufferFirst[kMixBufferCount] = {};
+
+    // The count of the segment being read; every segment taken once the queue is read out.
+    uint32_t Reading() const {
+        return m_waiting ? m_taken : m_firstTaken + uint32_t(m_currentSegment);
+    }
 };
 
 class CSoundMixer {
 public:
     static constexpr int kChannelCount = 8;
-    static constexpr int16_t kBufferCount = 3;
+    static constexpr int16_t kBufferCount = kMixBufferCount;
     static constexpr UINT kTimerPeriodMs = 16;
     static constexpr UINT_PTR kWindowTimerId = 1101;
     static constexpr UINT kWindowTimerMs = 55;
@@ -144,6 +163,11 @@ public:
     void StopAll();                 // resets the device: queued buffers come back at once
     bool IsChannelIdle(int channel);
     bool AreAllChannelsIdle();
+    // A mark of what the channel holds now, and whether it still plays anything it held at the
+    // mark, whatever has been queued behind since (CMixerChannel::PlaysBefore); 0 and false for a
+    // channel outside 0..7.
+    uint32_t Mark(int channel);
+    bool PlaysBefore(int channel, uint32_t mark);
     // An idle channel not handed out yet, searched from the rotation index (it becomes reserved);
     // else the busy channel that started longest ago.
     int PickChannel();

@@ -1,7 +1,8 @@
 // The lobby's interchangeable back ends for named settings, each reading and writing integers and
 // strings by section and entry: the application's own profile, the registry below a root key of
 // the caller's choice (in the INI file of the application's profile name while the application
-// names no registry key), and a private INI file.
+// names no registry key), and a private INI file. On the registry a read makes the section's key
+// where it is missing, as every call does (CAppProfile).
 #pragma once
 
 #include <string>
@@ -16,7 +17,7 @@ public:
     std::string GetString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue) const {
         return Profile().GetString(section, entry, defaultValue);
     }
-    // A null value deletes the entry; a null entry writes nothing.
+    // A null entry deletes the section with everything in it, a null value the entry.
     BOOL WriteString(LPCSTR section, LPCSTR entry, LPCSTR value) const {
         return Profile().WriteString(section, entry, value);
     }
@@ -26,8 +27,6 @@ public:
     BOOL WriteInt(LPCSTR section, LPCSTR entry, int value) const {
         return Profile().WriteInt(section, entry, value);
     }
-    // The section with everything in it.
-    BOOL DeleteSection(LPCSTR section) const { return Profile().DeleteSection(section); }
 
 protected:
     // Where this back end keeps its settings.

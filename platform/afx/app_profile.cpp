@@ -23,7 +23,7 @@ CAppProfile::CAppProfile(HKEY root, LPCSTR registryKeyName, LPCSTR profileName, 
       m_profileName(profileName ? profileName : ""),
       m_iniBuffer(iniBuffer) {}
 
-HKEY CAppProfile::OpenKey(LPCSTR section, bool create) const {
+HKEY CAppProfile::OpenKey(LPCSTR section) const {
     HKEY software = nullptr;
     if (RegOpenKeyEx(m_root, "Software", 0, KEY_READ | KEY_WRITE, &software) != ERROR_SUCCESS)
         return nullptr;
@@ -31,11 +31,10 @@ HKEY CAppProfile::OpenKey(LPCSTR section, bool create) const {
     std::string path = m_registryKeyName + "\\" + m_profileName;
     if (section) path += std::string("\\") + section;
     HKEY key = nullptr;
-    LONG result = create
-                      ? RegCreateKeyEx(software, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                       KEY_READ | KEY_WRITE, nullptr, &key, nullptr)
-                      : RegOpenKeyEx(software, path.c_str(), 0, KEY_READ | KEY_WRITE, &key);
-    return result == ERROR_SUCCESS ? key : nullptr;
+    return RegCreateKeyEx(software, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                          KEY_READ | KEY_WRITE, nullptr, &key, nullptr) == ERROR_SUCCESS
+               ? key
+               : nullptr;
 }
 
 std::string CAppProfile::GetString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue) const {
@@ -48,23 +47,34 @@ std::string CAppProfile::GetString(LPCSTR section, LPCSTR entry, LPCSTR defaultV
         buffer.back() = '\0';
         return buffer.data();
     }
-    HKEY key = OpenKey(section, false);
+    HKEY key = OpenKey(section);
     if (!key) return fallback;
     KeyCloser closer{key};
-    std::vector<BYTE> buffer(kRegistryBuffer, 0);
-    DWORD type = REG_NONE, size = kRegistryBuffer - 1;
-    if (RegQueryValueEx(key, entry, nullptr, &type, buffer.data(), &size) != ERROR_SUCCESS ||
-        type != REG_SZ)
+    auto isText = [](DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; };
+    DWORD type = REG_NONE, size = 0;
+    if (RegQueryValueEx(key, entry, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        !isText(type))
         return fallback;
-    buffer[size] = 0;  // a value stored without its NUL still ends here
+    // One byte more for a value stored without its NUL; a value that grew meanwhile is not read.
+    std::vector<BYTE> buffer(size_t(size) + 1, 0);
+    if (RegQueryValueEx(key, entry, nullptr, &type, buffer.data(), &size) != ERROR_SUCCESS ||
+        !isText(type))
+        return fallback;
+    buffer[size] = 0;
     return reinterpret_cast<const char*>(buffer.data());
 }
 
 BOOL CAppProfile::WriteString(LPCSTR section, LPCSTR entry, LPCSTR value) const {
-    if (!Usable() || !section || !entry) return FALSE;
+    if (!Usable() || !section) return FALSE;
     if (!UsesRegistry())
         return WritePrivateProfileString(section, entry, value, m_profileName.c_str());
-    HKEY key = OpenKey(section, true);
+    if (!entry) {
+        HKEY application = OpenKey(nullptr);
+        if (!application) return FALSE;
+        KeyCloser closer{application};
+        return RegDeleteKey(application, section) == ERROR_SUCCESS;
+    }
+    HKEY key = OpenKey(section);
     if (!key) return FALSE;
     KeyCloser closer{key};
     if (!value) return RegDeleteValue(key, entry) == ERROR_SUCCESS;
@@ -77,7 +87,7 @@ int CAppProfile::GetInt(LPCSTR section, LPCSTR entry, int defaultValue) const {
     if (!Usable() || !section || !entry) return defaultValue;
     if (!UsesRegistry())
         return int(GetPrivateProfileInt(section, entry, defaultValue, m_profileName.c_str()));
-    HKEY key = OpenKey(section, false);
+    HKEY key = OpenKey(section);
     if (!key) return defaultValue;
     KeyCloser closer{key};
     BYTE data[4] = {};
@@ -96,20 +106,10 @@ BOOL CAppProfile::WriteInt(LPCSTR section, LPCSTR entry, int value) const {
         std::snprintf(text, sizeof text, "%d", value);
         return WritePrivateProfileString(section, entry, text, m_profileName.c_str());
     }
-    HKEY key = OpenKey(section, true);
+    HKEY key = OpenKey(section);
     if (!key) return FALSE;
     KeyCloser closer{key};
     const auto bits = uint32_t(value);
     const BYTE data[4] = {BYTE(bits), BYTE(bits >> 8), BYTE(bits >> 16), BYTE(bits >> 24)};
     return RegSetValueEx(key, entry, 0, REG_DWORD, data, 4) == ERROR_SUCCESS;
-}
-
-BOOL CAppProfile::DeleteSection(LPCSTR section) const {
-    if (!Usable() || !section || !*section) return FALSE;
-    if (!UsesRegistry())
-        return WritePrivateProfileString(section, nullptr, nullptr, m_profileName.c_str());
-    HKEY key = OpenKey(nullptr, false);
-    if (!key) return FALSE;
-    KeyCloser closer{key};
-    return RegDeleteKey(key, section) == ERROR_SUCCESS;
 }

@@ -47,7 +47,7 @@ public:
 
     // The application's settings, with a registry key name below root.
     CAppProfile Profile(HKEY root = HKEY_LOCAL_MACHINE);
-    // The same calls on Profile(): a null entry writes nothing.
+    // The same calls on Profile(): a null entry deletes the section.
     std::string GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry,
                                  LPCSTR lpszDefault = nullptr);
     BOOL WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszValue);

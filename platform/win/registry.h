@@ -19,6 +19,7 @@ inline const HKEY HKEY_LOCAL_MACHINE =
 
 constexpr DWORD REG_NONE = 0;
 constexpr DWORD REG_SZ = 1;
+constexpr DWORD REG_EXPAND_SZ = 2;  // text that may name environment variables
 constexpr DWORD REG_BINARY = 3;
 constexpr DWORD REG_DWORD = 4;
 
@@ -44,9 +45,10 @@ LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR cls, DWORD op
 LONG RegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
                      LPDWORD dataSize);
 
-// REG_SZ, REG_DWORD and REG_BINARY as Windows takes them; any other type is kept as the bytes
-// given. A value over 1 MiB, or a name holding a line break, is ERROR_INVALID_PARAMETER. Writes
-// through a handle whose key another program deleted fail with ERROR_BADKEY.
+// REG_SZ, REG_DWORD and REG_BINARY as Windows takes them; any other type (REG_EXPAND_SZ too) is
+// kept as the bytes given. A value over 1 MiB, or a name holding a line break, is
+// ERROR_INVALID_PARAMETER. Writes through a handle whose key another program deleted fail with
+// ERROR_BADKEY.
 LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
                    DWORD size);
 

@@ -22,6 +22,7 @@
 #include "engine/ext/string_list.h"
 #include "engine/ext/text.h"
 #include "engine/ext/text_api.h"
+#include "engine/sound/sound_api.h"
 #include "platform/win/timing.h"
 #include "tests/support/sample_activity.h"
 #include "tools/archive/scene_items.h"
@@ -328,24 +329,93 @@ TEST_F(ChimeTest, WithScanningOnARhymeChangeReadsTheLineAfterASecondInsteadOfWai
     module->Scanner()->SetActive(false);
 }
 
-// A show whose voice-bound loop queues a sound of its own on every pass would keep the voice
-// going for ever; the loop ends with the sound it was reached with.
-TEST_F(ChimeTest, AVoiceBoundShowLoopEndsWithItsVoice) {
+struct MouthRun {
+    int16_t image;
+    uint32_t ms;  // how long it showed
+};
+std::vector<std::pair<uint32_t, int16_t>> g_mouthSamples;
+
+// Looks at the talker's picture on every tick while it talks.
+void SampleMouth() {
+    g_mouthSamples.push_back({timeGetTime(), GetAnimImage(Chime().talker)});
+    SetIdleCallback(1, SampleMouth);
+}
+
+// While the voice plays the talker opens with 229 for 20 ticks and 231 for 10, then goes round
+// 227, 228 and 230, 7 ticks each; the round's two further steps show 227 without a wait. When the
+// voice ends it closes its mouth (227) for 10 ticks and rests (226).
+TEST_F(ChimeTest, TheTalkerStepsItsMouthEverySevenTicksWhileTheVoicePlays) {
+    // Rhyme 0's line with the blank and then with a word: about three seconds.
+    Chime().voiceChannel = PlaySoundOnChannel(241, PlaySoundOnChannel(200, 0));
+    g_mouthSamples.clear();
+    SetIdleCallback(1, SampleMouth);
+    ChimeTalk();
+    WaitAnimDone(Chime().talker);
+    SampleMouth();
+    RemoveIdleCallback(SampleMouth);
+    std::vector<MouthRun> runs;
+    for (size_t i = 0; i < g_mouthSamples.size(); ++i) {
+        const auto [ms, image] = g_mouthSamples[i];
+        if (runs.empty() || runs.back().image != image) runs.push_back({image, 0});
+        if (i + 1 < g_mouthSamples.size()) runs.back().ms += g_mouthSamples[i + 1].first - ms;
+    }
+    ASSERT_GE(runs.size(), 10u);
+    EXPECT_EQ(runs[0].image, 229);
+    EXPECT_NEAR(runs[0].ms, 333, 25);
+    EXPECT_EQ(runs[1].image, 231);
+    EXPECT_NEAR(runs[1].ms, 167, 25);
+    // The last rounds end with the voice: the step it ended in, the closed mouth and the rest.
+    const int16_t round[3] = {227, 228, 230};
+    for (size_t k = 2; k + 2 < runs.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(runs[k].image, round[(k - 2) % 3]);
+        if (k + 3 < runs.size()) {
+            EXPECT_NEAR(runs[k].ms, 117, 25);
+        }
+    }
+    EXPECT_EQ(runs[runs.size() - 2].image, 227);
+    EXPECT_EQ(runs.back().image, 226);
+}
+
+// A loop that goes round while a sound plays rings its rows' sounds on every pass. It ends with
+// the sounds that played when it was first reached, also when its rings are queued behind them on
+// their channel, where they would keep the channel playing for ever.
+TEST_F(ChimeTest, AVoiceBoundShowLoopRingsOnEveryPassAndEndsWithItsVoice) {
     using lumen::tools::ShowRow;
-    const std::vector<ShowRow> rows = {{600, 200, 20, 0, 1, 20, -1},
-                                       {601, 200, 10, 0, 0, 15, 6},
-                                       {600, 200, 20, 0, 0, 15, 6},
-                                       {2, 0, 0, 0, 0, -1, -1}};
-    const std::vector<uint8_t> item = lumen::tools::MakeShowItem(0, 2, -1, rows);
-    ASSERT_TRUE(Chime().show.Parse(item.data(), item.size(), kChimeShowPictures));
-    Mark();
-    const uint32_t start = timeGetTime();
-    ChimeRunShow();
-    const std::vector<int> sounds = SoundsSinceMark();
-    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 3020), 1);
-    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 3015), 2) << "queued on the first pass";
-    EXPECT_LT(timeGetTime() - start, 30000u);
-    EXPECT_EQ(GetAnimImage(Chime().showPictures[0]), 2);
+    const uint32_t before = timeGetTime();
+    const int16_t channel = PlaySoundOnChannel(20, 0);
+    while (IsSoundPlaying(channel))
+        WaitTicks(0);
+    const uint32_t voiceMs = timeGetTime() - before;
+    ASSERT_GT(voiceMs, 1000u);
+    constexpr int16_t kRing = 81;  // a pop, shorter than a pass of 12 ticks
+    for (int16_t ringSlot : {0, 1}) {
+        SCOPED_TRACE(ringSlot == 0 ? "rings behind the voice" : "rings on a picture of their own");
+        const std::vector<ShowRow> rows = {{600, 200, 20, 0, 1, 20, -1},
+                                           {601, 200, 10, ringSlot, 0, kRing, 6},
+                                           {600, 200, 20, ringSlot, 0, kRing, 6},
+                                           {2, 0, 0, 0, 0, -1, -1}};
+        const std::vector<uint8_t> item = lumen::tools::MakeShowItem(0, 2, -1, rows);
+        ASSERT_TRUE(Chime().show.Parse(item.data(), item.size(), kChimeShowPictures));
+        Mark();
+        const uint32_t start = timeGetTime();
+        ChimeRunShow();
+        const uint32_t took = timeGetTime() - start;
+        const std::vector<TimedSound> sounds = TimedSoundsSinceMark();
+        ASSERT_FALSE(sounds.empty());
+        EXPECT_EQ(sounds[0].id, 3020);
+        std::vector<uint32_t> rings;
+        for (const TimedSound& sound : sounds)
+            if (sound.id == 3000 + kRing) rings.push_back(sound.ms - sounds[0].ms);
+        // A pass of two rows, 6 ticks each, rings twice: a ring at least every 200 ms for as long
+        // as the voice plays, and no pass once it has ended.
+        EXPECT_GE(rings.size(), size_t(voiceMs / 200)) << "every pass rings";
+        ASSERT_FALSE(rings.empty());
+        EXPECT_GE(rings.back(), voiceMs - 400);
+        EXPECT_LE(rings.back(), voiceMs + 600);
+        EXPECT_LT(took, voiceMs + 5000);
+        EXPECT_EQ(GetAnimImage(Chime().showPictures[0]), 2);
+    }
 }
 
 TEST_F(ChimeTest, ACountedShowLoopPlaysItsRowsAfterTheStartThatManyTimes) {

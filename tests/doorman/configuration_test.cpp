@@ -50,15 +50,18 @@ TEST(DoormanConfiguration, WithoutTheLobbysCommandLineTheProgramEnds) {
     }
 }
 
+// Plain or expandable, as installers often write paths.
 TEST(DoormanConfiguration, TheLobbysCommandLineFillsAtMost259Characters) {
-    for (size_t length : {259u, 260u}) {
-        DoormanRig rig;
-        std::string menu = "C:\\" + std::string(length - 3, 'x');
-        SetRegistryText(kModulesKey, "Menu", menu);
-        rig.MakeDoorman();
-        EXPECT_EQ(doorman::StateOf(doorman::doormanWindow)->menuCommandLine,
-                  length < 260 ? menu : std::string())
-            << length;
+    for (DWORD type : {REG_SZ, REG_EXPAND_SZ}) {
+        for (size_t length : {259u, 260u}) {
+            SCOPED_TRACE(::testing::Message() << "type " << type << ", " << length);
+            DoormanRig rig;
+            std::string menu = "C:\\" + std::string(length - 3, 'x');
+            SetRegistryText(kModulesKey, "Menu", menu, type);
+            rig.MakeDoorman();
+            EXPECT_EQ(doorman::StateOf(doorman::doormanWindow)->menuCommandLine,
+                      length < 260 ? menu : std::string());
+        }
     }
 }
 
@@ -90,6 +93,14 @@ TEST(DoormanConfiguration, TheModuleListKeepsItsPlacesAndRefusesWhatDoesNotFit) 
              SetRegistryText(kModulesKey, "Module1", longest);
          },
          {"", longest}},
+        {"modules written as expandable strings",
+         lumen::platform::WindowsVersion::Win95,
+         [] {
+             SetRegistryNumber(kModulesKey, "NumModules", 2);
+             SetRegistryText(kModulesKey, "Module0", "a.exe", REG_EXPAND_SZ);
+             SetRegistryText(kModulesKey, "Module1", "%b%.exe", REG_EXPAND_SZ);
+         },
+         {"a.exe", "%b%.exe"}},
         {"a module written as a number: the lobby reads the same list and offers none",
          lumen::platform::WindowsVersion::Win95,
          [] {

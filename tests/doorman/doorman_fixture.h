@@ -34,13 +34,13 @@ inline std::string StandIn(const std::string& name) {
 }
 
 inline void SetRegistryText(const std::string& key, const std::string& name,
-                            const std::string& value) {
+                            const std::string& value, DWORD type = REG_SZ) {
     HKEY handle = nullptr;
     ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                              nullptr, &handle, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(
-        RegSetValueEx(handle, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+        RegSetValueEx(handle, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
                       static_cast<DWORD>(value.size() + 1)),
         ERROR_SUCCESS);
     RegCloseKey(handle);

@@ -10,6 +10,7 @@
 
 #include "engine/core/cd_prompt.h"
 #include "engine/core/doorman_messages.h"
+#include "engine/core/lum_exception.h"
 #include "lobby/dyn_array.h"
 #include "lobby/lobby_module.h"
 #include "lobby/module_archive.h"
@@ -78,6 +79,7 @@ void PutModuleArchive(const std::string& hostPath, const std::vector<uint8_t>& d
 
 class LobbyModuleTest : public ::testing::Test {
 protected:
+    explicit LobbyModuleTest(const std::string& script = std::string()) : t(script) {}
     void Program(const std::vector<std::string>& arguments) {
         fs::create_directories(t.Home().File("prog"));
         lumen::platform::SetProcessForTest(t.Home().File("prog/Lobby"), arguments);
@@ -90,6 +92,16 @@ protected:
                        "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Pippin and Tasker "
                        "Nursery\\Modules]\n" +
                            values);
+    }
+    // The text with its NUL as the bytes of a REGEDIT4 hex list ("43,3a,...,00").
+    static std::string HexBytes(const std::string& text) {
+        std::string out;
+        char byte[4];
+        for (char c : text) {
+            std::snprintf(byte, sizeof byte, "%02x,", unsigned(uint8_t(c)));
+            out += byte;
+        }
+        return out + "00";
     }
     static std::string Escaped(const std::string& text) {
         std::string out;
@@ -123,8 +135,9 @@ TEST_F(LobbyModuleTest, ReadsTheRegistryListAndFindsEachArchiveInSearchOrder) {
     std::vector<uint8_t> longer = DescriptorItem(Descriptor(1130));
     longer.insert(longer.end(), {9, 9, 9, 9});
     PutModuleArchive(t.Home().File("res/Nibble1.res"), longer);
+    PutModuleArchive(t.Home().File("prog/PalTile1.res"), DescriptorItem(Descriptor(1140)));
     Registry(
-        "\"NumModules\"=dword:00000007\n"
+        "\"NumModules\"=dword:00000008\n"
         "\"Module0\"=\"" +
         Escaped(Windows("prog") + "\\Critter.exe") +
         "\"\n"
@@ -138,7 +151,10 @@ TEST_F(LobbyModuleTest, ReadsTheRegistryListAndFindsEachArchiveInSearchOrder) {
         "\"Module5\"=\"" +
         Escaped(Windows("prog") + "\\Chime.exe") +
         "\"\n"
-        "\"Module6\"=\"C:\\\\Elsewhere\\\\Nibble.exe\"\n");
+        "\"Module6\"=\"C:\\\\Elsewhere\\\\Nibble.exe\"\n"
+        // An expandable string, as installers often write paths.
+        "\"Module7\"=hex(2):" +
+        HexBytes(Windows("prog") + "\\PalTile.exe") + "\n");
     TestLobby lobby;
     lobby.SetResourcePath(Windows("res") + "\\");
     g_archiveSearchDone = 1;
@@ -146,13 +162,45 @@ TEST_F(LobbyModuleTest, ReadsTheRegistryListAndFindsEachArchiveInSearchOrder) {
     const auto got = ReadList(lobby);
 
     EXPECT_EQ(g_archiveSearchDone, 1);  // the insert-CD question speaks again
-    ASSERT_EQ(got.size(), 3u);
+    ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0], std::make_pair(int16_t(0), Descriptor(1110)));
     EXPECT_EQ(got[1], std::make_pair(int16_t(2), Descriptor(1120)));
     EXPECT_EQ(got[2], std::make_pair(int16_t(6), Descriptor(1130)));
-    EXPECT_EQ(lobby.ModuleEntries().GetCount(), 3u);
+    EXPECT_EQ(got[3], std::make_pair(int16_t(7), Descriptor(1140)));
+    EXPECT_EQ(lobby.ModuleEntries().GetCount(), 4u);
     for (const std::string& line : t.TraceEvents())
-        EXPECT_EQ(line.find("msgbox"), 0u) << line;
+        EXPECT_EQ(line.find("msgbox"), std::string::npos) << line;
+    g_archiveSearchDone = 0;
+}
+
+// A box that came would be cancelled, which ends the program.
+class LobbyModuleCdTest : public LobbyModuleTest {
+protected:
+    LobbyModuleCdTest() : LobbyModuleTest("answer cancel\n") {}
+};
+
+// With the resource path on a CD that has been taken out, every archive operation after start-up
+// asks for the CD; the search for the modules' archives asks nothing, and the question speaks
+// again afterwards.
+TEST_F(LobbyModuleCdTest, TheSearchForArchivesAsksForNoCd) {
+    Program({});
+    t.Home().Write("drives", "G: " + t.Home().File("no_disc") + " cdrom\n");
+    PutModuleArchive(t.Home().File("prog/Critter1.res"), DescriptorItem(Descriptor(1110)));
+    Registry("\"NumModules\"=dword:00000001\n\"Module0\"=\"" +
+             Escaped(Windows("prog") + "\\Critter.exe") + "\"\n");
+    TestLobby lobby;
+    lobby.SetResourcePath("G:\\");
+    g_archiveSearchDone = 1;
+    try {
+        ReadList(lobby);
+    } catch (CLumExceptionBase* e) {
+        delete e;
+        ADD_FAILURE() << "the insert-CD box came and was cancelled";
+    }
+    g_insertCdCancelled = 0;
+    EXPECT_EQ(g_archiveSearchDone, 1);
+    for (const std::string& line : t.TraceEvents())
+        EXPECT_EQ(line.find("msgbox"), std::string::npos) << line;
     g_archiveSearchDone = 0;
 }
 

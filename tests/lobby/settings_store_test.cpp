@@ -74,25 +74,34 @@ TEST_F(SettingsStoreTest, EveryBackEndKeepsNumbersAndStringsAndDeletesOnlyWhatIt
 
         EXPECT_TRUE(store->WriteString("Options", "Name", nullptr)) << "a null value";
         EXPECT_EQ(store->GetString("Options", "Name", "none"), "none");
-        EXPECT_FALSE(store->WriteString("Options", nullptr, "x")) << "a null entry";
         EXPECT_EQ(store->GetInt("Options", "Speed", 0), 3) << "the section stays";
 
-        EXPECT_TRUE(store->DeleteSection("Options"));
+        // A null entry removes the section with everything in it, and nothing else.
+        ASSERT_TRUE(store->WriteInt("Other", "Speed", 5));
+        EXPECT_TRUE(store->WriteString("Options", nullptr, "x")) << "a null entry";
         EXPECT_EQ(store->GetInt("Options", "Speed", 0), 0);
         EXPECT_EQ(store->GetInt("Options", "Volume", 0), 0);
+        EXPECT_EQ(store->GetInt("Other", "Speed", 0), 5);
+        EXPECT_TRUE(store->WriteString("Other", nullptr, nullptr));
     }
 }
 
-TEST_F(SettingsStoreTest, ReadingTheRegistryMakesNoKey) {
+// A read opens the application's key and the section's, making them where they are missing; the
+// value read stays missing.
+TEST_F(SettingsStoreTest, ReadingTheRegistryMakesTheSectionButNoValue) {
     MakeSoftwareKey();
     app.m_pszRegistryKey = "Corvane";
     RegistrySettings store(HKEY_LOCAL_MACHINE);
     EXPECT_EQ(store.GetInt("Options", "Volume", 5), 5);
-    EXPECT_EQ(store.GetString("Options", "Name", "x"), "x");
-    EXPECT_FALSE(KeyExists("Software\\Corvane"));
-    EXPECT_FALSE(store.DeleteSection("Options"));
-    ASSERT_TRUE(store.WriteInt("Options", "Volume", 9));
     EXPECT_TRUE(KeyExists(AppKey() + "\\Options"));
+    EXPECT_EQ(store.GetString("Names", "Name", "x"), "x");
+    EXPECT_TRUE(KeyExists(AppKey() + "\\Names"));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, (AppKey() + "\\Options").c_str(), 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueEx(key, "Volume", nullptr, nullptr, nullptr, nullptr),
+              ERROR_FILE_NOT_FOUND);
+    RegCloseKey(key);
     EXPECT_EQ(GetPrivateProfileInt("Options", "Volume", -1, ProfileName()), UINT(-1))
         << "nothing went to the INI file";
 }
@@ -108,7 +117,9 @@ TEST_F(SettingsStoreTest, WithoutARegistryKeyNameTheRegistryBackEndUsesTheProfil
     EXPECT_FALSE(KeyExists("Software\\Corvane"));
 }
 
-TEST_F(SettingsStoreTest, RegistryValuesOfAnotherShapeReadAsTheDefault) {
+// A string is read whole, plain or expandable; a value that is not text is no string, and only a
+// 4-byte number is a number.
+TEST_F(SettingsStoreTest, RegistryValuesAreReadByTheirShape) {
     MakeSoftwareKey();
     app.m_pszRegistryKey = "Corvane";
     RegistrySettings store(HKEY_LOCAL_MACHINE);
@@ -119,20 +130,22 @@ TEST_F(SettingsStoreTest, RegistryValuesOfAnotherShapeReadAsTheDefault) {
         ERROR_SUCCESS);
     const BYTE unended[3] = {'a', 'b', 'c'};
     ASSERT_EQ(RegSetValueEx(key, "Binary", 0, REG_BINARY, unended, 3), ERROR_SUCCESS);
-    const std::string longText(CAppProfile::kRegistryBuffer, 'x');
+    ASSERT_EQ(RegSetValueEx(key, "Unended", 0, REG_EXPAND_SZ, unended, 3), ERROR_SUCCESS);
+    const std::string longText(5000, 'x');
     ASSERT_EQ(RegSetValueEx(key, "Long", 0, REG_SZ, reinterpret_cast<const BYTE*>(longText.c_str()),
                             DWORD(longText.size() + 1)),
               ERROR_SUCCESS);
-    const std::string fits(CAppProfile::kRegistryBuffer - 2, 'y');
-    ASSERT_EQ(RegSetValueEx(key, "Fits", 0, REG_SZ, reinterpret_cast<const BYTE*>(fits.c_str()),
-                            DWORD(fits.size() + 1)),
+    const std::string path = "%WINDIR%\\Lobby.exe";
+    ASSERT_EQ(RegSetValueEx(key, "Path", 0, REG_EXPAND_SZ,
+                            reinterpret_cast<const BYTE*>(path.c_str()), DWORD(path.size() + 1)),
               ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(store.GetInt("Options", "Text", -3), -3) << "a string is no number";
     EXPECT_EQ(store.GetInt("Options", "Binary", -3), -3) << "three bytes are no number";
     EXPECT_EQ(store.GetString("Options", "Binary", "d"), "d");
-    EXPECT_EQ(store.GetString("Options", "Long", "d"), "d") << "longer than the buffer";
-    EXPECT_EQ(store.GetString("Options", "Fits", "d"), fits);
+    EXPECT_EQ(store.GetString("Options", "Long", "d"), longText);
+    EXPECT_EQ(store.GetString("Options", "Path", "d"), path) << "taken as it stands";
+    EXPECT_EQ(store.GetString("Options", "Unended", "d"), "abc");
 }
 
 TEST_F(SettingsStoreTest, IniStringsAreCutToTheBufferAndEnded) {

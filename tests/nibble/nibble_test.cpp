@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -364,6 +366,38 @@ TEST_F(NibbleTest, HintsForWrongPicks) {
     std::vector<int> sounds = SoundsSinceMark();
     ASSERT_EQ(sounds.size(), 3u);
     EXPECT_EQ(std::vector<int>(sounds.begin() + 1, sounds.end()), (std::vector<int>{8506, 8504}));
+}
+
+// The second and later prompts: kind 2 draws one chance in three for prompt 3 first, and only
+// when that fails one in two between prompts 1 and 2; kinds 1 and 5 draw the one in two alone.
+// Each seed's draws are worked out ahead with the same generator, and the ask must use exactly
+// them.
+TEST_F(NibbleTest, LaterPromptsDrawTheirChancesInTheirOrder) {
+    Play(kNibbleQuestion, 1, 0);
+    NibbleState& s = Nibble();
+    const int16_t piece = s.picture[0].piece;
+    std::set<int16_t> heard;
+    for (int16_t kind : {1, 2, 5}) {
+        for (unsigned seed = 1; seed <= 16; ++seed) {
+            SCOPED_TRACE(::testing::Message() << "kind " << kind << " seed " << seed);
+            std::srand(seed);
+            int16_t prompt = 0;
+            if (kind == 2 && GetRandom(3) == 0)
+                prompt = 3;
+            else
+                prompt = GetRandom(2) ? 1 : 2;
+            const int16_t following = GetRandom(1000);
+            s.idleCountdown = 1000;  // no idle blink draws meanwhile
+            std::srand(seed);
+            MarkSounds();
+            NibbleAskForPiece(kind);
+            EXPECT_EQ(SoundsSinceMark(),
+                      std::vector<int>{8000 + NibblePromptSound(piece, prompt, 1)});
+            EXPECT_EQ(GetRandom(1000), following) << "the ask drew no more and no less";
+            if (kind == 2) heard.insert(prompt);
+        }
+    }
+    EXPECT_EQ(heard, (std::set<int16_t>{1, 2, 3}));
 }
 
 TEST_F(NibbleTest, EightyStaticsAreEnoughForExplore) {

@@ -90,7 +90,7 @@ TEST_F(Registry, EachValueTypeRoundTripsThroughTheFile) {
         {"Count", REG_DWORD, "\x0a\x56\x34\x12", "\x0a\x56\x34\x12", R"("Count"=dword:1234560a)"},
         {"Blob", REG_BINARY, "\x01\x02\xff", "\x01\x02\xff", R"("Blob"=hex:01,02,ff)"},
         {"Nothing", REG_BINARY, "", "", R"("Nothing"=hex:)"},
-        {"Expand", 2, std::string("%a\0", 3), std::string("%a\0", 3),
+        {"Expand", REG_EXPAND_SZ, std::string("%a\0", 3), std::string("%a\0", 3),
          R"("Expand"=hex(2):25,61,00)"},
         {"", REG_SZ, "default", std::string("default\0", 8), R"(@="default")"},
         {"Odd \"name\" \\", REG_SZ, "x", std::string("x\0", 2), R"("Odd \"name\" \\"="x")"},

@@ -225,6 +225,35 @@ TEST_F(SoundMixerTest, AChannelPlaysEverySoundQueuedWhileTheOneBeforeIsHeard) {
     EXPECT_EQ(heard, queued);
 }
 
+// A mark notes what a channel holds: the channel plays it until the device has given back the
+// buffer with its last sample, however much has been queued behind it since.
+TEST_F(SoundMixerTest, AMarkLastsAsLongAsWhatTheChannelHeldWhenItWasTaken) {
+    OpenMixer();
+    const Bytes first = TestSound(2000, 1), second = TestSound(3000, 2);
+    const uint32_t empty = m_mixer.Mark(3);
+    m_mixer.PauseChannel(3);
+    ASSERT_EQ(m_mixer.Play(3, first.data(), int32_t(first.size())), 3);
+    const uint32_t mark = m_mixer.Mark(3);
+    ASSERT_EQ(m_mixer.Play(3, second.data(), int32_t(second.size())), 3);
+    m_mixer.ResumeChannel(3);
+    EXPECT_FALSE(m_mixer.PlaysBefore(3, empty)) << "nothing was held";
+    // The first sound ends in the second buffer, given back at 250 ms; the second in the fourth.
+    Advance(249);
+    EXPECT_TRUE(m_mixer.PlaysBefore(3, mark));
+    Advance(CSoundMixer::kTimerPeriodMs + 1);
+    EXPECT_FALSE(m_mixer.PlaysBefore(3, mark));
+    EXPECT_FALSE(m_mixer.IsChannelIdle(3));
+    EXPECT_TRUE(m_mixer.PlaysBefore(3, m_mixer.Mark(3)));
+    Advance(250);
+    EXPECT_TRUE(m_mixer.IsChannelIdle(3));
+    EXPECT_FALSE(m_mixer.PlaysBefore(3, m_mixer.Mark(3)));
+    // A stopped channel plays nothing it held.
+    m_mixer.Play(3, first.data(), int32_t(first.size()));
+    const uint32_t stopped = m_mixer.Mark(3);
+    m_mixer.StopChannel(3);
+    EXPECT_FALSE(m_mixer.PlaysBefore(3, stopped));
+}
+
 TEST_F(SoundMixerTest, PickChannelTakesAnIdleChannelElseTheOldest) {
     OpenMixer();
     // Idle channels are handed out from the rotation index, each only once until it stops.
