@@ -1,5 +1,6 @@
 #include "tests/support/program_runner.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,11 +12,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/read_only_start.h"
+
 extern char** environ;
 
 namespace lumen::test {
 
-ProgramRunner::ProgramRunner(std::string home) : m_home(std::move(home)) {}
+ProgramRunner::ProgramRunner(std::string home, std::string traceFile)
+    : m_home(std::move(home)),
+      m_traceFile(traceFile.empty() ? m_home + "/trace" : std::move(traceFile)) {}
 
 ProgramRunner::~ProgramRunner() {
     for (auto& [id, pid] : m_pids) {
@@ -62,14 +67,29 @@ int ProgramRunner::Start(const std::string& path, const std::vector<std::string>
 
     // Each program leads a process group of its own, which the programs it starts join, so that
     // killing the group leaves none of them behind.
-    posix_spawnattr_t attributes;
-    ::posix_spawnattr_init(&attributes);
-    ::posix_spawnattr_setpgroup(&attributes, 0);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     pid_t pid = 0;
-    int result = ::posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), envp.data());
-    ::posix_spawnattr_destroy(&attributes);
-    if (result != 0) return 0;
+    if (m_readOnly.empty() && m_errorFile.empty()) {
+        posix_spawnattr_t attributes;
+        ::posix_spawnattr_init(&attributes);
+        ::posix_spawnattr_setpgroup(&attributes, 0);
+        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        int result =
+            ::posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), envp.data());
+        ::posix_spawnattr_destroy(&attributes);
+        if (result != 0) return 0;
+    } else {
+        const int errorFd =
+            m_errorFile.empty()
+                ? -1
+                : ::open(m_errorFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        std::string error;
+        pid = StartWithReadOnlyFolders(path, argv.data(), envp.data(), m_readOnly, errorFd, &error);
+        if (errorFd >= 0) ::close(errorFd);
+        if (pid == 0) {
+            std::fprintf(stderr, "cannot start %s: %s\n", path.c_str(), error.c_str());
+            return 0;
+        }
+    }
     int id = m_next++;
     m_pids[id] = pid;
     m_paths[id] = path;

@@ -22,10 +22,15 @@ struct TraceLine {
 class ProgramRunner {
 public:
     // Programs run with LUMEN_HOME set to home, LUMEN_BACKEND=headless and LUMEN_TRACE set to
-    // home + "/trace".
-    explicit ProgramRunner(std::string home);
+    // traceFile, home + "/trace" unless given.
+    explicit ProgramRunner(std::string home, std::string traceFile = std::string());
     // Kills what still runs, with every program the started ones started.
     ~ProgramRunner();
+
+    // The programs started from now on, and every program they start, find these folders
+    // read-only (see read_only_start.h), and append their standard error to errorFile.
+    void SetReadOnlyFolders(std::vector<std::string> folders) { m_readOnly = std::move(folders); }
+    void SetErrorFile(std::string errorFile) { m_errorFile = std::move(errorFile); }
 
     // Starts the program; extra environment entries override the defaults. Answers its id.
     int Start(const std::string& path, const std::vector<std::string>& arguments,
@@ -55,10 +60,13 @@ public:
                                             int limitMs = kWaitMs) const;
     // The whole trace as its lines, for failure messages.
     std::string TraceText() const;
-    std::string TraceFile() const { return m_home + "/trace"; }
+    const std::string& TraceFile() const { return m_traceFile; }
 
 private:
     std::string m_home;
+    std::string m_traceFile;
+    std::vector<std::string> m_readOnly;
+    std::string m_errorFile;
     std::map<int, int> m_pids;
     std::map<int, std::string> m_paths;
     std::vector<int> m_groups;     // the process groups the started programs lead
