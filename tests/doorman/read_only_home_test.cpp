@@ -53,7 +53,7 @@ TEST(ReadOnlyHome, TheMenuStartsAnActivityThatEndsBackInTheMenu) {
         const std::string tally = SampleProgram("Tally");
         SuiteRun run(lobby, SampleModules(), outside.File("trace"));
         run.Runner().SetReadOnlyFolders({run.Home().Path(), lumen::test::ProgramFolder()});
-        run.Runner().SetErrorFile(outside.File("errors"));
+        run.Runner().SendStandardErrorTo(outside.File("errors"));
         std::string leave = "wait 5000\n";
         for (int second = 0; second < lumen::test::WaitLimitMs() / 1000; ++second)
             leave += "click 39 428\nwait 1000\n";

@@ -68,20 +68,11 @@ int ProgramRunner::Start(const std::string& path, const std::vector<std::string>
     // Each program leads a process group of its own, which the programs it starts join, so that
     // killing the group leaves none of them behind.
     pid_t pid = 0;
-    if (m_readOnly.empty() && m_errorFile.empty()) {
-        posix_spawnattr_t attributes;
-        ::posix_spawnattr_init(&attributes);
-        ::posix_spawnattr_setpgroup(&attributes, 0);
-        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        int result =
-            ::posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), envp.data());
-        ::posix_spawnattr_destroy(&attributes);
-        if (result != 0) return 0;
-    } else {
+    if (!m_readOnly.empty()) {
         const int errorFd =
-            m_errorFile.empty()
+            m_standardError.empty()
                 ? -1
-                : ::open(m_errorFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+                : ::open(m_standardError.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         std::string error;
         pid = StartWithReadOnlyFolders(path, argv.data(), envp.data(), m_readOnly, errorFd, &error);
         if (errorFd >= 0) ::close(errorFd);
@@ -89,6 +80,21 @@ int ProgramRunner::Start(const std::string& path, const std::vector<std::string>
             std::fprintf(stderr, "cannot start %s: %s\n", path.c_str(), error.c_str());
             return 0;
         }
+    } else {
+        posix_spawnattr_t attributes;
+        ::posix_spawnattr_init(&attributes);
+        ::posix_spawnattr_setpgroup(&attributes, 0);
+        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        if (!m_standardError.empty())
+            ::posix_spawn_file_actions_addopen(&actions, 2, m_standardError.c_str(),
+                                               O_WRONLY | O_CREAT | O_APPEND, 0600);
+        int result =
+            ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), envp.data());
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::posix_spawnattr_destroy(&attributes);
+        if (result != 0) return 0;
     }
     int id = m_next++;
     m_pids[id] = pid;

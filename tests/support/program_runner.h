@@ -27,10 +27,10 @@ public:
     // Kills what still runs, with every program the started ones started.
     ~ProgramRunner();
 
-    // The programs started from now on, and every program they start, find these folders
-    // read-only (see read_only_start.h), and append their standard error to errorFile.
+    // Programs started after these calls, and the programs they start, find these folders
+    // read-only (see read_only_start.h), and write their standard error to the end of file.
     void SetReadOnlyFolders(std::vector<std::string> folders) { m_readOnly = std::move(folders); }
-    void SetErrorFile(std::string errorFile) { m_errorFile = std::move(errorFile); }
+    void SendStandardErrorTo(const std::string& file) { m_standardError = file; }
 
     // Starts the program; extra environment entries override the defaults. Answers its id.
     int Start(const std::string& path, const std::vector<std::string>& arguments,
@@ -66,7 +66,7 @@ private:
     std::string m_home;
     std::string m_traceFile;
     std::vector<std::string> m_readOnly;
-    std::string m_errorFile;
+    std::string m_standardError;
     std::map<int, int> m_pids;
     std::map<int, std::string> m_paths;
     std::vector<int> m_groups;     // the process groups the started programs lead
