@@ -11,9 +11,10 @@
 namespace doorman {
 
 // The program: creates the window, reads the configuration, shows the window and runs the message
-// loop. Answers the exit code: 1 after the suite ended (also when the configuration could not be
-// read), 0 when the window could not be made. A doorman started while another one runs in the
-// same home brings that one's window (and so its running program) to the front and answers 0.
+// loop. Answers the exit code: 1 after the suite ended (also when the runtime folder or the
+// configuration could not be had), 0 when the window could not be made. A doorman started while
+// another one runs in the same home brings that one's window (and so its running program) to the
+// front and answers 0.
 int DoormanMain(HINSTANCE instance);
 
 // Registers the window class and creates the window, not yet visible; null when that fails.
@@ -24,6 +25,10 @@ LRESULT DoormanWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // GetMessage until WM_QUIT; a left button press is dropped, everything else is translated and
 // dispatched. Answers the quit message's code.
 int RunDoormanMessageLoop();
+
+// Whether the runtime folder, through which the suite's programs reach one another, can be
+// used; when it cannot, a message box names each folder tried and why.
+bool RuntimeFolderReady();
 
 // The lobby's command line into the record: true when it was read. Shows a message box when the
 // registry key of the module list cannot be opened.

@@ -21,6 +21,10 @@ constexpr size_t kTitlePrefixLength = 17;
 constexpr const char* kModuleIniFile = "corvane.ini";
 constexpr const char* kSwitchIniFile = "CORVANE.INI";
 constexpr const char* kNoMenuText = "Unable to read Menu information from registry.";
+// Followed by each folder tried and why it could not be used.
+constexpr const char* kNoRuntimeFolderText =
+    "Pippin and Tasker Nursery cannot start: no folder could be made where its programs find "
+    "one another.";
 
 // Puts the table and the icon into the program's resources. Called at start; calling it again
 // restores the texts.

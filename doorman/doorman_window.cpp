@@ -261,7 +261,7 @@ int DoormanMain(HINSTANCE instance) {
     int code = 0;
     if (window) {
         doormanWindow = window;
-        if (ReadMenuPath()) {
+        if (RuntimeFolderReady() && ReadMenuPath()) {
             ReadModuleList();
             // Showing the window activates it: its first activation switches the display and
             // starts the lobby.

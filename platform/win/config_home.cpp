@@ -8,10 +8,12 @@
 #include <unistd.h>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace lumen::platform {
 namespace {
@@ -23,6 +25,18 @@ std::string& TheHome() {
     static std::string* value = new std::string();
     return *value;
 }
+
+// The runtime folder chosen for the home, once it has been looked for.
+struct RuntimeFolder {
+    bool chosen = false;
+    std::string folder;
+    std::vector<RuntimeFolderFailure> failures;
+};
+RuntimeFolder& TheRuntimeFolder() {
+    static RuntimeFolder* value = new RuntimeFolder();
+    return *value;
+}
+
 std::atomic<unsigned> g_generation{1};
 
 // The temporary folder this program uses, and the descriptor through which it holds its shared
@@ -102,18 +116,115 @@ std::string FindHome() {
     MakeFolders(home, 0700);
     MakeFolders(home + "/windows", 0755);
     MakeFolders(home + "/print", 0755);
-    std::string run = home + "/run";
-    MakeFolders(run, 0700);
-    ::chmod(run.c_str(), 0700);  // messages between programs travel here: private to the user
     return home;
+}
+
+const std::string& HomeLocked() {
+    if (TheHome().empty()) TheHome() = FindHome();
+    return TheHome();
+}
+
+// The runtime folder's name for a home: its real path hashed (64-bit FNV-1a) into hex digits,
+// so that whatever the path holds, the name is one plain component.
+std::string RuntimeFolderName(const std::string& home) {
+    std::string path = home;
+    if (char* real = ::realpath(home.c_str(), nullptr)) {
+        path = real;
+        std::free(real);
+    }
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : path) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char name[17];
+    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+    return name;
+}
+
+// Makes one folder, or takes the one there, as a folder private to this user: a link, a folder
+// of another user or one that cannot be made private is refused (messages between programs
+// travel here). Empty, or the reason it cannot be used.
+std::string UsePrivateFolder(const std::string& folder) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::strerror(errno);
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) return std::strerror(errno);
+    if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
+    if (!S_ISDIR(st.st_mode)) return "it is not a folder";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    std::string reason;
+    if (::fstat(fd, &st) != 0)
+        reason = std::strerror(errno);
+    else if (st.st_uid != ::geteuid())
+        reason = "it belongs to another user";
+    else if ((st.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
+        reason = std::string("it cannot be made private: ") + std::strerror(errno);
+    ::close(fd);
+    return reason;
+}
+
+// Whether the programs can make their files in the folder: a file is made there and removed.
+// Empty, or the reason they cannot.
+std::string TryWriting(const std::string& folder) {
+    std::string probe = folder + "/.probe-XXXXXX";
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return std::string();
+}
+
+RuntimeFolder ChooseRuntimeFolder(const std::string& home) {
+    // The folders of each candidate, made in turn; the last is the runtime folder.
+    std::vector<std::vector<std::string>> candidates;
+    // A relative XDG_RUNTIME_DIR is not one; the standard says to ignore it.
+    if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && x[0] == '/') {
+        std::string root(x);
+        while (!root.empty() && root.back() == '/')
+            root.pop_back();
+        const std::string suite = root + "/pippin-tasker";
+        candidates.push_back({suite, suite + "/" + RuntimeFolderName(home)});
+    }
+    candidates.push_back({home + "/run"});
+
+    RuntimeFolder chosen;
+    chosen.chosen = true;
+    for (const std::vector<std::string>& levels : candidates) {
+        RuntimeFolderFailure failure;
+        for (const std::string& level : levels) {
+            failure = {level, UsePrivateFolder(level)};
+            if (!failure.reason.empty()) break;
+        }
+        if (failure.reason.empty()) failure.reason = TryWriting(failure.folder);
+        if (failure.reason.empty()) {
+            chosen.folder = failure.folder;
+            for (const RuntimeFolderFailure& earlier : chosen.failures)
+                std::fprintf(stderr, "lumen: cannot use %s as the runtime folder (%s); using %s\n",
+                             earlier.folder.c_str(), earlier.reason.c_str(), chosen.folder.c_str());
+            chosen.failures.clear();
+            return chosen;
+        }
+        chosen.failures.push_back(failure);
+    }
+    chosen.folder = candidates.front().back();
+    for (const RuntimeFolderFailure& failure : chosen.failures)
+        std::fprintf(stderr, "lumen: no runtime folder: %s: %s\n", failure.folder.c_str(),
+                     failure.reason.c_str());
+    return chosen;
+}
+
+const RuntimeFolder& RuntimeFolderLocked() {
+    RuntimeFolder& runtime = TheRuntimeFolder();
+    if (!runtime.chosen) runtime = ChooseRuntimeFolder(HomeLocked());
+    return runtime;
 }
 
 }  // namespace
 
 std::string ConfigHome() {
     std::lock_guard lock(g_mutex);
-    if (TheHome().empty()) TheHome() = FindHome();
-    return TheHome();
+    return HomeLocked();
 }
 
 std::string ConfigHomeFile(const std::string& name) {
@@ -123,7 +234,13 @@ std::string WindowsFolderHostPath() {
     return ConfigHomeFile("windows");
 }
 std::string RuntimeFolderHostPath() {
-    return ConfigHomeFile("run");
+    std::lock_guard lock(g_mutex);
+    return RuntimeFolderLocked().folder;
+}
+
+std::vector<RuntimeFolderFailure> RuntimeFolderFailures() {
+    std::lock_guard lock(g_mutex);
+    return RuntimeFolderLocked().failures;
 }
 std::string PrintFolderHostPath() {
     return ConfigHomeFile("print");
@@ -155,6 +272,7 @@ void ReloadConfiguration() {
     {
         std::lock_guard lock(g_mutex);
         TheHome().clear();
+        TheRuntimeFolder() = RuntimeFolder();
     }
     ++g_generation;
 }

@@ -2,17 +2,34 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace lumen::platform {
 
 // The home's host folder: LUMEN_HOME, else $XDG_CONFIG_HOME/pippin-tasker, else
-// ~/.config/pippin-tasker. Created on first use with windows/, print/ and run/ (run/ mode 0700).
+// ~/.config/pippin-tasker. Created on first use with windows/ and print/.
 std::string ConfigHome();
 
 std::string ConfigHomeFile(const std::string& name);  // ConfigHome() + "/" + name
 std::string WindowsFolderHostPath();                  // <home>/windows
-std::string RuntimeFolderHostPath();                  // <home>/run
 std::string PrintFolderHostPath();                    // <home>/print
+
+// The runtime folder of the running programs (their sockets, published windows, the display
+// and foreground state), one per home so that suites with different homes never meet:
+// $XDG_RUNTIME_DIR/pippin-tasker/<the home's name> when XDG_RUNTIME_DIR names a folder, else, or
+// when that one cannot be used, <home>/run. The home's name is a hash of its real path in hex
+// digits, so no home path reaches another place. Made on first use; each folder made or used
+// here must belong to this user and is made private (0700). When none can be used the first one
+// is answered, so that what is then done there fails with the host's reason.
+std::string RuntimeFolderHostPath();
+
+// A runtime folder that could not be used, and why.
+struct RuntimeFolderFailure {
+    std::string folder;
+    std::string reason;
+};
+// Empty when the runtime folder can be used; else every folder tried, in order, with its reason.
+std::vector<RuntimeFolderFailure> RuntimeFolderFailures();
 
 // The user's own folders, mode 0700, made on first use (the path is answered even when that
 // fails, so that what is then done there fails with the host's reason):

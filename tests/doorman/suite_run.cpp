@@ -9,8 +9,9 @@
 
 namespace doorman_test {
 
-SuiteRun::SuiteRun(const std::string& menu, const std::vector<std::string>& modules)
-    : m_runner(m_home.Path()) {
+SuiteRun::SuiteRun(const std::string& menu, const std::vector<std::string>& modules,
+                   const std::string& traceFile)
+    : m_runner(m_home.Path(), traceFile) {
     SetRegistryText(kModulesKey, "Menu", menu);
     SetRegistryNumber(kModulesKey, "NumModules", static_cast<DWORD>(modules.size()));
     for (size_t i = 0; i < modules.size(); ++i)
@@ -94,6 +95,40 @@ int StartSuiteAtActivity(SuiteRun& run, const std::string& key, const std::strin
     if (!run.WaitForEvent("Lobby", "scene 1")) return doorman;
     run.Home().Write("lobby.script", lobbyLater);
     return doorman;
+}
+
+std::string DoormanStart() {
+    return "start " + lumen::backend::TraceQuoted(lumen::platform::HostToWindowsPath(
+                                                      lumen::test::ProgramFolder() + "/doorman") +
+                                                  ".exe");
+}
+
+const std::string kRealLobbyTitle = "Pippin and Tasker nursery Main Menu";
+
+std::vector<std::string> ToActivityAndBack(const std::string& lobby, const std::string& activity,
+                                           const std::string& title) {
+    const std::string lobbyFront = Fronted(kRealLobbyTitle);
+    return {DoormanStart(),
+            "display 640x480",
+            Spawned(lobby + " /LM"),
+            "display 640x480",
+            lobbyFront,
+            Spawned(activity + " /LM"),
+            "post 0x10 0 0 " + lumen::backend::TraceQuoted(kRealLobbyTitle),
+            "display 640x480",
+            Fronted(title),
+            Spawned(lobby + " /LM /LP"),
+            "display 640x480",
+            lobbyFront,
+            "display restore",
+            "exit 1"};
+}
+
+std::string LobbyExitLater() {
+    std::string script = "wait 3000\n";
+    for (int second = 0; second < lumen::test::WaitLimitMs() / 1000; ++second)
+        script += "click 54 445\nwait 1000\n";
+    return script;
 }
 
 std::vector<std::string> Settled(const std::vector<std::string>& events) {

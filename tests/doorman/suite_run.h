@@ -17,8 +17,10 @@ namespace doorman_test {
 
 class SuiteRun {
 public:
-    // The home's registry names menu as the lobby and modules[i] as "Module" + i.
-    SuiteRun(const std::string& menu, const std::vector<std::string>& modules);
+    // The home's registry names menu as the lobby and modules[i] as "Module" + i. The programs
+    // trace to traceFile, the home's "trace" unless given.
+    SuiteRun(const std::string& menu, const std::vector<std::string>& modules,
+             const std::string& traceFile = std::string());
 
     // Starts the doorman; the programs it starts get the same environment.
     int StartDoorman(const std::map<std::string, std::string>& environment = {});
@@ -59,6 +61,21 @@ std::vector<std::string> SampleModules();
 int StartSuiteAtActivity(SuiteRun& run, const std::string& key, const std::string& lobbyLater,
                          const std::string& menuShot = std::string(),
                          const std::map<std::string, std::string>& environment = {});
+
+// The doorman's start as its trace line shows it.
+std::string DoormanStart();
+
+// The real lobby's window title: its product title differs from the activities' in letter case.
+extern const std::string kRealLobbyTitle;
+
+// The doorman's events, settled, of a suite that goes from the real lobby to an activity (its
+// command line and window title) and back, and ends from the lobby.
+std::vector<std::string> ToActivityAndBack(const std::string& lobby, const std::string& activity,
+                                           const std::string& title);
+
+// The lobby's later runs: the exit button every second once the greeting has begun (a click on
+// it before is taken by the greeting).
+std::string LobbyExitLater();
 
 // A program that ends sends its deactivation while its end notice may or may not wait in the
 // doorman's queue yet. When none waits, the display is restored at once (and switched again by

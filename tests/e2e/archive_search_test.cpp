@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/win/config_home.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/registry.h"
 #include "platform/win/trace.h"
@@ -77,7 +78,8 @@ TEST(ArchiveSearchRun, CancelInTheResourceFileBoxEndsTheProgramWithTheDisplayRes
             seen.push_back(e.rfind("msgbox", 0) == 0 ? e.substr(e.rfind(" -> ")) : e);
     EXPECT_EQ(seen, (std::vector<std::string>{"display 640x480", " -> cancel", "display restore",
                                               "exit 1"}));
-    EXPECT_FALSE(fs::exists(home.File("run/display"))) << "the shared mode stays switched";
+    EXPECT_FALSE(fs::exists(lumen::platform::RuntimeFolderHostPath() + "/display"))
+        << "the shared mode stays switched";
 }
 
 TEST(ArchiveSearchRun, OkAfterTheCdWentInFindsTheArchiveAndGoesOn) {

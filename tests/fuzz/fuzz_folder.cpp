@@ -22,7 +22,7 @@ const std::string& MakeFolder() {
     // Never destroyed, so that the removal at exit can still name it.
     const std::string& folder = *new std::string(pattern);
     for (const char* sub :
-         {"home", "user/config", "user/data", "user/state", "user/cache", "c/tmp"})
+         {"home", "user/config", "user/data", "user/state", "user/cache", "user/runtime", "c/tmp"})
         fs::create_directories(folder + "/" + sub);
     ::setenv("LUMEN_HOME", (folder + "/home").c_str(), 1);
     ::setenv("LUMEN_BACKEND", "headless", 1);
@@ -32,6 +32,7 @@ const std::string& MakeFolder() {
     ::setenv("XDG_DATA_HOME", (folder + "/user/data").c_str(), 1);
     ::setenv("XDG_STATE_HOME", (folder + "/user/state").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (folder + "/user/cache").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (folder + "/user/runtime").c_str(), 1);
     std::atexit([] {
         std::error_code ec;
         fs::remove_all(PrivateFolder(), ec);

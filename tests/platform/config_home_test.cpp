@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 #include "platform/win/config_home.h"
 #include "tests/support/killed_write.h"
@@ -14,7 +16,11 @@ namespace {
 
 using lumen::platform::ConfigHome;
 using lumen::platform::ReloadConfiguration;
+using lumen::platform::RuntimeFolderFailure;
+using lumen::platform::RuntimeFolderFailures;
+using lumen::platform::RuntimeFolderHostPath;
 using lumen::test::TempFolder;
+namespace fs = std::filesystem;
 
 mode_t ModeOf(const std::string& path) {
     struct stat st {};
@@ -73,7 +79,7 @@ TEST(ConfigHome, ChoosesLumenHomeThenXdgThenHome) {
     }
 }
 
-TEST(ConfigHome, IsCreatedWithItsFoldersAndAPrivateRuntimeFolder) {
+TEST(ConfigHome, IsCreatedPrivateWithItsFolders) {
     lumen::test::TempHome home;
     std::string nested = home.File("a/b/home");
     EnvironmentGuard guard({"LUMEN_HOME"});
@@ -82,19 +88,172 @@ TEST(ConfigHome, IsCreatedWithItsFoldersAndAPrivateRuntimeFolder) {
     ASSERT_EQ(ConfigHome(), nested);
     EXPECT_TRUE(S_ISDIR(ModeOf(nested + "/windows")));
     EXPECT_TRUE(S_ISDIR(ModeOf(nested + "/print")));
-    EXPECT_EQ(ModeOf(nested + "/run") & 0777, 0700u);
     EXPECT_EQ(ModeOf(nested) & 0777, 0700u);
+    // The runtime folder is made only where and when it is used.
+    EXPECT_FALSE(fs::exists(nested + "/run"));
 }
 
-TEST(ConfigHome, AnExistingRuntimeFolderIsMadePrivate) {
+// The name the runtime folder has under the user's runtime folder: one plain component.
+bool IsHomeName(const std::string& name) {
+    return name.size() == 16 && name.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// Runtime files go where Linux programs keep them, in the user's runtime folder, one folder per
+// home; in the home's run/ when there is no such folder or it cannot be used. Either is private
+// and holds nothing of its choosing (a probe that it can be written leaves nothing behind).
+TEST(RuntimeFolder, IsTheUsersRuntimeFolderForTheHomeElseTheHomesRun) {
+    struct Case {
+        const char* what;
+        // XDG_RUNTIME_DIR; one beginning with '/' lies in the test's folder
+        std::optional<std::string> userRuntime;
+        bool inUserRuntime;
+    } cases[] = {
+        {"the user has a runtime folder", "/user", true},
+        {"no runtime folder of the user's", std::nullopt, false},
+        {"a relative one, which is none", "relative", false},
+        {"one that cannot be used", "/file/user", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder root;
+        root.Write("file", "not a folder");
+        ::mkdir(root.File("user").c_str(), 0700);
+        EnvironmentGuard guard({"LUMEN_HOME", "XDG_RUNTIME_DIR"});
+        ::setenv("LUMEN_HOME", root.File("home").c_str(), 1);
+        if (!c.userRuntime)
+            ::unsetenv("XDG_RUNTIME_DIR");
+        else if ((*c.userRuntime)[0] == '/')
+            ::setenv("XDG_RUNTIME_DIR", (root.Path() + *c.userRuntime).c_str(), 1);
+        else
+            ::setenv("XDG_RUNTIME_DIR", c.userRuntime->c_str(), 1);
+        ReloadConfiguration();
+
+        const std::string folder = RuntimeFolderHostPath();
+        EXPECT_TRUE(RuntimeFolderFailures().empty());
+        if (c.inUserRuntime) {
+            const std::string suite = root.File("user/pippin-tasker");
+            EXPECT_EQ(fs::path(folder).parent_path(), suite);
+            EXPECT_TRUE(IsHomeName(fs::path(folder).filename())) << folder;
+            EXPECT_EQ(ModeOf(suite) & 07777, 0700u);
+            EXPECT_FALSE(fs::exists(root.File("home/run")));
+        } else {
+            EXPECT_EQ(folder, root.File("home/run"));
+        }
+        EXPECT_EQ(ModeOf(folder) & 07777, 0700u);
+        EXPECT_EQ(lumen::test::NamesIn(folder), std::vector<std::string>{});
+    }
+}
+
+// Suites with different homes, such as tests side by side, never share a runtime folder; one home
+// reached through another path is the same home. Whatever a home's path holds, its runtime folder
+// is a plain folder of the suite's.
+TEST(RuntimeFolder, IsOnePerHome) {
     TempFolder root;
-    ::mkdir(root.File("home").c_str(), 0755);
-    ::mkdir(root.File("home/run").c_str(), 0777);
-    EnvironmentGuard guard({"LUMEN_HOME"});
-    ::setenv("LUMEN_HOME", root.File("home").c_str(), 1);
+    ::mkdir(root.File("user").c_str(), 0700);
+    ::mkdir(root.File("homes").c_str(), 0700);
+    ::symlink(root.File("homes").c_str(), root.File("link").c_str());
+    EnvironmentGuard guard({"LUMEN_HOME", "XDG_RUNTIME_DIR"});
+    ::setenv("XDG_RUNTIME_DIR", root.File("user").c_str(), 1);
+    const auto folderOf = [](const std::string& home) {
+        ::setenv("LUMEN_HOME", home.c_str(), 1);
+        ReloadConfiguration();
+        return RuntimeFolderHostPath();
+    };
+    const std::string first = folderOf(root.File("homes/first"));
+    EXPECT_NE(folderOf(root.File("homes/second")), first);
+    EXPECT_EQ(folderOf(root.File("link/first")), first);
+    EXPECT_EQ(folderOf(root.File("homes/../homes/first/")), first);
+    for (const char* odd : {"homes/..", "homes/a\nb", "homes/../user", "homes/pippin-tasker"}) {
+        const std::string folder = folderOf(root.File(odd));
+        EXPECT_EQ(fs::path(folder).parent_path(), root.File("user/pippin-tasker")) << odd;
+        EXPECT_TRUE(IsHomeName(fs::path(folder).filename())) << odd;
+    }
+}
+
+// Messages between the programs travel through the runtime folder: a folder there that is not
+// private to the user is made so, and one that cannot be (a link, not a folder, another user's)
+// is not used.
+TEST(RuntimeFolder, AFolderThatIsNotPrivateIsMadeSoOrRefused) {
+    enum class Found { Open, Link, File, Strangers };
+    enum class Goes { There, ToTheHome, Nowhere };
+    struct Case {
+        const char* what;
+        bool userRuntime;  // XDG_RUNTIME_DIR is set
+        Found found;       // the suite's folder there, else the home's run/
+        Goes goes;
+    } cases[] = {
+        {"the home's run/, open to all", false, Found::Open, Goes::There},
+        {"the suite's folder, open to all", true, Found::Open, Goes::There},
+        {"a link to a folder", true, Found::Link, Goes::ToTheHome},
+        {"a file", true, Found::File, Goes::ToTheHome},
+        {"another user's folder", true, Found::Strangers, Goes::ToTheHome},
+        {"the home's run/ as a link", false, Found::Link, Goes::Nowhere},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.found == Found::Strangers && ::geteuid() != 0) continue;  // only root can make one
+        TempFolder root;
+        ::mkdir(root.File("user").c_str(), 0700);
+        ::mkdir(root.File("home").c_str(), 0700);
+        ::mkdir(root.File("elsewhere").c_str(), 0755);
+        const std::string name = c.userRuntime ? "user/pippin-tasker" : "home/run";
+        const std::string found = root.File(name);
+        switch (c.found) {
+            case Found::Open:
+                ::mkdir(found.c_str(), 0700);
+                ::chmod(found.c_str(), 0777);
+                break;
+            case Found::Link:
+                ::symlink(root.File("elsewhere").c_str(), found.c_str());
+                break;
+            case Found::File:
+                root.Write(name, "not a folder");
+                break;
+            case Found::Strangers:
+                ::mkdir(found.c_str(), 0700);
+                ASSERT_EQ(::chown(found.c_str(), 65534, 65534), 0);
+                break;
+        }
+        EnvironmentGuard guard({"LUMEN_HOME", "XDG_RUNTIME_DIR"});
+        ::setenv("LUMEN_HOME", root.File("home").c_str(), 1);
+        if (c.userRuntime)
+            ::setenv("XDG_RUNTIME_DIR", root.File("user").c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+        ReloadConfiguration();
+
+        const std::string folder = RuntimeFolderHostPath();
+        EXPECT_EQ(RuntimeFolderFailures().empty(), c.goes != Goes::Nowhere);
+        if (c.goes == Goes::There) {
+            EXPECT_EQ(folder.rfind(found, 0), 0u) << folder;
+            EXPECT_EQ(ModeOf(found) & 07777, 0700u);
+        }
+        if (c.goes == Goes::ToTheHome) {
+            EXPECT_EQ(folder, root.File("home/run"));
+        }
+        // What was refused is left as it was.
+        EXPECT_EQ(ModeOf(root.File("elsewhere")) & 07777, 0755u);
+        EXPECT_EQ(lumen::test::NamesIn(root.File("elsewhere")), std::vector<std::string>{});
+    }
+}
+
+// When no runtime folder can be made, every folder tried is named with the reason; the first is
+// still answered, so that what is done there fails with the host's own reason.
+TEST(RuntimeFolder, WhenNoneCanBeMadeEachFolderTriedIsNamedWithItsReason) {
+    TempFolder root;
+    root.Write("file", "not a folder");
+    EnvironmentGuard guard({"LUMEN_HOME", "XDG_RUNTIME_DIR"});
+    ::setenv("LUMEN_HOME", root.File("file/home").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", root.File("file/user").c_str(), 1);
     ReloadConfiguration();
-    ConfigHome();
-    EXPECT_EQ(ModeOf(root.File("home/run")) & 0777, 0700u);
+    const std::vector<RuntimeFolderFailure> failures = RuntimeFolderFailures();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].folder, root.File("file/user/pippin-tasker"));
+    EXPECT_EQ(failures[0].reason, "Not a directory");
+    EXPECT_EQ(failures[1].folder, root.File("file/home/run"));
+    EXPECT_EQ(failures[1].reason, "Not a directory");
+    EXPECT_EQ(fs::path(RuntimeFolderHostPath()).parent_path(),
+              root.File("file/user/pippin-tasker"));
 }
 
 TEST(ConfigHome, TheUsersOwnFoldersArePrivate) {

@@ -763,8 +763,9 @@ TEST_F(Interprocess, AnotherUsersMessageIsRefused) {
     ASSERT_TRUE(lumen::platform::StartMessageListener(
         [&recorder](const IncomingMessage& m, ReplyFunction) { recorder.Add(m); }));
     // Open the way so that only the listener's own check stands between the two users.
-    ::chmod(m_home.Path().c_str(), 0711);
-    ::chmod(lumen::platform::RuntimeFolderHostPath().c_str(), 0711);
+    for (fs::path folder = lumen::platform::RuntimeFolderHostPath();
+         folder.string().size() >= m_home.UserRuntimeFolder().size(); folder = folder.parent_path())
+        ::chmod(folder.c_str(), 0711);
     ::chmod(RunFile(Self(), ".sock").c_str(), 0666);
     const uint32_t listener = Self();
 

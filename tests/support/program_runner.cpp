@@ -12,11 +12,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/read_only_start.h"
+
 extern char** environ;
 
 namespace lumen::test {
 
-ProgramRunner::ProgramRunner(std::string home) : m_home(std::move(home)) {}
+ProgramRunner::ProgramRunner(std::string home, std::string traceFile)
+    : m_home(std::move(home)),
+      m_traceFile(traceFile.empty() ? m_home + "/trace" : std::move(traceFile)) {}
 
 ProgramRunner::~ProgramRunner() {
     for (auto& [id, pid] : m_pids) {
@@ -65,20 +69,35 @@ int ProgramRunner::Start(const std::string& path, const std::vector<std::string>
 
     // Each program leads a process group of its own, which the programs it starts join, so that
     // killing the group leaves none of them behind.
-    posix_spawnattr_t attributes;
-    ::posix_spawnattr_init(&attributes);
-    ::posix_spawnattr_setpgroup(&attributes, 0);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    if (!m_standardError.empty())
-        ::posix_spawn_file_actions_addopen(&actions, 2, m_standardError.c_str(),
-                                           O_WRONLY | O_CREAT | O_APPEND, 0600);
     pid_t pid = 0;
-    int result = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), envp.data());
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::posix_spawnattr_destroy(&attributes);
-    if (result != 0) return 0;
+    if (!m_readOnly.empty()) {
+        const int errorFd =
+            m_standardError.empty()
+                ? -1
+                : ::open(m_standardError.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        std::string error;
+        pid = StartWithReadOnlyFolders(path, argv.data(), envp.data(), m_readOnly, errorFd, &error);
+        if (errorFd >= 0) ::close(errorFd);
+        if (pid == 0) {
+            std::fprintf(stderr, "cannot start %s: %s\n", path.c_str(), error.c_str());
+            return 0;
+        }
+    } else {
+        posix_spawnattr_t attributes;
+        ::posix_spawnattr_init(&attributes);
+        ::posix_spawnattr_setpgroup(&attributes, 0);
+        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        if (!m_standardError.empty())
+            ::posix_spawn_file_actions_addopen(&actions, 2, m_standardError.c_str(),
+                                               O_WRONLY | O_CREAT | O_APPEND, 0600);
+        int result =
+            ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), envp.data());
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::posix_spawnattr_destroy(&attributes);
+        if (result != 0) return 0;
+    }
     int id = m_next++;
     m_pids[id] = pid;
     m_paths[id] = path;

@@ -23,19 +23,22 @@ struct TraceLine {
 class ProgramRunner {
 public:
     // Programs run with LUMEN_HOME set to home, LUMEN_BACKEND=headless and LUMEN_TRACE set to
-    // home + "/trace".
-    explicit ProgramRunner(std::string home);
+    // traceFile, home + "/trace" unless given.
+    explicit ProgramRunner(std::string home, std::string traceFile = std::string());
     // Kills what still runs, with every program the started ones started.
     ~ProgramRunner();
+
+    // Programs started after these calls, and the programs they start, find these folders
+    // read-only (see read_only_start.h); they write their standard error to the end of file;
+    // and they start without the variable at all, not even the defaults above, as from a shell
+    // that never set it.
+    void SetReadOnlyFolders(std::vector<std::string> folders) { m_readOnly = std::move(folders); }
+    void SendStandardErrorTo(const std::string& file) { m_standardError = file; }
+    void Unset(const std::string& variable) { m_unset.insert(variable); }
 
     // Starts the program; extra environment entries override the defaults. Answers its id.
     int Start(const std::string& path, const std::vector<std::string>& arguments,
               const std::map<std::string, std::string>& environment = {});
-    // Programs started after these calls, and the programs they start, write their standard
-    // error to the end of file; and they start without the variable at all, not even the
-    // defaults above, as from a shell that never set it.
-    void SendStandardErrorTo(const std::string& file) { m_standardError = file; }
-    void Unset(const std::string& variable) { m_unset.insert(variable); }
     // Starts the program with no arguments, driven by the script file; its id.
     int StartScripted(const std::string& path, const std::string& script);
     // Waits for the program to end (see waiting.h for the limit); its exit code, or nothing when
@@ -61,10 +64,12 @@ public:
                                             int limitMs = kWaitMs) const;
     // The whole trace as its lines, for failure messages.
     std::string TraceText() const;
-    std::string TraceFile() const { return m_home + "/trace"; }
+    const std::string& TraceFile() const { return m_traceFile; }
 
 private:
     std::string m_home;
+    std::string m_traceFile;
+    std::vector<std::string> m_readOnly;
     std::string m_standardError;
     std::set<std::string> m_unset;
     std::map<int, int> m_pids;

@@ -23,25 +23,36 @@ void WriteFile(const std::string& path, const std::string& contents) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << contents;
 }
+
+// Sets the variable, answering its value before.
+std::optional<std::string> Replace(const char* name, const std::string& value) {
+    std::optional<std::string> old;
+    if (const char* v = std::getenv(name)) old = v;
+    ::setenv(name, value.c_str(), 1);
+    return old;
+}
+
+void Restore(const char* name, const std::optional<std::string>& old) {
+    if (old)
+        ::setenv(name, old->c_str(), 1);
+    else
+        ::unsetenv(name);
+}
 }  // namespace
 
-TempHome::TempHome() : m_path(MakeTempFolder()) {
-    if (const char* old = std::getenv("LUMEN_HOME")) {
-        m_oldHome = old;
-        m_hadOldHome = true;
-    }
-    ::setenv("LUMEN_HOME", m_path.c_str(), 1);
+TempHome::TempHome() : m_path(MakeTempFolder()), m_userRuntime(MakeTempFolder()) {
+    m_oldHome = Replace("LUMEN_HOME", m_path);
+    m_oldUserRuntime = Replace("XDG_RUNTIME_DIR", m_userRuntime);
     platform::ReloadConfiguration();
 }
 
 TempHome::~TempHome() {
-    if (m_hadOldHome)
-        ::setenv("LUMEN_HOME", m_oldHome.c_str(), 1);
-    else
-        ::unsetenv("LUMEN_HOME");
+    Restore("LUMEN_HOME", m_oldHome);
+    Restore("XDG_RUNTIME_DIR", m_oldUserRuntime);
     platform::ReloadConfiguration();
     std::error_code ec;
     fs::remove_all(m_path, ec);
+    fs::remove_all(m_userRuntime, ec);
 }
 
 void TempHome::Write(const std::string& name, const std::string& contents) const {

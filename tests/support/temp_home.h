@@ -1,7 +1,10 @@
 // A fresh configuration home for one test: a temporary folder named by LUMEN_HOME for the
-// test's lifetime, removed afterwards. The platform forgets everything it read from the last one.
+// test's lifetime, removed afterwards, and a user runtime folder of its own named by
+// XDG_RUNTIME_DIR, so that the suite's runtime folder never lies among the machine user's. The
+// platform forgets everything it read from the last one.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace lumen::test {
@@ -15,14 +18,17 @@ public:
 
     const std::string& Path() const { return m_path; }
     std::string File(const std::string& name) const { return m_path + "/" + name; }
+    // The folder XDG_RUNTIME_DIR names meanwhile.
+    const std::string& UserRuntimeFolder() const { return m_userRuntime; }
 
     // Writes a file under the home (folders made as needed) and reloads the configuration.
     void Write(const std::string& name, const std::string& contents) const;
 
 private:
     std::string m_path;
-    std::string m_oldHome;
-    bool m_hadOldHome = false;
+    std::string m_userRuntime;
+    std::optional<std::string> m_oldHome;
+    std::optional<std::string> m_oldUserRuntime;
 };
 
 // A fresh temporary folder (not a home), removed with the object.
