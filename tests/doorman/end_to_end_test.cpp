@@ -28,12 +28,6 @@ int ExitsOf(const SuiteRun& run, const std::string& program) {
     }));
 }
 
-std::string DoormanStart() {
-    return "start " +
-           lumen::backend::TraceQuoted(
-               lumen::platform::HostToWindowsPath(ProgramFolder() + "/doorman") + ".exe");
-}
-
 const std::string kLobbyTitle = standin::kLobbyTitle;
 const std::string kCloseLobby = "post 0x10 0 0 " + lumen::backend::TraceQuoted(kLobbyTitle);
 
@@ -93,49 +87,6 @@ std::vector<int> SoundsOf(const std::vector<std::string>& events) {
 
 bool Holds(const std::vector<int>& ids, int id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-// The events of each run of a program, split at its starts.
-std::vector<std::vector<std::string>> Runs(const std::vector<std::string>& events) {
-    std::vector<std::vector<std::string>> runs;
-    for (const std::string& e : events) {
-        if (e.rfind("start ", 0) == 0) runs.emplace_back();
-        if (!runs.empty()) runs.back().push_back(e);
-    }
-    return runs;
-}
-
-// The real lobby's window title: its product title differs from the activities' in letter case.
-const std::string kRealLobbyTitle = "Pippin and Tasker nursery Main Menu";
-
-// The doorman's events, settled, of a suite that goes from the real lobby to an activity (its
-// command line and window title) and back, and ends from the lobby.
-std::vector<std::string> ToActivityAndBack(const std::string& lobby, const std::string& activity,
-                                           const std::string& title) {
-    const std::string lobbyFront = Fronted(kRealLobbyTitle);
-    return {DoormanStart(),
-            "display 640x480",
-            Spawned(lobby + " /LM"),
-            "display 640x480",
-            lobbyFront,
-            Spawned(activity + " /LM"),
-            "post 0x10 0 0 " + lumen::backend::TraceQuoted(kRealLobbyTitle),
-            "display 640x480",
-            Fronted(title),
-            Spawned(lobby + " /LM /LP"),
-            "display 640x480",
-            lobbyFront,
-            "display restore",
-            "exit 1"};
-}
-
-// The lobby's later runs: the exit button every second once the greeting has begun (a click on
-// it before is taken by the greeting).
-std::string LobbyExitLater() {
-    std::string script = "wait 3000\n";
-    for (int second = 0; second < lumen::test::WaitLimitMs() / 1000; ++second)
-        script += "click 54 445\nwait 1000\n";
-    return script;
 }
 
 std::map<std::string, std::string> WithCritterScript(std::map<std::string, std::string> environment,

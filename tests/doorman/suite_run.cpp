@@ -96,6 +96,47 @@ int StartSuiteAtActivity(SuiteRun& run, const std::string& key, const std::strin
     return doorman;
 }
 
+std::string DoormanStart() {
+    return "start " + lumen::backend::TraceQuoted(lumen::platform::HostToWindowsPath(
+                                                      lumen::test::ProgramFolder() + "/doorman") +
+                                                  ".exe");
+}
+
+std::vector<std::vector<std::string>> Runs(const std::vector<std::string>& events) {
+    std::vector<std::vector<std::string>> runs;
+    for (const std::string& e : events) {
+        if (e.rfind("start ", 0) == 0) runs.emplace_back();
+        if (!runs.empty()) runs.back().push_back(e);
+    }
+    return runs;
+}
+
+std::vector<std::string> ToActivityAndBack(const std::string& lobby, const std::string& activity,
+                                           const std::string& title) {
+    const std::string lobbyFront = Fronted(kRealLobbyTitle);
+    return {DoormanStart(),
+            "display 640x480",
+            Spawned(lobby + " /LM"),
+            "display 640x480",
+            lobbyFront,
+            Spawned(activity + " /LM"),
+            "post 0x10 0 0 " + lumen::backend::TraceQuoted(kRealLobbyTitle),
+            "display 640x480",
+            Fronted(title),
+            Spawned(lobby + " /LM /LP"),
+            "display 640x480",
+            lobbyFront,
+            "display restore",
+            "exit 1"};
+}
+
+std::string LobbyExitLater() {
+    std::string script = "wait 3000\n";
+    for (int second = 0; second < lumen::test::WaitLimitMs() / 1000; ++second)
+        script += "click 54 445\nwait 1000\n";
+    return script;
+}
+
 std::vector<std::string> Settled(const std::vector<std::string>& events) {
     std::vector<std::string> fronts;  // first without the repeated fronts
     for (const std::string& event : events) {
