@@ -22,8 +22,10 @@ HWND CreateDoormanWindow(HINSTANCE instance);
 
 LRESULT DoormanWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// GetMessage until WM_QUIT; a left button press is dropped, everything else is translated and
-// dispatched. Answers the quit message's code.
+// Messages until WM_QUIT; a left button press is dropped, everything else is translated and
+// dispatched. Between messages it waits on the running program's process as well: a program that
+// ends without its end notice is counted as the notice would have counted it. Answers the quit
+// message's code.
 int RunDoormanMessageLoop();
 
 // Whether the runtime folder, through which the suite's programs reach one another, can be

@@ -105,8 +105,7 @@ void OnProgramEnded(HWND window, DoormanState& state, WPARAM who, LPARAM leave) 
         if (DiscardOneEndNotice(window, who) && who == 1) state.activityEndCounted = 0;
     }
     // Once the notices that were waiting are handled, none is pending: a stale flag would keep
-    // the doorman's activation from bringing the running program back, or from noticing that it
-    // ended without a word.
+    // the doorman's activation from bringing the running program back.
     if (!EndNoticeWaiting(window)) state.endPending = 0;
 }
 
@@ -120,20 +119,25 @@ void ForgetEndedActivity(HWND window, DoormanState& state) {
         state.activityEndCounted = 0;
 }
 
-// A program may end without a word (killed, or crashed), which would leave the child at the
-// black window with the display switched and nothing to click. When the running program's
-// process has ended and no end notice waits, its end is counted as its notice would have done
-// it: the lobby comes back after an activity, the suite ends after the lobby. Answers whether
-// that happened; the record is gone when the suite ended.
-bool CountSilentEnd(HWND window, DoormanState& state) {
-    if (!state.menuRunning && !state.moduleRunning) return false;
-    const PROCESS_INFORMATION& running =
-        state.menuRunning ? state.menuProcess : state.activityProcess;
-    if (!running.hProcess || WaitForSingleObject(running.hProcess, 0) != WAIT_OBJECT_0)
-        return false;
-    if (EndNoticeWaiting(window)) return false;
+// The process of the running program: the lobby's or the activity's; null when none runs.
+HANDLE RunningProcess(const DoormanState& state) {
+    if (state.menuRunning) return state.menuProcess.hProcess;
+    if (state.moduleRunning) return state.activityProcess.hProcess;
+    return nullptr;
+}
+
+// The running program's process has ended. One that ends without a word (killed, crashed, or
+// ended by the system for want of memory) would leave the child at the black window with the
+// display switched and nothing to click: its end is counted as its notice would have counted it,
+// the lobby coming back after an activity and the suite ending after the lobby. A program's posts
+// are queued before its end is seen, so a notice or request of its own that waits is handled
+// first, in its turn; the end is looked at again afterwards.
+void OnRunningProgramGone(HWND window, DoormanState& state) {
+    MSG waiting;
+    if (PeekMessage(&waiting, window, WM_DOORMAN_START_MODULE, WM_DOORMAN_PROGRAM_ENDED,
+                    PM_NOREMOVE))
+        return;
     OnProgramEnded(window, state, state.menuRunning ? 0 : 1, 0);
-    return true;
 }
 
 void OnActivateApp(HWND window, DoormanState& state, bool gaining) {
@@ -146,7 +150,7 @@ void OnActivateApp(HWND window, DoormanState& state, bool gaining) {
     if (state.quitting || state.endPending) return;
     if (!state.menuRunning && !state.moduleRunning)
         StartMenu();
-    else if (!CountSilentEnd(window, state))
+    else
         BringRunningProgramToFront(state);
 }
 
@@ -169,8 +173,7 @@ void OnStartModule(HWND window, DoormanState& state, WPARAM module) {
 void OnAppDeactivated(HWND window, DoormanState& state) {
     if (EndNoticeWaiting(window)) state.endPending = 1;
     if (!state.handover) SwitchDisplayMode(false);
-    if (!state.endPending && GetForegroundWindow() == window && !CountSilentEnd(window, state))
-        BringRunningProgramToFront(state);
+    if (!state.endPending && GetForegroundWindow() == window) BringRunningProgramToFront(state);
 }
 
 }  // namespace
@@ -234,13 +237,24 @@ LRESULT DoormanWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 
 int RunDoormanMessageLoop() {
     MSG msg;
-    while (GetMessage(&msg, nullptr, 0, 0)) {
-        // A click on the black window would take the front from the running program.
-        if (msg.message == WM_LBUTTONDOWN) continue;
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
+    for (;;) {
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
+            // A click on the black window would take the front from the running program.
+            if (msg.message == WM_LBUTTONDOWN) continue;
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        // The running program's end wakes the loop as a message does: nothing else would tell
+        // of an end without a notice.
+        DoormanState* state = StateOf(doormanWindow);
+        HANDLE running = state ? RunningProcess(*state) : nullptr;
+        const DWORD count = running ? 1 : 0;
+        if (MsgWaitForMultipleObjects(count, &running, FALSE, INFINITE, QS_ALLINPUT) ==
+                WAIT_OBJECT_0 &&
+            count == 1)
+            OnRunningProgramGone(doormanWindow, *state);
     }
-    return static_cast<int>(msg.wParam);
 }
 
 int DoormanMain(HINSTANCE instance) {

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -261,7 +262,74 @@ void Deliver(const PendingConnection& connection, const IncomingHandler& handler
     CallHandler(handler, message, [reply](LRESULT result) { reply->Answer(result); });
 }
 
-void ListenLoop(int listenFd, int wakeFd, IncomingHandler handler) {
+// Reads what the connection has for its packet; a whole packet is delivered. Answers whether
+// the connection is done with (delivered, or closed before a whole packet came).
+bool ReadPending(PendingConnection& c, const IncomingHandler& handler) {
+    ssize_t n = ::recv(c.fd, c.bytes + c.have, sizeof c.bytes - c.have, 0);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return false;
+    if (n > 0) c.have += static_cast<size_t>(n);
+    if (n > 0 && c.have < sizeof c.bytes) return false;
+    if (n <= 0)
+        ::close(c.fd);
+    else
+        Deliver(c, handler);
+    return true;
+}
+
+// Reads the pending connections that ready(index) lets through, in the order they were accepted,
+// which is the order their senders made them: one program's posts keep their order, as on the
+// platform. The ones done with leave the list.
+template <typename Ready>
+void ReadInOrder(std::vector<PendingConnection>& pending, const IncomingHandler& handler,
+                 Ready ready) {
+    size_t kept = 0;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        if (ready(i) && ReadPending(pending[i], handler)) continue;
+        pending[kept++] = pending[i];
+    }
+    pending.resize(kept);
+}
+
+// Takes every connection that waits to be accepted.
+void AcceptWaiting(int listenFd, std::vector<PendingConnection>& pending) {
+    for (;;) {
+        int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;
+        }
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+            peer.uid != ::getuid() || pending.size() >= kMaxPendingConnections) {
+            ::close(fd);
+            continue;
+        }
+        pending.push_back({fd, static_cast<uint32_t>(peer.pid), {}, 0});
+    }
+}
+
+// Delivers every message whose sender has written it whole: the waiting connections are taken
+// and each pending one is read as far as it goes (a sender's bytes are all here once its send
+// has returned).
+void DeliverWritten(int listenFd, std::vector<PendingConnection>& pending,
+                    const IncomingHandler& handler) {
+    AcceptWaiting(listenFd, pending);
+    ReadInOrder(pending, handler, [](size_t) { return true; });
+}
+
+// The wake pipe's bytes: kStopByte ends the listener, kDeliverByte asks for DeliverWritten.
+constexpr char kStopByte = 'x';
+constexpr char kDeliverByte = 'd';
+
+// Answers whether the listener is to stop (asked to, or the pipe's writer is gone); a request to
+// deliver is served at once.
+bool ServeWakeRequests(int wakeFd, int listenFd, std::vector<PendingConnection>& pending,
+                       const IncomingHandler& handler);
+// The listener of that generation has stopped: no one waits for its deliveries any more.
+void EndDeliveries(uint64_t generation);
+
+void ListenLoop(int listenFd, int wakeFd, IncomingHandler handler, uint64_t generation) {
     std::vector<PendingConnection> pending;
     std::vector<pollfd> polled;
     for (;;) {
@@ -274,48 +342,23 @@ void ListenLoop(int listenFd, int wakeFd, IncomingHandler handler) {
             if (errno == EINTR) continue;
             break;
         }
-        if (polled[0].revents) break;
-
-        for (size_t i = pending.size(); i-- > 0;) {
-            if (!polled[i + 2].revents) continue;
-            PendingConnection& c = pending[i];
-            ssize_t n = ::recv(c.fd, c.bytes + c.have, sizeof c.bytes - c.have, 0);
-            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-            if (n > 0) c.have += static_cast<size_t>(n);
-            if (n > 0 && c.have < sizeof c.bytes) continue;
-            PendingConnection done = c;
-            pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
-            if (n <= 0) {
-                ::close(done.fd);  // closed or failed before a whole packet came
-                continue;
-            }
-            Deliver(done, handler);
+        if (polled[0].revents) {
+            if (ServeWakeRequests(wakeFd, listenFd, pending, handler)) break;
+            continue;  // what else was polled has been served with the request, or is polled anew
         }
 
-        if (polled[1].revents & POLLIN) {
-            for (;;) {
-                int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-                if (fd < 0) {
-                    if (errno == EINTR || errno == ECONNABORTED) continue;
-                    break;
-                }
-                ucred peer{};
-                socklen_t size = sizeof peer;
-                if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
-                    peer.uid != ::getuid() || pending.size() >= kMaxPendingConnections) {
-                    ::close(fd);
-                    continue;
-                }
-                pending.push_back({fd, static_cast<uint32_t>(peer.pid), {}, 0});
-            }
-        } else if (polled[1].revents & (POLLERR | POLLNVAL)) {
+        ReadInOrder(pending, handler, [&polled](size_t i) { return polled[i + 2].revents != 0; });
+
+        if (polled[1].revents & POLLIN)
+            AcceptWaiting(listenFd, pending);
+        else if (polled[1].revents & (POLLERR | POLLNVAL))
             break;
-        }
     }
     for (const PendingConnection& c : pending)
         ::close(c.fd);
     ::close(listenFd);
     ::close(wakeFd);
+    EndDeliveries(generation);
 }
 
 struct ListenerState {
@@ -328,11 +371,54 @@ struct ListenerState {
     std::atomic<int> listenFd{-1};
     std::atomic<int> wakeRead{-1};
     std::atomic<int> wakeWrite{-1};
+    // Requests to deliver what has been written, counted as asked and as served; taken after
+    // mutex when both are held.
+    std::mutex deliveryMutex;
+    std::condition_variable delivered;
+    uint64_t deliveriesAsked = 0;
+    uint64_t deliveriesServed = 0;
+    uint64_t generation = 0;  // of the latest listener thread
+    bool listening = false;   // that thread serves requests
 };
 
 ListenerState& Listener() {
     static auto* state = new ListenerState;  // never destroyed: used by the exit hook
     return *state;
+}
+
+bool ServeWakeRequests(int wakeFd, int listenFd, std::vector<PendingConnection>& pending,
+                       const IncomingHandler& handler) {
+    char bytes[64];
+    ssize_t n;
+    do {
+        n = ::read(wakeFd, bytes, sizeof bytes);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0 || std::memchr(bytes, kStopByte, static_cast<size_t>(n))) return true;
+    ListenerState& state = Listener();
+    uint64_t asked;
+    {
+        std::lock_guard lock(state.deliveryMutex);
+        asked = state.deliveriesAsked;
+    }
+    DeliverWritten(listenFd, pending, handler);
+    {
+        std::lock_guard lock(state.deliveryMutex);
+        state.deliveriesServed = std::max(state.deliveriesServed, asked);
+    }
+    state.delivered.notify_all();
+    return false;
+}
+
+void EndDeliveries(uint64_t generation) {
+    ListenerState& state = Listener();
+    {
+        std::lock_guard lock(state.deliveryMutex);
+        if (generation == state.generation)
+            state.listening = false;
+        else  // stopped from its own handler, it ends after its successor has started
+            state.deliveriesServed = state.deliveriesAsked;  // what it was asked goes unserved
+    }
+    state.delivered.notify_all();
 }
 
 void CloseAtomicFd(std::atomic<int>& fd) {
@@ -528,7 +614,13 @@ bool StartMessageListener(IncomingHandler handler) {
     state.listenFd = fd;
     state.wakeRead = wake[0];
     state.wakeWrite = wake[1];
-    state.thread = new std::thread(ListenLoop, fd, wake[0], std::move(handler));
+    uint64_t generation;
+    {
+        std::lock_guard deliveryLock(state.deliveryMutex);
+        generation = ++state.generation;
+        state.listening = true;
+    }
+    state.thread = new std::thread(ListenLoop, fd, wake[0], std::move(handler), generation);
     return true;
 }
 
@@ -553,7 +645,7 @@ void StopMessageListener() {
     if (wakeWrite >= 0) {
         ssize_t n;
         do {
-            n = ::write(wakeWrite, "x", 1);
+            n = ::write(wakeWrite, &kStopByte, 1);
         } while (n < 0 && errno == EINTR);
     }
     if (thread) {
@@ -564,6 +656,32 @@ void StopMessageListener() {
         delete thread;
     }
     if (wakeWrite >= 0) ::close(wakeWrite);
+}
+
+void DeliverWrittenMessages() {
+    ListenerState& state = Listener();
+    uint64_t ticket = 0;
+    {
+        std::lock_guard lock(state.mutex);
+        // From the handler itself the listener would wait for its own thread.
+        if (state.owner != OwnProcess() || !state.thread ||
+            state.thread->get_id() == std::this_thread::get_id())
+            return;
+        {
+            std::lock_guard deliveryLock(state.deliveryMutex);
+            if (!state.listening) return;
+            ticket = ++state.deliveriesAsked;
+        }
+        // Written while the listener cannot be stopped, so the pipe is still its own.
+        ssize_t n;
+        do {
+            n = ::write(state.wakeWrite, &kDeliverByte, 1);
+        } while (n < 0 && errno == EINTR);
+        if (n != 1) return;
+    }
+    std::unique_lock lock(state.deliveryMutex);
+    state.delivered.wait(lock,
+                         [&] { return state.deliveriesServed >= ticket || !state.listening; });
 }
 
 namespace {

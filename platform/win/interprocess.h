@@ -60,6 +60,11 @@ bool StartMessageListener(IncomingHandler handler);
 // Stops the listener thread (joined) and removes the socket. Also done at normal exit.
 void StopMessageListener();
 
+// Returns once the handler has had every message whose sender had finished writing it before
+// this call, also when that sender has ended since (the listener would otherwise come to such a
+// message at its own pace). At once when no listener runs, or when called from the handler.
+void DeliverWrittenMessages();
+
 // Queues the message at the process that owns hwnd. False when that process cannot be reached
 // (gone, not listening, or its connection backlog is full); delivery is not confirmed.
 bool PostRemoteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <future>
 #include <map>
+#include <optional>
 
 #include "platform/backend/backend.h"
 #include "platform/backend/clock.h"
@@ -17,6 +18,7 @@
 #include "platform/win/interprocess.h"
 #include "platform/win/last_error.h"
 #include "platform/win/multimedia_timer.h"
+#include "platform/win/process.h"
 #include "platform/win/window_handle.h"
 #include "platform/win/window_internal.h"
 
@@ -246,10 +248,11 @@ bool NewsFor(const ThreadQueue& q, DWORD mask) {
            ((mask & QS_SENDMESSAGE) && q.arrived.sent != q.seen.sent);
 }
 
-// Until news may have come or the clock reaches dueMs (0: no limit). The virtual clock is moved
-// to dueMs at once; the UI thread lets the backend wait for host input (it is woken when
-// something is queued for the program); other threads wait to be woken.
-void WaitForNews(ThreadQueue& q, uint64_t dueMs) {
+// Until news may have come since the queue's arrivals were `before`, or the clock reaches dueMs
+// (0: no limit). The virtual clock is moved to dueMs at once; the UI thread lets the backend wait
+// for host input (it is woken when something is queued for the program); other threads wait to
+// be woken.
+void WaitForNews(ThreadQueue& q, uint64_t dueMs, const ThreadQueue::Arrivals& before) {
     if (auto* virtualClock =
             dynamic_cast<lumen::backend::VirtualClock*>(&lumen::backend::CurrentClock());
         virtualClock && dueMs != 0) {
@@ -257,12 +260,12 @@ void WaitForNews(ThreadQueue& q, uint64_t dueMs) {
         return;
     }
     if (q.drivesBackend) {
-        PresentIfDue(q, false);
+        // A wait without limit may be long: the screen is shown as it is first.
+        PresentIfDue(q, dueMs == 0);
         lumen::backend::CurrentBackend().WaitForInput(dueMs);
         return;
     }
     std::unique_lock lock(q.mutex);
-    const ThreadQueue::Arrivals before = q.arrived;
     const auto news = [&] { return !(q.arrived == before); };
     if (dueMs == 0) {
         q.wake.wait(lock, news);
@@ -495,13 +498,34 @@ BOOL WaitMessage() {
     return TRUE;
 }
 
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD ms, DWORD wakeMask) {
-    if (count != 0) {
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms,
+                                DWORD wakeMask) {
+    if (waitAll || count >= MAXIMUM_WAIT_OBJECTS || (count && !handles)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
+    // The first signalled handle, count when none is.
+    const auto signalled = [count, handles]() -> std::optional<DWORD> {
+        for (DWORD i = 0; i < count; ++i) {
+            std::optional<bool> ended = ProgramEnded(handles[i]);
+            if (!ended) return std::nullopt;
+            if (*ended) return i;
+        }
+        return count;
+    };
+    if (!signalled()) return WAIT_FAILED;
     ThreadQueue& q = CurrentQueue();
     if (!q.drivesBackend) BecomeUiThread();
+    // A program that ends while the thread waits wakes it.
+    std::optional<ProgramEndWatch> watch;
+    if (count)
+        watch.emplace([&q] {
+            {
+                std::lock_guard lock(q.mutex);
+                ++q.arrived.signals;
+            }
+            WakeQueue(q);
+        });
     const uint64_t due = ms == INFINITE ? 0 : NowMs() + ms;
     for (;;) {
         ServeSentMessages();
@@ -509,6 +533,15 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD ms, DWOR
             FollowDisplayMode();
             PumpHostInput(q);
         }
+        ThreadQueue::Arrivals before;
+        {
+            std::lock_guard lock(q.mutex);
+            before = q.arrived;
+        }
+        // As on the platform, a signalled handle comes before the messages.
+        const std::optional<DWORD> first = signalled();
+        if (!first) return WAIT_FAILED;  // closed meanwhile
+        if (*first < count) return WAIT_OBJECT_0 + *first;
         {
             std::lock_guard lock(q.mutex);
             if (NewsFor(q, wakeMask)) {
@@ -517,7 +550,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD ms, DWOR
             }
         }
         if (due != 0 && lumen::backend::CurrentClock().PeekMs() >= due) return WAIT_TIMEOUT;
-        WaitForNews(q, due);
+        WaitForNews(q, due, before);
     }
 }
 

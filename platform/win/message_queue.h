@@ -11,14 +11,18 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove);
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL WaitMessage();
-// Waits until a message of the kinds in wakeMask comes that was not in the queue when this thread
-// last looked at it (GetMessage, PeekMessage, WaitMessage or this wait), or until ms milliseconds
-// have passed (INFINITE: no limit); messages left in the queue do not end the wait. Messages sent
-// from other threads and programs are answered while it waits (QS_SENDMESSAGE also ends it);
-// timers and paints never end it. Answers WAIT_OBJECT_0 + count when such a message came, else
-// WAIT_TIMEOUT. Only count 0 is offered (the wait is for messages alone): another count is
-// WAIT_FAILED with ERROR_INVALID_PARAMETER. On the virtual clock a wait that finds nothing new
-// moves the clock to its end at once, as Sleep does, so the same run always waits the same.
+// Waits until one of the count handles (process or thread handles of started programs) is
+// signalled (its program has ended), or a message of the kinds in wakeMask comes that was not in
+// the queue when this thread last looked at it (GetMessage, PeekMessage, WaitMessage or this
+// wait), or until ms milliseconds have passed (INFINITE: no limit); messages left in the queue do
+// not end the wait. Messages sent from other threads and programs are answered while it waits
+// (QS_SENDMESSAGE also ends it); timers and paints never end it. Answers WAIT_OBJECT_0 + i for
+// the first signalled handle i (handles come before messages), WAIT_OBJECT_0 + count when such a
+// message came, else WAIT_TIMEOUT. waitAll must be FALSE and count below MAXIMUM_WAIT_OBJECTS
+// (else WAIT_FAILED with ERROR_INVALID_PARAMETER); a handle of any other kind is WAIT_FAILED with
+// ERROR_INVALID_HANDLE. On the virtual clock a wait that finds nothing new moves the clock to its
+// end at once, as Sleep does, so the same run always waits the same.
+constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms,
                                 DWORD wakeMask);
 BOOL TranslateMessage(const MSG* msg);

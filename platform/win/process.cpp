@@ -21,6 +21,7 @@
 
 #include "platform/backend/trace.h"
 #include "platform/win/host_errors.h"
+#include "platform/win/interprocess.h"
 #include "platform/win/last_error.h"
 #include "platform/win/mutexes.h"
 #include "platform/win/windows_path.h"
@@ -191,6 +192,8 @@ struct Children {
     std::condition_variable ended;
     std::map<uintptr_t, HandleEntry> handles;
     uintptr_t next = 0x5000;
+    std::map<uint64_t, std::function<void()>> endWatches;  // ProgramEndWatch, by id
+    uint64_t nextWatch = 1;
 };
 
 Children& TheChildren() {
@@ -208,6 +211,9 @@ void WatchForEnd(const std::shared_ptr<Child>& child) {
         while (::waitid(P_PID, static_cast<id_t>(child->pid), &info, WEXITED | WNOWAIT) != 0 &&
                errno == EINTR) {
         }
+        // Its last posts (an end notice, say) are queued before its end is seen, so that a waiter
+        // never takes the end for one without a word.
+        lumen::platform::DeliverWrittenMessages();
         Children& all = TheChildren();
         std::lock_guard lock(all.mutex);
         int status = 0;
@@ -225,6 +231,8 @@ void WatchForEnd(const std::shared_ptr<Child>& child) {
         else
             child->exitCode = 0;  // collected by someone else: its status is lost
         all.ended.notify_all();
+        for (const auto& [id, wake] : all.endWatches)
+            wake();
     }).detach();
 }
 
@@ -476,6 +484,31 @@ BOOL CloseHandle(HANDLE handle) {
     }
     return TRUE;
 }
+
+namespace lumen::platform {
+
+std::optional<bool> ProgramEnded(HANDLE handle) {
+    Children& all = TheChildren();
+    std::lock_guard lock(all.mutex);
+    std::shared_ptr<Child> child = FindChild(all, handle, false);
+    if (!child) return std::nullopt;
+    return child->ended;
+}
+
+ProgramEndWatch::ProgramEndWatch(std::function<void()> wake) {
+    Children& all = TheChildren();
+    std::lock_guard lock(all.mutex);
+    m_id = all.nextWatch++;
+    all.endWatches[m_id] = std::move(wake);
+}
+
+ProgramEndWatch::~ProgramEndWatch() {
+    Children& all = TheChildren();
+    std::lock_guard lock(all.mutex);
+    all.endWatches.erase(m_id);
+}
+
+}  // namespace lumen::platform
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     Children& all = TheChildren();

@@ -2,6 +2,9 @@
 // other programs from a Windows command line.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +26,25 @@ void SetProcessForTest(const std::string& hostPath, const std::vector<std::strin
 // The program's file in Windows form; a host program without an extension gets ".exe", so
 // /opt/nursery/Critter is "C:\opt\nursery\Critter.exe".
 std::string ModuleFileName();
+
+// Whether the program of a process or thread handle has ended (its handle is signalled); nothing,
+// with ERROR_INVALID_HANDLE, for any other handle. A program's end is seen only once what it
+// posted to this program's windows is in their queues, as a post reaches its queue at once on
+// the platform.
+std::optional<bool> ProgramEnded(HANDLE handle);
+
+// While it lives, wake is called, on the thread that saw it, each time a started program ends
+// (after ProgramEnded answers true for it). wake must not call into this module.
+class ProgramEndWatch {
+public:
+    explicit ProgramEndWatch(std::function<void()> wake);
+    ~ProgramEndWatch();
+    ProgramEndWatch(const ProgramEndWatch&) = delete;
+    ProgramEndWatch& operator=(const ProgramEndWatch&) = delete;
+
+private:
+    uint64_t m_id;
+};
 
 // Splits the arguments of a command line (the part after the program) as the platform's C
 // runtime does: blanks and tabs separate arguments except inside double quotes; 2n backslashes
@@ -104,6 +126,7 @@ BOOL CloseHandle(HANDLE handle);
 
 // Waits up to milliseconds (INFINITE: no limit) for the program of a process or thread handle to
 // end: WAIT_OBJECT_0 when it has ended, WAIT_TIMEOUT, or WAIT_FAILED with ERROR_INVALID_HANDLE.
+// MsgWaitForMultipleObjects waits on such handles together with the thread's messages.
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 
 // STILL_ACTIVE while the program runs; then its exit code, the code given to TerminateProcess, or

@@ -85,9 +85,10 @@ struct ThreadQueue {
     MSG last;  // the last message taken, for GetMessageTime and GetMessagePos
     int sendDepth = 0;
     // Messages that came, counted by kind, and the counts when the thread last looked at its
-    // queue: what came since is news to MsgWaitForMultipleObjects.
+    // queue: what came since is news to MsgWaitForMultipleObjects. signals counts the ends of
+    // programs seen while the thread waited on handles.
     struct Arrivals {
-        uint64_t posted = 0, input = 0, sent = 0;
+        uint64_t posted = 0, input = 0, sent = 0, signals = 0;
         bool operator==(const Arrivals&) const = default;
     };
     Arrivals arrived, seen;

@@ -87,16 +87,6 @@ bool Holds(const std::vector<int>& ids, int id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-// The events of each run of a program, split at its starts.
-std::vector<std::vector<std::string>> Runs(const std::vector<std::string>& events) {
-    std::vector<std::vector<std::string>> runs;
-    for (const std::string& e : events) {
-        if (e.rfind("start ", 0) == 0) runs.emplace_back();
-        if (!runs.empty()) runs.back().push_back(e);
-    }
-    return runs;
-}
-
 std::map<std::string, std::string> WithCritterScript(std::map<std::string, std::string> environment,
                                                      const std::string& script) {
     environment["LUMEN_SCRIPT_Critter"] = script;

@@ -1,7 +1,13 @@
-// A program that ends without its end notice (killed, or crashed): the doorman counts its end
-// when its own window comes to the front, or when a deactivation finds it in front, and does
-// what the notice would have made it do. Programs that behave see no change.
+// A program of the suite that ends without its end notice (killed, crashed, or ended by the system
+// for want of memory): the doorman waits on the processes it started, so it learns of the end as
+// it happens and does what the notice would have made it do. Nothing activates the doorman's
+// window in these runs, as nothing would on a desktop.
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <optional>
 
 #include "tests/doorman/doorman_fixture.h"
 #include "tests/doorman/standins/standin_program.h"
@@ -10,103 +16,35 @@
 namespace doorman_test {
 namespace {
 
-enum class Running { Lobby, Activity };
-enum class Trigger { Activation, DeactivationInFront, DeactivationBehind };
+struct Ending {
+    const char* how;
+    int signal;
+};
+// Killed (or ended by the system for want of memory), and aborted from inside.
+constexpr Ending kEndings[] = {{"killed", SIGKILL}, {"aborted", SIGABRT}};
 
-TEST(DoormanSilentEnd, IsCountedAsTheProgramsNoticeWouldHaveCountedIt) {
-    struct Case {
-        const char* what;
-        Running running;
-        bool silent;         // the program has ended without a word
-        bool noticeWaiting;  // its end notice (who, 0) is already in the queue
-        // Before it ended, the closed lobby's late notice was still waiting when the lobby's
-        // deactivation came.
-        bool lobbysNoticeLate;
-        Trigger trigger;
-        bool ends;
-        bool restartsLobby;
-    } cases[] = {
-        {"lobby gone, the doorman activated", Running::Lobby, true, false, false,
-         Trigger::Activation, true, false},
-        {"lobby gone, a deactivation with the doorman in front", Running::Lobby, true, false, false,
-         Trigger::DeactivationInFront, true, false},
-        {"activity gone, the doorman activated", Running::Activity, true, false, false,
-         Trigger::Activation, false, true},
-        {"activity gone, a deactivation with the doorman in front", Running::Activity, true, false,
-         false, Trigger::DeactivationInFront, false, true},
-        {"activity gone with its notice waiting: the notice alone counts", Running::Activity, true,
-         true, false, Trigger::Activation, false, true},
-        {"lobby running, the doorman activated", Running::Lobby, false, false, false,
-         Trigger::Activation, false, false},
-        {"activity running, a deactivation with the doorman in front", Running::Activity, false,
-         false, false, Trigger::DeactivationInFront, false, false},
-        {"activity gone, a deactivation with another window in front", Running::Activity, true,
-         false, false, Trigger::DeactivationBehind, false, false},
-        {"activity gone after the closed lobby's notice waited through its deactivation",
-         Running::Activity, true, false, true, Trigger::Activation, false, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        DoormanRig rig;
-        rig.InstallSuite();
-        if (c.running == Running::Lobby && c.silent)
-            SetRegistryText(kModulesKey, "Menu", rig.Silent());
-        if (c.running == Running::Activity && c.silent)
-            SetRegistryText(kModulesKey, "Module0", rig.Silent());
-        HWND window = rig.MakeDoorman();
-        // Shown as the program shows it: its first activation starts the lobby.
-        ShowWindow(window, SW_SHOWNORMAL);
-        rig.Pump();
-        if (c.running == Running::Activity) rig.Send(WM_DOORMAN_START_MODULE, 0);
-        if (c.lobbysNoticeLate) {
-            rig.Post(WM_DOORMAN_PROGRAM_ENDED, 0, 0);
-            rig.Send(WM_DOORMAN_APP_DEACTIVATED, 1);
-        }
-        doorman::DoormanState* state = doorman::StateOf(window);
-        ASSERT_NE(state, nullptr);
-        if (c.silent) {
-            HANDLE process = c.running == Running::Lobby ? state->menuProcess.hProcess
-                                                         : state->activityProcess.hProcess;
-            ASSERT_EQ(WaitForSingleObject(process, DWORD(lumen::test::WaitLimitMs())),
-                      WAIT_OBJECT_0);
-        }
-        if (c.noticeWaiting) rig.Post(WM_DOORMAN_PROGRAM_ENDED, c.running == Running::Activity);
-        HWND other = nullptr;
-        if (c.trigger == Trigger::DeactivationBehind) {
-            other = CreateWindowEx(0, lumen::test::RecorderClass(), "Other", WS_POPUP | WS_VISIBLE,
-                                   0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-            SetForegroundWindow(other);
-        }
-        size_t before = rig.m_windowing.TraceEvents().size();
-
-        if (c.trigger == Trigger::Activation)
-            rig.Send(WM_ACTIVATEAPP, TRUE);
-        else
-            rig.Send(WM_DOORMAN_APP_DEACTIVATED, 1);
-        std::vector<std::string> after = rig.m_windowing.TraceEvents();
-        after.erase(after.begin(), after.begin() + static_cast<long>(before));
-        std::vector<std::string> expected;
-        if (c.ends) {
-            expected = {"display restore"};
-            // The deactivation itself restores the display first: no handover is under way.
-            if (c.trigger == Trigger::DeactivationInFront) expected.push_back("display restore");
-        }
-        if (c.restartsLobby) expected = {Spawned(rig.Lobby() + " /LM /LP")};
-        EXPECT_EQ(after, expected);
-        EXPECT_EQ(rig.Ended(), c.ends);
-        if (other) DestroyWindow(other);
-    }
+// The process of the program whose window has this title, as the suite sees it.
+int ProcessOf(const std::string& title) {
+    HWND window = FindWindow(nullptr, title.c_str());
+    DWORD processId = 0;
+    if (window) GetWindowThreadProcessId(window, &processId);
+    return static_cast<int>(processId);
 }
 
-// Real processes: the stand-in is killed while it runs; the system then hands the front to the
-// window beneath it, the doorman's.
-TEST(DoormanSilentEnd, AKilledProgramLeavesNoChildAtTheBlackWindow) {
+// The doorman's events from the first one after the first `skip`.
+std::vector<std::string> DoormanEventsAfter(const SuiteRun& run, size_t skip) {
+    std::vector<std::string> events = run.EventsOf("doorman");
+    events.erase(events.begin(), events.begin() + static_cast<long>(std::min(skip, events.size())));
+    return events;
+}
+
+TEST(DoormanSilentEnd, AProgramThatDiesLeavesNoChildAtTheBlackWindow) {
     const std::string lobby = StandIn("standin_lobby");
     const std::string activity = StandIn("standin_activity");
     struct Case {
         const char* what;
         std::string menu;
-        std::string victim;  // the title of the program that is killed
+        std::string victim;  // the title of the program that dies
         std::vector<std::string> doormanEventsAfterwards;
         int lobbyEnds;  // the lobby's stand-in's own ends, each "exit 0"
     } cases[] = {
@@ -122,36 +60,132 @@ TEST(DoormanSilentEnd, AKilledProgramLeavesNoChildAtTheBlackWindow) {
           "display restore", "exit 1"},
          2},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SuiteRun run(c.menu, {activity + " stay"});
-        int doorman = run.StartDoorman();
-        ASSERT_NE(doorman, 0);
-        // The victim is the running program once the doorman brought it to the front, and the
-        // lobby closed for an activity has ended (its own end notice is counted by then).
-        ASSERT_TRUE(run.WaitForEvent("doorman", Fronted(c.victim)));
-        if (c.lobbyEnds) {
-            ASSERT_TRUE(run.WaitForEvent("standin_lobby", "exit 0"));
-        }
-        HWND victim = FindWindow(nullptr, c.victim.c_str());
-        ASSERT_NE(victim, nullptr);
-        DWORD processId = 0;
-        GetWindowThreadProcessId(victim, &processId);
-        size_t before = run.EventsOf("doorman").size();
-        ASSERT_TRUE(run.Runner().KillStartedBy(static_cast<int>(processId)));
-        HWND doormanWindow = FindWindow(kDoormanClass, nullptr);
-        ASSERT_NE(doormanWindow, nullptr);
-        EXPECT_TRUE(SetForegroundWindow(doormanWindow));
+    for (const Ending& ending : kEndings) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + ending.how);
+            SuiteRun run(c.menu, {activity + " stay"});
+            int doorman = run.StartDoorman();
+            ASSERT_NE(doorman, 0);
+            // The victim is the running program once the doorman brought it to the front, and
+            // the lobby closed for an activity has ended (its own end notice is counted by then).
+            ASSERT_TRUE(run.WaitForEvent("doorman", Fronted(c.victim)));
+            if (c.lobbyEnds) {
+                ASSERT_TRUE(run.WaitForEvent("standin_lobby", "exit 0"));
+            }
+            const int victim = ProcessOf(c.victim);
+            ASSERT_NE(victim, 0);
+            size_t before = run.EventsOf("doorman").size();
+            ASSERT_TRUE(run.Runner().KillStartedBy(victim, ending.signal));
 
-        EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
-        EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
-        std::vector<std::string> events = run.EventsOf("doorman");
-        events.erase(events.begin(), events.begin() + static_cast<long>(before));
-        EXPECT_EQ(Settled(events), c.doormanEventsAfterwards);
-        std::vector<std::string> lobbyEvents = run.EventsOf("standin_lobby");
-        EXPECT_EQ(std::count(lobbyEvents.begin(), lobbyEvents.end(), "exit 0"), c.lobbyEnds);
+            EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
+            EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
+            EXPECT_EQ(Settled(DoormanEventsAfter(run, before)), c.doormanEventsAfterwards);
+            std::vector<std::string> lobbyEvents = run.EventsOf("standin_lobby");
+            EXPECT_EQ(std::count(lobbyEvents.begin(), lobbyEvents.end(), "exit 0"), c.lobbyEnds);
+        }
     }
 }
+
+long long MonotonicMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The time of the program's first event in its run number `run` (0 the first), or nothing.
+std::optional<long long> EventTime(SuiteRun& suite, const std::string& program, size_t run,
+                                   const std::string& event) {
+    size_t starts = 0;
+    for (const lumen::test::TraceLine& line : suite.Runner().Trace()) {
+        if (line.program != program) continue;
+        if (line.event.rfind("start ", 0) == 0) ++starts;
+        if (starts == run + 1 && line.event == event) return line.ms;
+    }
+    return std::nullopt;
+}
+
+struct Backend {
+    const char* name;
+    std::map<std::string, std::string> environment;
+};
+
+void PrintTo(const Backend& backend, std::ostream* out) {
+    *out << backend.name;
+}
+
+class ARealProgramDies : public ::testing::TestWithParam<Backend> {};
+
+// The sample installation's suite with the real lobby and Critter Kit. Critter Kit dies while the
+// child plays: the lobby comes back at once, without its opening, and the child leaves the suite
+// from there. The lobby dies: the suite ends with the display restored. Nothing is left running.
+TEST_P(ARealProgramDies, AndTheSuiteGoesOnOrEndsAtOnce) {
+    const std::string lobby = SampleProgram("Lobby");
+    const std::string critter = SampleProgram("Critter");
+    const std::string critterTitle = "Pippin and Tasker Nursery Critter Kit";
+    struct Case {
+        const char* what;
+        bool activity;  // Critter Kit dies, else the lobby
+    } cases[] = {{"Critter Kit", true}, {"the lobby", false}};
+    for (const Ending& ending : kEndings) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " " + ending.how);
+            SuiteRun run(lobby, SampleModules());
+            const int doorman = c.activity ? StartSuiteAtActivity(run, "Critter", LobbyExitLater(),
+                                                                  "", GetParam().environment)
+                                           : run.StartDoorman(GetParam().environment);
+            ASSERT_NE(doorman, 0);
+            const std::string title = c.activity ? critterTitle : kRealLobbyTitle;
+            ASSERT_TRUE(run.WaitForEvent("doorman", Fronted(title)));
+            // The lobby closed for Critter Kit is gone.
+            if (c.activity) {
+                ASSERT_TRUE(run.WaitForEvent("Lobby", "exit 0"));
+            }
+            const int victim = ProcessOf(title);
+            ASSERT_NE(victim, 0);
+            const long long diedAt = MonotonicMs();
+            ASSERT_TRUE(run.Runner().KillStartedBy(victim, ending.signal));
+
+            EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
+            EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
+            const std::vector<std::string> doormanEvents = Settled(run.EventsOf("doorman"));
+            if (c.activity) {
+                EXPECT_EQ(doormanEvents, ToActivityAndBack(lobby, critter, critterTitle));
+                const std::vector<std::vector<std::string>> lobbyRuns = Runs(run.EventsOf("Lobby"));
+                ASSERT_EQ(lobbyRuns.size(), 2u) << run.Runner().TraceText();
+                const std::optional<long long> respawned =
+                    EventTime(run, "doorman", 0, Spawned(lobby + " /LM /LP"));
+                const std::optional<long long> menu = EventTime(run, "Lobby", 1, "scene 1");
+                ASSERT_TRUE(respawned && menu) << run.Runner().TraceText();
+                std::printf(
+                    "%s, Critter Kit %s: the doorman started the lobby after %lld ms, "
+                    "the menu was back after %lld ms\n",
+                    GetParam().name, ending.how, *respawned - diedAt, *menu - diedAt);
+            } else {
+                EXPECT_EQ(
+                    doormanEvents,
+                    (std::vector<std::string>{
+                        DoormanStart(), "display 640x480", Spawned(lobby + " /LM"),
+                        "display 640x480", Fronted(kRealLobbyTitle), "display restore", "exit 1"}));
+                EXPECT_EQ(Runs(run.EventsOf("Lobby")).size(), 1u);
+                const std::optional<long long> restored =
+                    EventTime(run, "doorman", 0, "display restore");
+                ASSERT_TRUE(restored) << run.Runner().TraceText();
+                std::printf("%s, the lobby %s: the display was restored after %lld ms\n",
+                            GetParam().name, ending.how, *restored - diedAt);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBackends, ARealProgramDies,
+                         ::testing::Values(Backend{"headless", {}},
+                                           Backend{"sdl",
+                                                   {{"LUMEN_BACKEND", "sdl"},
+                                                    {"SDL_VIDEODRIVER", "offscreen"},
+                                                    {"SDL_AUDIODRIVER", "dummy"}}}),
+                         [](const ::testing::TestParamInfo<Backend>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace doorman_test

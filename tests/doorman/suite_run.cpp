@@ -103,7 +103,14 @@ std::string DoormanStart() {
                                                   ".exe");
 }
 
-const std::string kRealLobbyTitle = "Pippin and Tasker nursery Main Menu";
+std::vector<std::vector<std::string>> Runs(const std::vector<std::string>& events) {
+    std::vector<std::vector<std::string>> runs;
+    for (const std::string& e : events) {
+        if (e.rfind("start ", 0) == 0) runs.emplace_back();
+        if (!runs.empty()) runs.back().push_back(e);
+    }
+    return runs;
+}
 
 std::vector<std::string> ToActivityAndBack(const std::string& lobby, const std::string& activity,
                                            const std::string& title) {

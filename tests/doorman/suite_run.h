@@ -62,19 +62,22 @@ int StartSuiteAtActivity(SuiteRun& run, const std::string& key, const std::strin
                          const std::string& menuShot = std::string(),
                          const std::map<std::string, std::string>& environment = {});
 
-// The doorman's start as its trace line shows it.
+// The real lobby's window title: its product title differs from the activities' in letter case.
+inline const std::string kRealLobbyTitle = "Pippin and Tasker nursery Main Menu";
+
+// The doorman's trace line of its own start.
 std::string DoormanStart();
 
-// The real lobby's window title: its product title differs from the activities' in letter case.
-extern const std::string kRealLobbyTitle;
+// The events of each run of a program, split at its starts.
+std::vector<std::vector<std::string>> Runs(const std::vector<std::string>& events);
 
 // The doorman's events, settled, of a suite that goes from the real lobby to an activity (its
 // command line and window title) and back, and ends from the lobby.
 std::vector<std::string> ToActivityAndBack(const std::string& lobby, const std::string& activity,
                                            const std::string& title);
 
-// The lobby's later runs: the exit button every second once the greeting has begun (a click on
-// it before is taken by the greeting).
+// A script for the lobby's later runs: the exit button every second once the greeting has begun
+// (a click on it before is taken by the greeting).
 std::string LobbyExitLater();
 
 // A program that ends sends its deactivation while its end notice may or may not wait in the

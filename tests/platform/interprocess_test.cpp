@@ -475,6 +475,44 @@ TEST_F(Interprocess, ASendIsAnsweredWhileTheTargetSendsBack) {
     EXPECT_EQ(child.Wait(), 0);
 }
 
+// A program's posts are handed over in the order it made them, and all of them once a delivery
+// made after its end has returned, however far the listener had come by itself: here it is held
+// in the handler of the first one while the others arrive.
+TEST_F(Interprocess, PostsArriveInTheirOrderAndAllByADeliveryAfterTheSendersEnd) {
+    constexpr int kPosts = 12;
+    const HWND target = MakeWindowHandle(Self(), 3);
+    Child child([target](Channel& talk) {
+        if (talk.Hear() != 'g') return 1;
+        for (int i = 0; i < kPosts; ++i)
+            if (!lumen::platform::PostRemoteMessage(target, kUser, WPARAM(i), 0)) return 2;
+        return 0;
+    });
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    std::vector<WPARAM> got;
+    ASSERT_TRUE(lumen::platform::StartMessageListener([&](const IncomingMessage& m, ReplyFunction) {
+        std::unique_lock lock(mutex);
+        got.push_back(m.wParam);
+        changed.wait(lock, [&] { return released; });
+    }));
+    child.Talk().Tell('g');
+    ASSERT_EQ(child.Wait(), 0);
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+
+    lumen::platform::DeliverWrittenMessages();
+    std::vector<WPARAM> expected;
+    for (int i = 0; i < kPosts; ++i)
+        expected.push_back(WPARAM(i));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(got, expected);
+}
+
 TEST_F(Interprocess, UnreachablePeersFailAtOnce) {
     // A process that listened, then died without cleaning up: its socket file is left behind.
     Child dead([](Channel& talk) {

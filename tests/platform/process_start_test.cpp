@@ -5,26 +5,44 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/backend/clock.h"
 #include "platform/backend/trace.h"
+#include "platform/win/interprocess.h"
 #include "platform/win/last_error.h"
+#include "platform/win/message_queue.h"
 #include "platform/win/process.h"
+#include "platform/win/window.h"
+#include "platform/win/window_handle.h"
 #include "platform/win/windows_path.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/waiting.h"
+#include "tests/support/windowing.h"
 
 namespace {
 
 // Started as a probe by the tests below, this test program writes its arguments and LUMEN_HOME
 // to the file LUMEN_PROCESS_PROBE names and ends with LUMEN_PROCESS_PROBE_EXIT before any test
-// runs; with LUMEN_PROCESS_PROBE_HANG it waits to be ended instead (a minute at most).
+// runs; with LUMEN_PROCESS_PROBE_HANG it waits to be ended instead (a minute at most). With
+// LUMEN_PROCESS_PROBE_POST ("<window handle value> <count>") it first posts WM_USER to that
+// window count times, wParam 0, 1, ..., as a program's last words.
 [[maybe_unused]] const bool kRanAsProbe = [] {
     const char* out = std::getenv("LUMEN_PROCESS_PROBE");
     if (!out) return false;
+    if (const char* post = std::getenv("LUMEN_PROCESS_PROBE_POST")) {
+        unsigned long long window = 0;
+        int count = 0;
+        if (std::sscanf(post, "%llu %d", &window, &count) == 2)
+            for (int i = 0; i < count; ++i)
+                lumen::platform::PostRemoteMessage(lumen::platform::WindowHandleFromValue(window),
+                                                   WM_USER, WPARAM(i), 0);
+    }
     if (std::getenv("LUMEN_PROCESS_PROBE_HANG")) {
         ::alarm(60);
         for (;;)
@@ -85,6 +103,7 @@ protected:
         ::unsetenv("LUMEN_PROCESS_PROBE");
         ::unsetenv("LUMEN_PROCESS_PROBE_EXIT");
         ::unsetenv("LUMEN_PROCESS_PROBE_HANG");
+        ::unsetenv("LUMEN_PROCESS_PROBE_POST");
         ::unsetenv("LUMEN_TRACE");
     }
 
@@ -265,6 +284,104 @@ TEST_F(ProcessStart, AProgramEndedByASignalReportsItsNumber) {
     DWORD code = 0;
     EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
     EXPECT_EQ(code, 128u + SIGTERM);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+}
+
+// The handles of started programs are waited on together with the thread's messages: an ended
+// program comes first, before messages and in the handles' order; a running one lets the wait
+// go on to a message or to its time limit.
+TEST_F(ProcessStart, AMessageWaitEndsWhenAProgramOfItsHandlesHasEnded) {
+    const std::string line = Windows("My Nursery\\Critter.exe");
+    STARTUPINFO startup;
+    PROCESS_INFORMATION ended, running;
+    ASSERT_TRUE(CreateProcess(nullptr, std::string(line).data(), nullptr, nullptr, FALSE, 0,
+                              nullptr, nullptr, &startup, &ended));
+    ASSERT_EQ(WaitForSingleObject(ended.hProcess, INFINITE), WAIT_OBJECT_0);
+    ::setenv("LUMEN_PROCESS_PROBE_HANG", "1", 1);
+    ASSERT_TRUE(CreateProcess(nullptr, std::string(line).data(), nullptr, nullptr, FALSE, 0,
+                              nullptr, nullptr, &startup, &running));
+    struct Case {
+        const char* what;
+        std::vector<HANDLE> handles;
+        bool post;
+        DWORD result;
+        uint64_t moved;
+    } cases[] = {
+        {"an ended program, a message waiting too", {ended.hProcess}, true, WAIT_OBJECT_0, 0},
+        {"a running program and an ended one's thread",
+         {running.hProcess, ended.hThread},
+         false,
+         WAIT_OBJECT_0 + 1,
+         0},
+        {"a running program, a message", {running.hProcess}, true, WAIT_OBJECT_0 + 1, 0},
+        {"a running program, nothing else", {running.hProcess}, false, WAIT_TIMEOUT, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lumen::test::WindowingTest windowing;
+        HWND window = CreateWindowEx(0, lumen::test::RecorderClass(), "Target", WS_POPUP, 0, 0, 10,
+                                     10, nullptr, nullptr, nullptr, nullptr);
+        windowing.DispatchPending();
+        if (c.post) PostMessage(window, WM_USER, 0, 0);
+        const uint64_t before = lumen::backend::CurrentClock().PeekMs();
+        EXPECT_EQ(MsgWaitForMultipleObjects(DWORD(c.handles.size()), c.handles.data(), FALSE, 30,
+                                            QS_ALLINPUT),
+                  c.result);
+        EXPECT_EQ(lumen::backend::CurrentClock().PeekMs() - before, c.moved);
+    }
+
+    // Waited on from a thread that is not the one of the program's windows, without a limit: the
+    // program's end wakes it.
+    lumen::test::WindowingTest windowing;
+    windowing.DispatchPending();  // this thread is the program's own
+    DWORD result = WAIT_FAILED;
+    std::thread waiter([&] {
+        result = MsgWaitForMultipleObjects(1, &running.hProcess, FALSE, INFINITE, QS_ALLINPUT);
+    });
+    EXPECT_TRUE(TerminateProcess(running.hProcess, 5));
+    waiter.join();
+    EXPECT_EQ(result, WAIT_OBJECT_0);
+
+    // Handles of no started program, and waiting for all of them, are refused.
+    HANDLE stranger = reinterpret_cast<HANDLE>(uintptr_t(0x1234));
+    SetLastError(0);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &stranger, FALSE, 0, QS_ALLINPUT), WAIT_FAILED);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &ended.hProcess, TRUE, 0, QS_ALLINPUT), WAIT_FAILED);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    for (PROCESS_INFORMATION* info : {&ended, &running}) {
+        CloseHandle(info->hThread);
+        CloseHandle(info->hProcess);
+    }
+}
+
+// What a program posted before it ended is in the queue once its end is seen, as a post reaches
+// the queue at once on the platform: an end notice is never taken for an end without a word.
+TEST_F(ProcessStart, WhatAProgramPostedIsQueuedBeforeItsEndIsSeen) {
+    constexpr int kPosts = 12;
+    lumen::test::WindowingTest windowing;
+    windowing.ListenToOtherPrograms();
+    HWND window = CreateWindowEx(0, lumen::test::RecorderClass(), "Target", WS_POPUP, 0, 0, 10, 10,
+                                 nullptr, nullptr, nullptr, nullptr);
+    windowing.DispatchPending();
+    const std::string post =
+        std::to_string(lumen::platform::WindowHandleValue(window)) + " " + std::to_string(kPosts);
+    ::setenv("LUMEN_PROCESS_PROBE_POST", post.c_str(), 1);
+    const std::string line = Windows("My Nursery\\Critter.exe");
+    STARTUPINFO startup;
+    PROCESS_INFORMATION info;
+    ASSERT_TRUE(CreateProcess(nullptr, std::string(line).data(), nullptr, nullptr, FALSE, 0,
+                              nullptr, nullptr, &startup, &info));
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &info.hProcess, FALSE, INFINITE, 0), WAIT_OBJECT_0);
+    windowing.DispatchPending();
+    std::vector<WPARAM> posted;
+    for (const lumen::test::RecordedMessage& m : lumen::test::RecordedOf({WM_USER}))
+        posted.push_back(m.wParam);
+    std::vector<WPARAM> expected;
+    for (int i = 0; i < kPosts; ++i)
+        expected.push_back(WPARAM(i));
+    EXPECT_EQ(posted, expected);
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -184,7 +185,7 @@ std::vector<int> ProgramRunner::ProcessesLeft(int id) const {
     return left;
 }
 
-bool ProgramRunner::KillStartedBy(int processId, int limitMs) {
+bool ProgramRunner::KillStartedBy(int processId, int signal, int limitMs) {
     auto find = [processId] {
         std::vector<HostProcess> all = HostProcesses();
         auto it = std::find_if(all.begin(), all.end(),
@@ -192,9 +193,12 @@ bool ProgramRunner::KillStartedBy(int processId, int limitMs) {
         return it == all.end() ? std::optional<HostProcess>() : *it;
     };
     std::optional<HostProcess> victim = find();
-    if (!victim || std::find(m_groups.begin(), m_groups.end(), victim->group) == m_groups.end() ||
-        ::kill(processId, SIGKILL) != 0)
+    if (!victim || std::find(m_groups.begin(), m_groups.end(), victim->group) == m_groups.end())
         return false;
+    // A crash of a test's program leaves no core file behind, whatever the host's limit.
+    const rlimit noCore{0, 0};
+    ::prlimit(processId, RLIMIT_CORE, &noCore, nullptr);
+    if (::kill(processId, signal) != 0) return false;
     ::testing::AssertionResult gone = WaitFor(
         "process " + std::to_string(processId) + " to be collected", [&] { return !find(); },
         nullptr, limitMs);

@@ -2,6 +2,7 @@
 // in a test's configuration home, and reads back their trace.
 #pragma once
 
+#include <csignal>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -52,9 +53,11 @@ public:
     // with this id leads: itself and every program it started in turn. Also after its end.
     std::vector<int> ProcessesLeft(int id) const;
     // Ends at once, as a crash would, a process in one of the started programs' groups (a
-    // program that one of them started), and waits until its parent has collected it. False for
-    // any other process, or when it is still there.
-    bool KillStartedBy(int processId, int limitMs = kWaitMs);
+    // program that one of them started) with the host signal (SIGKILL: killed, or ended by the
+    // system for want of memory; SIGABRT: as abort() inside it, without leaving a core file),
+    // and waits until its parent has collected it. False for any other process, or when it is
+    // still there.
+    bool KillStartedBy(int processId, int signal = SIGKILL, int limitMs = kWaitMs);
 
     std::vector<TraceLine> Trace() const;
     // The events of one program, in order.

@@ -10,6 +10,7 @@
 #include "platform/backend/screen.h"
 #include "platform/win/display_settings.h"
 #include "platform/win/input.h"
+#include "platform/win/interprocess.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/window.h"
 #include "platform/win/window_internal.h"
@@ -90,6 +91,7 @@ WindowingTest::WindowingTest(const std::string& script) {
 }
 
 WindowingTest::~WindowingTest() {
+    if (m_listening) platform::StopMessageListener();
     platform::ResetWindowingForTest();
     ChangeDisplaySettings(nullptr, 0);
     backend::SetBackendForTest(nullptr);
@@ -113,6 +115,11 @@ std::vector<std::string> WindowingTest::TraceEvents() const {
         events.push_back(second == std::string::npos ? line : line.substr(second + 1));
     }
     return events;
+}
+
+void WindowingTest::ListenToOtherPrograms() {
+    platform::StartInterprogramMessages();
+    m_listening = true;
 }
 
 int WindowingTest::DispatchPending() {

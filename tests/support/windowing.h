@@ -44,6 +44,9 @@ public:
     void Advance(uint64_t ms);
     // Takes and dispatches every message that is there now (never waits).
     int DispatchPending();
+    // Messages that other programs post or send reach this program's windows from now on, until
+    // the test is over (the program listens in this test's home).
+    void ListenToOtherPrograms();
     // The lines traced so far (LUMEN_TRACE names a file of the test's home), without their time
     // and program: "display 640x480", "msgbox \"Error\" \"...\" -> ok".
     std::vector<std::string> TraceEvents() const;
@@ -51,6 +54,7 @@ public:
 private:
     TempHome m_home;
     backend::HeadlessBackend* m_backend = nullptr;
+    bool m_listening = false;
 };
 
 }  // namespace lumen::test
