@@ -17,6 +17,7 @@
 #include "engine/core/scanner.h"
 #include "engine/graphics/static_list.h"
 #include "tests/support/sample_activity.h"
+#include "tests/support/scan_ring.h"
 
 namespace {
 
@@ -444,6 +445,11 @@ TEST_F(NibbleTest, SwitchScanningOnInExploreStartsTheQuestions) {
     NibbleStartExplore(4);
     ASSERT_GE(s.printSlot, 0);
     EXPECT_TRUE(ScanEnabled(s.printSlot));
+}
+
+// Scanning switched on, the ring stands on each thing the scene scans in turn.
+TEST_F(NibbleTest, TheScanRingStandsOnEachTarget) {
+    lumen::test::ExpectScanRingOnEveryTarget(*module);
 }
 
 }  // namespace

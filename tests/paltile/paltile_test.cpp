@@ -15,6 +15,7 @@
 #include "engine/ext/text.h"
 #include "engine/graphics/lum_anim.h"
 #include "tests/support/sample_activity.h"
+#include "tests/support/scan_ring.h"
 
 namespace {
 
@@ -178,6 +179,11 @@ TEST_F(PalTileTest, OnlyPanelThreePrintsTheCard) {
         EXPECT_EQ(first, 9);
         EXPECT_EQ(second, 0);
     }
+}
+
+// Scanning switched on, the ring stands on each thing the scene scans in turn.
+TEST_F(PalTileTest, TheScanRingStandsOnEachTarget) {
+    lumen::test::ExpectScanRingOnEveryTarget(*module);
 }
 
 }  // namespace

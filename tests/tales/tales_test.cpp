@@ -17,6 +17,7 @@
 #include "engine/ext/text.h"
 #include "platform/win/dynamic_library.h"
 #include "tests/support/sample_activity.h"
+#include "tests/support/scan_ring.h"
 
 namespace {
 
@@ -244,6 +245,11 @@ TEST(OptionRow, ForcedColumnsAreHonouredAndAConflictFallsBackToTheUnshuffledOrde
         EXPECT_EQ(std::vector<int16_t>(order, order + 3), std::vector<int16_t>(c.row, c.row + 3))
             << c.what;
     }
+}
+
+// Scanning switched on, the ring stands on each thing the scene scans in turn.
+TEST_F(TalesTest, TheScanRingStandsOnEachTarget) {
+    lumen::test::ExpectScanRingOnEveryTarget(*module);
 }
 
 }  // namespace
