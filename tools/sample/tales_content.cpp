@@ -35,6 +35,13 @@ const char* const kOptions[8] = {"big red kite",        "shiny new toy boat",
                                  "big box of bubbles",  "soft green blanket",
                                  "bright red umbrella", "little toy drum"};
 // What a blank says when the whole sentence is spoken, page by page.
+// The places page's pictures, each as large as the page lets it be above its sign (the signs and
+// pictures stand where the page puts them): the beach and the farm at the top, the woods and the
+// snowy hill down by the sentence.
+struct TalesSize {
+    int width, height;
+};
+constexpr TalesSize kPlaceChoiceSizes[4] = {{260, 130}, {230, 115}, {160, 80}, {130, 65}};
 const char* const kSpokenBlanks[4] = {"someone", "somewhere", "things", "surprise"};
 // Each character's four options.
 constexpr int kOptionsOf[4][4] = {{1, 6, 7, 8}, {2, 3, 4, 6}, {2, 3, 4, 5}, {1, 5, 7, 8}};
@@ -238,7 +245,10 @@ bool WriteTalesArchives(const std::string& archive0Path, const std::string& scen
         pictures.push_back({34 + c, [c] { return TalesCharacter(c, 30, 40); }});
         pictures.push_back({89 + c, [c] { return TalesCharacter(c, 60, 80); }});
         pictures.push_back({20 + c, [c] { return TalesPlaceSign(c); }});
-        pictures.push_back({24 + c, [c] { return TalesPlace(c, 190, 90); }});
+        pictures.push_back({24 + c, [c] {
+                                const TalesSize size = kPlaceChoiceSizes[c - 1];
+                                return TalesPlace(c, size.width, size.height);
+                            }});
         pictures.push_back({30 + c, [c] { return TalesPlace(c, 96, 46); }});
         pictures.push_back({300 + c, [c] { return TalesPageNumber(c); }});
     }
@@ -275,13 +285,14 @@ bool WriteTalesArchives(const std::string& archive0Path, const std::string& scen
         hotspots.push_back({int16_t(62 + n), int16_t(kSeekers[n][0] - kCovers[n][0]),
                             int16_t(kSeekers[n][1] - kCovers[n][1] + 16)});
     if (!scene.Add("HT#", kBase, MakeHotspotItem(hotspots), 0, error)) return false;
-    // Spots: 1 what a printed panel shows, 201-204 the events, 205 back, 206 and 210 forward.
+    // Spots: 1 what a printed panel shows, 201-204 the events, 205 back, 206 and 210 forward (the
+    // arrows inside the page's border, clear of the places' signs).
     const struct {
         uint16_t id;
         int16_t l, t, r, b;
     } kSpots[] = {{1, -40, -60, 552, 358},   {201, -48, -52, 44, 14},  {202, -48, 28, 44, 94},
-                  {203, -48, 108, 44, 174},  {204, -48, 188, 44, 254}, {205, -62, 250, -14, 298},
-                  {206, 526, 250, 574, 298}, {210, 526, 250, 574, 298}};
+                  {203, -48, 108, 44, 174},  {204, -48, 188, 44, 254}, {205, -40, 250, 4, 298},
+                  {206, 508, 250, 552, 298}, {210, 508, 250, 552, 298}};
     std::vector<uint16_t> spotIds;
     for (const auto& s : kSpots) {
         spotIds.push_back(uint16_t(kBase + s.id));
