@@ -35,13 +35,6 @@ const char* const kOptions[8] = {"big red kite",        "shiny new toy boat",
                                  "big box of bubbles",  "soft green blanket",
                                  "bright red umbrella", "little toy drum"};
 // What a blank says when the whole sentence is spoken, page by page.
-// The places page's pictures, each as large as the page lets it be above its sign (the signs and
-// pictures stand where the page puts them): the beach and the farm at the top, the woods and the
-// snowy hill down by the sentence.
-struct TalesSize {
-    int width, height;
-};
-constexpr TalesSize kPlaceChoiceSizes[4] = {{260, 130}, {230, 115}, {160, 80}, {130, 65}};
 const char* const kSpokenBlanks[4] = {"someone", "somewhere", "things", "surprise"};
 // Each character's four options.
 constexpr int kOptionsOf[4][4] = {{1, 6, 7, 8}, {2, 3, 4, 6}, {2, 3, 4, 5}, {1, 5, 7, 8}};
@@ -186,6 +179,14 @@ std::vector<std::pair<uint16_t, StoryItemRecord>> StoryItems() {
     }
     return items;
 }
+
+// The places page's pictures, each as large as the page lets it be above its sign (the signs and
+// pictures stand where the page puts them): the beach and the farm at the top, the woods and the
+// snowy hill down by the sentence.
+struct TalesSize {
+    int width, height;
+};
+constexpr TalesSize kPlaceChoiceSizes[4] = {{260, 130}, {230, 115}, {160, 80}, {130, 65}};
 
 }  // namespace
 
