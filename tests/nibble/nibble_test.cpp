@@ -457,7 +457,7 @@ TEST_F(NibbleTest, TheScanRingStandsOnEachTarget) {
 }
 
 // In Question mode the guide stands on open ground, clear of the tray and of the picture's frame
-// (level 3's first picture reaches furthest towards it), and leaves nothing of itself at its
+// (on picture 11, whose pieces reach furthest towards it), and leaves nothing of itself at its
 // resting place in the sky: the page behind its picture is only paper and the grass below, and
 // no grass is left behind where it rested.
 TEST_F(NibbleTest, InQuestionModeTheGuideStandsClearOfTheFramesAndTakesItsGrassAlong) {
