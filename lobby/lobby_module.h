@@ -39,6 +39,9 @@ public:
     int Quit() override;
     int16_t RunAdultOptions() override;
     CResMgr* GetResourceFile(int16_t resourceId) override;
+    // The menu's exit button quits at once: its scene's may-leave callback belongs to leaving by
+    // a hot spot.
+    bool AsksBeforeQuitting() const override { return false; }
 
     // The module list (read as the doorman reads it), from the INI file under Win32s, else from
     // the registry; every accepted module's descriptor and number go to sink, in the list's order.

@@ -469,11 +469,23 @@ int16_t PalTilePrintPanel(int32_t panel, int16_t* first, int16_t* second) {
     return 1;
 }
 
+namespace {
+
+// The read-aloud markers in front of the greeting's lines are for the screen: a card prints without
+// them, both lines alike.
+void ShowReadAloudMarkers(int16_t on) {
+    for (CText* line : {g_state.line1, g_state.line2}) {
+        EnableTextBoxHighlight(line, on);
+        HighlightWords(line, 0, 0);
+    }
+}
+
+}  // namespace
+
 void PalTileOnPrintButton() {
     UnloadAllSounds();
     UnloadAllItems();
-    EnableTextBoxHighlight(g_state.line1, 0);
-    HighlightWords(g_state.line1, 0, 0);
+    ShowReadAloudMarkers(0);
     UpdateScreenWith(5);
     if (g_state.printStyle == 1) {
         RedrawAll();
@@ -482,8 +494,7 @@ void PalTileOnPrintButton() {
     } else {
         PrintSpotArea(kCardSpot);
     }
-    EnableTextBoxHighlight(g_state.line1, 1);
-    HighlightWords(g_state.line1, 0, 0);
+    ShowReadAloudMarkers(1);
     SetSceneBackground(0);
 }
 

@@ -32,6 +32,9 @@ public:
     HWND GetDoormanWindow() const override { return m_doormanWindow; }
     // Whether the program was started by the doorman: its command line holds "/LM".
     bool IsStartedByDoorman() const override;
+    // An activity's leave button lets the scene say goodbye; Ctrl+X and a close by the system
+    // still end the program at once.
+    bool AsksBeforeQuitting() const override { return true; }
     const char* GetWindowTitle() override { return m_windowTitle; }
     bool QuitPosted() const { return m_quitPosted != 0; }
     bool LeaveSuite() const { return m_leaveSuite != 0; }

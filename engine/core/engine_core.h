@@ -84,6 +84,9 @@ public:
     virtual bool IsStartedByDoorman() const { return false; }
     // The doorman could not start the module the program asked it for.
     virtual void OnModuleStartFailed(int) {}
+    // Whether going back on the first scene leaves the scene asking its may-leave callback
+    // before the program quits, so that an activity's goodbyes play out.
+    virtual bool AsksBeforeQuitting() const { return false; }
 
     // The fences: each runs one engine operation and turns a framework exception into the
     // engine's report and exit exception.

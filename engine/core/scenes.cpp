@@ -358,7 +358,10 @@ void CEngineCore::LeaveScene(bool ask) {
 }
 
 int CEngineCore::GoBack() {
-    if (m_currentScene == GetFirstScene()) return Quit();
+    if (m_currentScene == GetFirstScene()) {
+        if (AsksBeforeQuitting()) LeaveScene(true);
+        return Quit();
+    }
     LeaveScene(true);
     GoToScene(m_previousScene, true);
     return 0;

@@ -25,6 +25,7 @@
 #include "engine/sound/sound_api.h"
 #include "platform/win/timing.h"
 #include "tests/support/sample_activity.h"
+#include "tests/support/scan_ring.h"
 #include "tools/archive/scene_items.h"
 
 namespace {
@@ -429,6 +430,11 @@ TEST_F(ChimeTest, ACountedShowLoopPlaysItsRowsAfterTheStartThatManyTimes) {
     Mark();
     ChimeRunShow();
     EXPECT_EQ(SoundsSinceMark(), (std::vector<int>{3140, 3010, 3015, 3015, 3015}));
+}
+
+// Scanning switched on, the ring stands on each thing the scene scans in turn.
+TEST_F(ChimeTest, TheScanRingStandsOnEachTarget) {
+    lumen::test::ExpectScanRingOnEveryTarget(*module);
 }
 
 }  // namespace

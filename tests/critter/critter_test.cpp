@@ -31,6 +31,7 @@
 #include "platform/win/process.h"
 #include "platform/win/text_drawing.h"
 #include "platform/win/window.h"
+#include "tests/support/scan_ring.h"
 #include "tests/support/windowing.h"
 
 namespace {
@@ -358,5 +359,11 @@ TEST_P(CritterRecordTest, RecordingAFaceSoundIsKeptOnOkAndUndoneOnCancel) {
 INSTANTIATE_TEST_SUITE_P(, CritterRecordTest,
                          ::testing::Values(RecordCase{"ok", true}, RecordCase{"cancel", false}),
                          [](const auto& info) { return std::string(info.param.ending); });
+
+// Scanning switched on, the ring stands on each thing the scene scans in turn.
+TEST_F(CritterTest, TheScanRingStandsOnEachTarget) {
+    Start();
+    lumen::test::ExpectScanRingOnEveryTarget(*module);
+}
 
 }  // namespace

@@ -209,8 +209,8 @@ TEST(LobbyMenu, ACardClickedWithoutADoormanPlaysItsSoundsAndComesBack) {
     TempHome home;
     const LobbyRun run =
         RunLobby(home,
-                 "wait 9000\n" + kClickCritter + "wait 4000\nscreenshot " + home.File("after.png") +
-                     "\n" + kClickCritter + "wait 4000\n" + kClickExit + "wait 3000\n",
+                 "wait 9000\n" + kClickCritter + "wait 8000\nscreenshot " + home.File("after.png") +
+                     "\n" + kClickCritter + "wait 8000\n" + kClickExit + "wait 3000\n",
                  {"/LP"});
     EXPECT_EQ(run.exit, std::optional<int>(0)) << "the exit button ended the lobby";
     EXPECT_EQ(lumen::test::SoundIds(run.events), Joined(kGreeting, {1302, 1303, 1302, 1303}))

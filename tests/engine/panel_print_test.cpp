@@ -5,13 +5,7 @@
 // the job wrote.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,11 +14,11 @@
 #include "engine/graphics/dib_surface.h"
 #include "engine/graphics/picture_print.h"
 #include "engine/graphics/picture_print_dlg.h"
-#include "platform/win/printing.h"
 #include "platform/win/string_table.h"
 #include "tests/engine/archive_files.h"
 #include "tests/engine/text_fixture.h"
 #include "tests/support/golden.h"
+#include "tests/support/pdf_printing.h"
 #include "tools/archive/scene_items.h"
 
 namespace {
@@ -265,17 +259,9 @@ TEST_F(PanelTest, AFailedJobIsToldOnceAndEndsTheJob) {
 // The sheet printed on a 50 dpi letter page (425 x 550), stretched over all of it, rendered back
 // from the PDF.
 TEST_F(PanelTest, TheSheetPrintsOverTheWholePage) {
-    if (std::system("command -v pdftoppm > /dev/null 2>&1") != 0)
+    if (!lumen::test::CanRenderPrintedPages())
         GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
-    AdultSettings& settings = scene.module.Settings();
-    std::strcpy(settings.printerDriver.data(), "PDF");
-    std::strcpy(settings.printerDevice.data(), "Lumen PDF");
-    std::strcpy(settings.printerPort.data(), "FILE:");
-    DEVMODE mode;
-    mode.dmFields = DM_PRINTQUALITY;
-    mode.dmPrintQuality = 50;
-    const auto bytes = lumen::platform::DevModeBytes(mode);
-    std::copy(bytes.begin(), bytes.end(), settings.printerSettings.begin());
+    lumen::test::UsePdfPrinter(scene.module.Settings(), 50);
     SetPrintMode(1);
     g_panels = Panels{{1, 2, 3, 4}, {180, 0, 0, 180}};
     PrintPanels(Callback, 1, 0);
@@ -287,17 +273,8 @@ TEST_F(PanelTest, TheSheetPrintsOverTheWholePage) {
     for (const auto& e : std::filesystem::directory_iterator(home + "/print"))
         printed.push_back(e.path().string());
     ASSERT_EQ(printed.size(), 1u);
-    const std::string out = home + "/page";
-    ASSERT_EQ(
-        std::system(("pdftoppm -r 50 -singlefile \"" + printed[0] + "\" \"" + out + "\"").c_str()),
-        0);
-    std::ifstream in(out + ".ppm", std::ios::binary);
-    const std::string ppm((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     lumen::backend::PngImage page;
-    int max = 0, header = 0;
-    ASSERT_EQ(std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &page.width, &page.height, &max, &header),
-              3);
-    page.pixels.assign(ppm.begin() + header + 1, ppm.end());
+    ASSERT_TRUE(lumen::test::RenderPrintedPage(printed[0], home + "/page", 50, &page));
     EXPECT_EQ(page.width, 425);
     EXPECT_EQ(page.height, 550);
     EXPECT_TRUE(lumen::test::MatchesGolden(page, "printed_panels"));

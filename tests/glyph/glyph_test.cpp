@@ -26,6 +26,7 @@
 #include "platform/afx/view.h"
 #include "platform/afx/win_app.h"
 #include "tests/support/sample_activity.h"
+#include "tests/support/scan_ring.h"
 #include "tools/archive/scene_items.h"
 
 namespace {
@@ -330,6 +331,12 @@ TEST_F(GlyphTest, AShowWithoutRowsPlaysOnlyTheWord) {
     GlyphPlayWord(0);
     EXPECT_EQ(SoundsSinceMark(), (std::vector<int>{5051, 5052, 5053}));
     EXPECT_EQ(CountStatics(), statics) << "no word picture is put up again";
+}
+
+// Scanning switched on, the ring stands on each thing the scene scans in turn.
+TEST_F(GlyphTest, TheScanRingStandsOnEachTarget) {
+    Start();
+    lumen::test::ExpectScanRingOnEveryTarget(*module);
 }
 
 }  // namespace

@@ -17,8 +17,13 @@
 #include "engine/core/res_mgr.h"
 #include "engine/core/scan_target.h"
 #include "engine/core/scanner.h"
+#include "engine/core/spot_api.h"
+#include "engine/graphics/dib_surface.h"
+#include "engine/graphics/lum_anim.h"
+#include "engine/graphics/spot.h"
 #include "engine/graphics/static_list.h"
 #include "tests/support/sample_activity.h"
+#include "tests/support/scan_ring.h"
 
 namespace {
 
@@ -478,6 +483,36 @@ TEST_F(NibbleTest, SwitchScanningOnInExploreStartsTheQuestions) {
     NibbleStartExplore(4);
     ASSERT_GE(s.printSlot, 0);
     EXPECT_TRUE(ScanEnabled(s.printSlot));
+}
+
+// Scanning switched on, the ring stands on each thing the scene scans in turn.
+TEST_F(NibbleTest, TheScanRingStandsOnEachTarget) {
+    lumen::test::ExpectScanRingOnEveryTarget(*module);
+}
+
+// In Question mode the guide stands on open ground, clear of the tray and of the picture's frame
+// (on picture 11, whose pieces reach furthest towards it), and leaves nothing of itself at its
+// resting place in the sky: the page behind its picture is only paper and the grass below, and
+// no grass is left behind where it rested.
+TEST_F(NibbleTest, InQuestionModeTheGuideStandsClearOfTheFramesAndTakesItsGrassAlong) {
+    Play(kNibbleQuestion, 3, 0);
+    ASSERT_EQ(Nibble().layout, 11);
+    CDibSurface& page = module->BackgroundSurface();
+    const BYTE paper = page.GetPixelAt(285, 300);  // between the tray and the frame
+    const BYTE grass = page.GetPixelAt(320, 470);  // the strip along the bottom
+    auto count = [&](RECT r, auto counts) {
+        int n = 0;
+        for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, 480); ++y)
+            for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, 640); ++x)
+                n += counts(page.GetPixelAt(x, y));
+        return n;
+    };
+    const RECT guide = Nibble().guide->PictureRect();
+    EXPECT_EQ(count(guide, [&](BYTE p) { return p != paper && p != grass; }), 0)
+        << "behind the guide at (" << guide.left << ", " << guide.top << ")";
+    CSpot* rest = FindSceneSpot(4);
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(count(rest->Rect(), [&](BYTE p) { return p == grass; }), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -13,8 +14,12 @@
 #include "engine/core/engine_api.h"
 #include "engine/core/scanner.h"
 #include "engine/ext/text.h"
+#include "engine/ext/text_api.h"
 #include "engine/graphics/lum_anim.h"
+#include "engine/graphics/picture_print.h"
+#include "tests/support/pdf_printing.h"
 #include "tests/support/sample_activity.h"
+#include "tests/support/scan_ring.h"
 
 namespace {
 
@@ -179,6 +184,56 @@ TEST_F(PalTileTest, OnlyPanelThreePrintsTheCard) {
         if (panel != 3) continue;
         EXPECT_EQ(first, 9);
         EXPECT_EQ(second, 0);
+    }
+}
+
+// Scanning switched on, the ring stands on each thing the scene scans in turn.
+TEST_F(PalTileTest, TheScanRingStandsOnEachTarget) {
+    lumen::test::ExpectScanRingOnEveryTarget(*module);
+}
+
+// Both greeting lines of a card print alike, without the read-aloud markers that stand in front
+// of them on the screen, in either layout; the markers are back on the screen afterwards.
+TEST_F(PalTileTest, TheGreetingPrintsWithoutItsReadAloudMarkers) {
+    if (!lumen::test::CanRenderPrintedPages())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    constexpr int kDpi = 50;
+    lumen::test::UsePdfPrinter(module->Settings(), kDpi);
+    SetPrintMode(1);
+    PalTileState& s = PalTile();
+    const std::string home = windowing.Home().Path();
+    auto markers = [&](int16_t on) {
+        for (CText* line : {s.line1, s.line2}) {
+            EnableTextBoxHighlight(line, on);
+            HighlightWords(line, 0, 0);
+        }
+    };
+    // The page of one print; with withoutMarkers the lines have none to begin with.
+    auto print = [&](bool withoutMarkers) {
+        std::error_code ignored;
+        for (const auto& e : std::filesystem::directory_iterator(home + "/print", ignored))
+            std::filesystem::remove(e.path());
+        if (withoutMarkers) markers(0);
+        PalTileOnPrintButton();
+        if (withoutMarkers) markers(1);
+        lumen::backend::PngImage page;
+        for (const auto& e : std::filesystem::directory_iterator(home + "/print", ignored))
+            EXPECT_TRUE(
+                lumen::test::RenderPrintedPage(e.path().string(), home + "/page", kDpi, &page));
+        return page;
+    };
+    for (int16_t style : {0, 1}) {
+        SCOPED_TRACE(style == 0 ? "the card area" : "the sheet");
+        s.printStyle = style;
+        const lumen::backend::PngImage printed = print(false);
+        EXPECT_TRUE(s.line1->HighlightEnabled() && s.line2->HighlightEnabled());
+        const lumen::backend::PngImage plain = print(true);
+        ASSERT_FALSE(printed.pixels.empty());
+        ASSERT_EQ(printed.pixels.size(), plain.pixels.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < printed.pixels.size(); ++i)
+            differing += printed.pixels[i] != plain.pixels[i];
+        EXPECT_EQ(differing, 0u);
     }
 }
 

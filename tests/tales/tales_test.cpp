@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "activities/Tales/option_row.h"
@@ -14,9 +15,16 @@
 #include "activities/Tales/tales_pages.h"
 #include "activities/Tales/tales_scene.h"
 #include "engine/core/engine_api.h"
+#include "engine/core/engine_core.h"
+#include "engine/core/spot_api.h"
 #include "engine/ext/text.h"
+#include "engine/graphics/lum_static.h"
+#include "engine/graphics/spot.h"
+#include "engine/graphics/sprite.h"
+#include "engine/graphics/static_list.h"
 #include "platform/win/dynamic_library.h"
 #include "tests/support/sample_activity.h"
+#include "tests/support/scan_ring.h"
 
 namespace {
 
@@ -63,6 +71,16 @@ protected:
     static bool Shows(int image) {
         const auto images = StaticImages();
         return std::find(images.begin(), images.end(), image) != images.end();
+    }
+    // Every still picture of the page, bottom to top: its image and where the screen shows it.
+    static std::vector<std::pair<int, RECT>> Pictures() {
+        std::vector<std::pair<int, RECT>> pictures;
+        CStaticList* list = g_engine->StaticList();
+        for (int slot = list->BottomIndex(); slot >= 0; slot = list->NextAbove(slot))
+            if (CLumStatic* picture = list->GetStatic(slot); picture && picture->GetImage())
+                pictures.emplace_back(int(picture->GetImage()->ResourceId()) % 1000,
+                                      picture->PictureRect());
+        return pictures;
     }
 };
 
@@ -278,6 +296,43 @@ TEST(OptionRow, ForcedColumnsAreHonouredAndAConflictFallsBackToTheUnshuffledOrde
         EXPECT_EQ(std::vector<int16_t>(order, order + 3), std::vector<int16_t>(c.row, c.row + 3))
             << c.what;
     }
+}
+
+// Scanning switched on, the ring stands on each thing the scene scans in turn.
+TEST_F(TalesTest, TheScanRingStandsOnEachTarget) {
+    lumen::test::ExpectScanRingOnEveryTarget(*module);
+}
+
+// The places page keeps each place's sign in sight and its pictures off the sentence's frame;
+// pages 1 and 2 keep every picture, their arrows too, within the page's border (the area a
+// printed panel shows, spot 1).
+TEST_F(TalesTest, ThePlacesPageKeepsItsSignsInSightAndEveryPictureWithinThePage) {
+    const RECT page = FindSceneSpot(1)->Rect();
+    auto describe = [](int image, const RECT& r) {
+        return std::to_string(image) + " at (" + std::to_string(r.left) + ", " +
+               std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+               std::to_string(r.bottom) + ")";
+    };
+    auto expectWithinPage = [&] {
+        for (const auto& [image, r] : Pictures())
+            EXPECT_TRUE(r.left >= page.left && r.top >= page.top && r.right <= page.right &&
+                        r.bottom <= page.bottom)
+                << describe(image, r);
+    };
+    ASSERT_EQ(Tales().page->OnStaticClick(FindStatic(11), 11), 1);
+    ASSERT_TRUE(Shows(20)) << "page 1's next arrow";
+    expectWithinPage();
+
+    TalesSwitchPage(true, false, MakeTalesPage(2));
+    expectWithinPage();
+    const auto pictures = Pictures();
+    for (size_t a = 0; a < pictures.size(); ++a)
+        for (size_t b = a + 1; b < pictures.size(); ++b) {
+            RECT both;
+            EXPECT_FALSE(IntersectRect(&both, &pictures[a].second, &pictures[b].second))
+                << describe(pictures[a].first, pictures[a].second) << " and "
+                << describe(pictures[b].first, pictures[b].second);
+        }
 }
 
 }  // namespace

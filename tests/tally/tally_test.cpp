@@ -20,6 +20,7 @@
 #include "engine/graphics/spot.h"
 #include "engine/graphics/sprite.h"
 #include "tests/support/sample_activity.h"
+#include "tests/support/scan_ring.h"
 #include "tools/archive/archive_listing.h"
 #include "tools/archive/archive_writer.h"
 
@@ -312,6 +313,11 @@ TEST_F(TallyTest, ADamagedLayoutItemIsMissing) {
         ASSERT_GE(sounds.size(), 2u);
         EXPECT_EQ(sounds[sounds.size() - 2], 5192);
     }
+}
+
+// Scanning switched on, the ring stands on each thing the scene scans in turn.
+TEST_F(TallyTest, TheScanRingStandsOnEachTarget) {
+    lumen::test::ExpectScanRingOnEveryTarget(*module);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/core/scan_target.h"
 #include "engine/core/scanner.h"
 #include "tests/support/sample_activity.h"
+#include "tests/support/scan_ring.h"
 
 namespace {
 
@@ -274,6 +275,11 @@ TEST_F(WeeMidTest, WithSomeHiddenEachOneShownSaysItsOwnGoodbye) {
     MarkSounds();
     EXPECT_EQ(WeeMidOnQueryLeave(), 1);
     EXPECT_EQ(SoundsSinceMark(), std::vector<int>{3230});
+}
+
+// Scanning switched on, the ring stands on each thing the scene scans in turn.
+TEST_F(WeeMidTest, TheScanRingStandsOnEachTarget) {
+    lumen::test::ExpectScanRingOnEveryTarget(*module);
 }
 
 }  // namespace

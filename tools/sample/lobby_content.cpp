@@ -25,14 +25,15 @@ namespace {
 constexpr uint16_t kLobbyBase = 1000;
 
 // The activities on the menu, in the order of the installation's module list (and of their
-// places, kMenuCards): the card's icon, name and colour, and what a click plays.
+// places, kMenuCards): the card's icon, name and colour, and what a click plays: a sound, then the
+// activity's name and what to do in it, said for a child who cannot read the card.
 struct MenuItem {
     const char* key;
     std::vector<std::string> label;
     std::function<Canvas()> icon;
     uint8_t face;
     Effect effect;
-    const char* spokenName;
+    const char* spoken;
 };
 
 Canvas CardIcon(Motif motif, uint8_t colour) {
@@ -53,24 +54,49 @@ const std::vector<MenuItem>& MenuItems() {
          [] { return CardIcon(Ladybug, Red); },
          Yellow,
          Effect::Boing,
-         "Critter Kit"},
-        {"Tales", {"TALE WEAVER"}, BookIcon, Mint, Effect::Swish, "Tale Weaver"},
-        {"PalTile", {"PAL TILES"}, PalTileIcon, Pink, Effect::Sparkle, "Pal Tiles"},
+         "Critter Kit! Pick a number and a part, and build a critter."},
+        {"Tales",
+         {"TALE WEAVER"},
+         BookIcon,
+         Mint,
+         Effect::Swish,
+         "Tale Weaver! Pick who, where and what happens, and make a story."},
+        {"PalTile",
+         {"PAL TILES"},
+         PalTileIcon,
+         Pink,
+         Effect::Sparkle,
+         "Pal Tiles! Pick a card, then put stickers on it."},
         {"Nibble",
          {"NIBBLE NOOK"},
          [] { return CardIcon(Apple, Red); },
          Orange,
          Effect::Pop,
-         "Nibble Nook"},
-        {"Glyph", {"GLYPH MILL"}, LettersIcon, Sky, Effect::Tap, "Glyph Mill"},
-        {"Chime", {"CHIME VERSE"}, BellIcon, Paper, Effect::Chime, "Chime Verse"},
+         "Nibble Nook! Put each shape on its shadow in the picture."},
+        {"Glyph",
+         {"GLYPH MILL"},
+         LettersIcon,
+         Sky,
+         Effect::Tap,
+         "Glyph Mill! Press a letter, and hear a word that starts with it."},
+        {"Chime",
+         {"CHIME VERSE"},
+         BellIcon,
+         Paper,
+         Effect::Chime,
+         "Chime Verse! Pick the picture that finishes the rhyme."},
         {"WeeMid",
          {"WEE TWEEN", "AND GRAND"},
          SizesIcon,
          Mint,
          Effect::Bloop,
-         "Wee, Tween and Grand"},
-        {"Tally", {"COUNT MILL"}, NumbersIcon, Yellow, Effect::Ratchet, "Count Mill"},
+         "Wee, Tween and Grand! Pick a bunny, then find something its size to wear."},
+        {"Tally",
+         {"COUNT MILL"},
+         NumbersIcon,
+         Yellow,
+         Effect::Ratchet,
+         "Count Mill! Press a number, and the machine counts it out."},
     };
     return items;
 }
@@ -228,14 +254,14 @@ bool WriteMenuItemArchive(const std::string& key, const std::string& path, bool 
     const Canvas icon = item.icon();
     const ModuleDescriptorFields descriptor{ItemId(k, 0), ItemId(k, 1), card.x,       card.y,
                                             card.x,       card.y,       ItemId(k, 2), ItemId(k, 3)};
-    const auto name = SpeakAll({item.spokenName}, speak, path + ".speech");
+    const auto spoken = SpeakAll({item.spoken}, speak, path + ".speech");
     return archive.Add("ILH", 1200, MakeModuleDescriptorItem(descriptor), 0, error) &&
            AddScenePicture(archive, 0, uint16_t(descriptor.image),
                            ActivityCard(icon, item.label, item.face, false), error) &&
            AddScenePicture(archive, 0, uint16_t(descriptor.pressedImage),
                            ActivityCard(icon, item.label, item.face, true), error) &&
            AddSoundItem(archive, uint16_t(descriptor.sound1), EffectSamples(item.effect), error) &&
-           AddSoundItem(archive, uint16_t(descriptor.sound2), name[0], error) &&
+           AddSoundItem(archive, uint16_t(descriptor.sound2), spoken[0], error) &&
            archive.WriteFile(path, error);
 }
 

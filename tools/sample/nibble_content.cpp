@@ -119,13 +119,14 @@ bool WriteNibbleArchives(const std::string& archive0Path, const std::string& sce
     if (!palette || !scene.Add("PAL", kNibbleBase, std::move(*palette), 0, error)) return false;
     if (!scene.Add("PNT", kNibbleBase, MakePointItem(0, 0), 0, error)) return false;
 
-    // The guide of Question mode stands with its eyes at (274, 390) when placed at (237, 384):
-    // its pictures are placed by a point above their top-left corner. The scan highlight is
-    // placed by its centre.
+    // The guide of Question mode stands in its nook with its eyes at kNibbleQuestionEyes when
+    // placed where the activity places it: its pictures are placed by a point above their
+    // top-left corner. The scan highlight is placed by its centre.
     std::vector<HotspotRecord> hotspots = {HighlightHotspot()};
-    const int16_t guideHotY = int16_t(kGuideEyeY - (390 - 384));
+    const int16_t guideHotX = int16_t(kGuideEyeX - (kNibbleQuestionEyesX - kNibbleQuestionPlaceX));
+    const int16_t guideHotY = int16_t(kGuideEyeY - (kNibbleQuestionEyesY - kNibbleQuestionPlaceY));
     for (int16_t id = 12; id <= 22; ++id)
-        hotspots.push_back({id, int16_t(kGuideEyeX - (274 - 237)), guideHotY});
+        hotspots.push_back({id, guideHotX, guideHotY});
     if (!scene.Add("HT#", kNibbleBase, MakeHotspotItem(hotspots), 0, error)) return false;
 
     struct Picture {

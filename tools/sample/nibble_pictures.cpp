@@ -1,5 +1,6 @@
 #include "tools/sample/nibble_pictures.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -139,6 +140,24 @@ void PieceShape(Canvas& c, int piece, uint8_t colour, double inset) {
     }
 }
 
+// A board whose shape is the union of two overlapping rectangles: the wood (or frame) with an
+// ink edge, and the paper inset by 8 pixels with a thin one. The edges inside the union are
+// painted over, so only its outline shows.
+void NotchedBoard(Canvas& c, NibbleRect a, NibbleRect b, int radius, uint8_t wood, uint8_t paper) {
+    const std::array<NibbleRect, 2> parts = {a, b};
+    auto layer = [&](int inset, int corner, uint8_t fill, int edge) {
+        for (const NibbleRect& r : parts)
+            c.RoundRect(r.left + inset, r.top + inset, r.right - r.left - 2 * inset,
+                        r.bottom - r.top - 2 * inset, corner, fill, Ink, edge);
+        const int within = inset + edge;
+        for (const NibbleRect& r : parts)
+            c.FillRect(r.left + within, r.top + within, r.right - r.left - 2 * within,
+                       r.bottom - r.top - 2 * within, fill);
+    };
+    layer(0, radius, wood, 2);
+    layer(8, radius - 4, paper, 1);
+}
+
 }  // namespace
 
 NibbleRect NibbleLevelRect(int level) {
@@ -155,8 +174,10 @@ Canvas NibblePiecePicture(int piece) {
 }
 
 Canvas NibbleGuidePicture(int direction, bool talking, int lids) {
-    Canvas c(74, 96);
+    Canvas c(74, 104);
     constexpr double ex = kGuideEyeX, ey = kGuideEyeY;
+    // The grass it stands on goes where it goes.
+    c.Ellipse(37, 94, 36, 9, Grass);
     // Tail, body and feet.
     c.Arc(58, 78, 12, 10, -kPi / 2, kPi / 2, Ink, 2.5);
     c.OutlinedEllipse(37, 78, 22, 17, Grey, Ink, 2);
@@ -285,19 +306,13 @@ Canvas NibbleBackground() {
     }
     c.FillRect(0, 432, 640, 48, Grass);
     c.Letters(36, 24, "NIBBLE NOOK", Navy, 3);
-    // The tray of loose pieces, a wooden board.
-    const NibbleRect t = kNibbleTray;
-    c.RoundRect(t.left, t.top, t.right - t.left, t.bottom - t.top, 12, Brown, Ink, 2);
-    c.RoundRect(t.left + 8, t.top + 8, t.right - t.left - 16, t.bottom - t.top - 16, 8, Cream, Ink,
-                1);
-    // The picture's frame and paper.
-    const NibbleRect f = kNibbleFrame;
-    c.RoundRect(f.left, f.top, f.right - f.left, f.bottom - f.top, 10, Gold, Ink, 2);
-    c.RoundRect(f.left + 8, f.top + 8, f.right - f.left - 16, f.bottom - f.top - 16, 6, White, Ink,
-                1);
-    // A little mouse hole where the guide lives.
-    const NibbleRect g = kNibbleGuideRest;
-    c.Ellipse((g.left + g.right) / 2.0, g.bottom - 2, 40, 10, Grass);
+    // The tray of loose pieces, a wooden board, and the picture's frame and paper, each with the
+    // corner next to the guide's nook left open.
+    const NibbleRect t = kNibbleTray, f = kNibbleFrame, n = kNibbleGuideNook;
+    NotchedBoard(c, {t.left, t.top, t.right, n.top}, {t.left, t.top, n.left, t.bottom}, 12, Brown,
+                 Cream);
+    NotchedBoard(c, {f.left, f.top, f.right, int16_t(n.top + 8)},
+                 {n.right, f.top, f.right, f.bottom}, 10, Gold, White);
     return c;
 }
 

@@ -19,6 +19,14 @@ NibbleRect NibbleLevelRect(int level);                            // 1-3
 inline constexpr NibbleRect kNibbleGuideRest{283, 27, 357, 123};  // 4
 inline constexpr NibbleRect kNibbleTray{40, 62, 280, 432};        // 5
 inline constexpr NibbleRect kNibbleFrame{290, 140, 630, 432};     // 6
+// Where the guide stands in Question mode, between the tray and the frame: the corners of both
+// that the page leaves open for it (no piece of any layout reaches there).
+inline constexpr NibbleRect kNibbleGuideNook{228, 352, 306, 432};
+// The guide's Question-mode pictures are placed at this point of the scene; its eyes' middle
+// is drawn at kNibbleQuestionEyes, a little left of and below the point its eyes follow the
+// pointer from, so that it stands within the nook.
+inline constexpr int16_t kNibbleQuestionPlaceX = 237, kNibbleQuestionPlaceY = 384;
+inline constexpr int16_t kNibbleQuestionEyesX = 267, kNibbleQuestionEyesY = 396;
 
 // The palette colour a piece is drawn in; a silhouette draws it in the shadow colour.
 inline constexpr uint8_t kPieceColour = 25, kShadowColour = 18;
@@ -28,9 +36,9 @@ inline constexpr uint8_t kPieceRed = 250, kPieceGreen = 170, kPieceBlue = 50;
 // A piece (43-58).
 Canvas NibblePiecePicture(int piece);
 
-// The guide: looking at the child (direction -1) or in sector 0 (right) to 7 (down-right,
-// counter-clockwise on the screen), mouth open or not; lids half shut (1) or shut (2). The eyes'
-// middle lies at kGuideEyeX, kGuideEyeY of the picture.
+// The guide on its patch of grass: looking at the child (direction -1) or in sector 0 (right) to
+// 7 (down-right, counter-clockwise on the screen), mouth open or not; lids half shut (1) or shut
+// (2). The eyes' middle lies at kGuideEyeX, kGuideEyeY of the picture.
 inline constexpr int kGuideEyeX = 37, kGuideEyeY = 36;
 Canvas NibbleGuidePicture(int direction, bool talking, int lids);
 

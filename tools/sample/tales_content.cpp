@@ -183,6 +183,14 @@ std::vector<std::pair<uint16_t, StoryItemRecord>> StoryItems() {
     return items;
 }
 
+// The places page's pictures, each as large as the page lets it be above its sign (the signs and
+// pictures stand where the page puts them): the beach and the farm at the top, the woods and the
+// snowy hill down by the sentence.
+struct TalesSize {
+    int width, height;
+};
+constexpr TalesSize kPlaceChoiceSizes[4] = {{260, 130}, {230, 115}, {160, 80}, {130, 65}};
+
 }  // namespace
 
 std::string TalesSentence(int page, int c, int choice, bool spoken) {
@@ -241,7 +249,10 @@ bool WriteTalesArchives(const std::string& archive0Path, const std::string& scen
         pictures.push_back({34 + c, [c] { return TalesCharacter(c, 30, 40); }});
         pictures.push_back({89 + c, [c] { return TalesCharacter(c, 60, 80); }});
         pictures.push_back({20 + c, [c] { return TalesPlaceSign(c); }});
-        pictures.push_back({24 + c, [c] { return TalesPlace(c, 190, 90); }});
+        pictures.push_back({24 + c, [c] {
+                                const TalesSize size = kPlaceChoiceSizes[c - 1];
+                                return TalesPlace(c, size.width, size.height);
+                            }});
         pictures.push_back({30 + c, [c] { return TalesPlace(c, 96, 46); }});
         pictures.push_back({300 + c, [c] { return TalesPageNumber(c); }});
     }
@@ -278,13 +289,14 @@ bool WriteTalesArchives(const std::string& archive0Path, const std::string& scen
         hotspots.push_back({int16_t(62 + n), int16_t(kSeekers[n][0] - kCovers[n][0]),
                             int16_t(kSeekers[n][1] - kCovers[n][1] + 16)});
     if (!scene.Add("HT#", kBase, MakeHotspotItem(hotspots), 0, error)) return false;
-    // Spots: 1 what a printed panel shows, 201-204 the events, 205 back, 206 and 210 forward.
+    // Spots: 1 what a printed panel shows, 201-204 the events, 205 back, 206 and 210 forward (the
+    // arrows inside the page's border, clear of the places' signs).
     const struct {
         uint16_t id;
         int16_t l, t, r, b;
     } kSpots[] = {{1, -40, -60, 552, 358},   {201, -48, -52, 44, 14},  {202, -48, 28, 44, 94},
-                  {203, -48, 108, 44, 174},  {204, -48, 188, 44, 254}, {205, -62, 250, -14, 298},
-                  {206, 526, 250, 574, 298}, {210, 526, 250, 574, 298}};
+                  {203, -48, 108, 44, 174},  {204, -48, 188, 44, 254}, {205, -40, 250, 4, 298},
+                  {206, 508, 250, 552, 298}, {210, 508, 250, 552, 298}};
     std::vector<uint16_t> spotIds;
     for (const auto& s : kSpots) {
         spotIds.push_back(uint16_t(kBase + s.id));

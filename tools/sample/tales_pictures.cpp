@@ -146,10 +146,11 @@ Canvas TalesPlace(int p, int width, int height) {
 
 Canvas TalesPlaceSign(int p) {
     static const char* const kNames[4] = {"BEACH", "FARM", "WOODS", "HILL"};
-    Canvas c(120, 22);
-    c.RoundRect(0, 0, 120, 22, 4, Brown, Ink, 2);
+    // Low enough that the hill's sign stays above the sentence's frame.
+    Canvas c(120, 19);
+    c.RoundRect(0, 0, 120, 19, 4, Brown, Ink, 2);
     const std::string name = kNames[(p - 1) & 3];
-    c.Letters((120 - Canvas::LettersWidth(name, 2)) / 2, 4, name, Paper, 2);
+    c.Letters((120 - Canvas::LettersWidth(name, 2)) / 2, 3, name, Paper, 2);
     return c;
 }
 
@@ -160,8 +161,8 @@ Canvas TalesPage(int kind) {
     c.Frame(6, 6, 628, 468, border, 6);
     c.Frame(16, 16, 608, 448, border, 1);
     switch (kind) {
-        case 0:  // the meadow of the characters
-            c.Ellipse(kOx + 256, kOy + 300, 330, 60, Mint);
+        case 0:  // the meadow of the characters, within the border
+            c.Ellipse(kOx + 256, kOy + 300, 300, 60, Mint);
             c.Ellipse(kOx + 470, kOy - 30, 22, 22, Yellow);
             Cloud(c, kOx + 120, kOy - 20, 1.0, LightGrey);
             break;
@@ -185,10 +186,10 @@ Canvas TalesPage(int kind) {
             for (int i = 0; i < 20; ++i)
                 c.Ellipse(40 + (i * 97) % 560, 40 + (i * 53) % 300, 3, 3, Gold);
             break;
-        default: {  // the option page, under the sky of the event
+        default: {  // the option page, under the sky of the event, its ground above the arrows
             static const uint8_t kSkies[4] = {LightGrey, Mint, Cream, Sky};
-            c.RoundRect(kOx - 30, kOy - 50, 572, 330, 20, kSkies[(kind - 4) & 3], 0);
-            c.FillRect(kOx - 30, kOy + 245, 572, 10, Grass);
+            c.RoundRect(kOx - 30, kOy - 50, 572, 305, 20, kSkies[(kind - 4) & 3], 0);
+            c.FillRect(kOx - 14, kOy + 245, 540, 10, Grass);
             break;
         }
     }
@@ -202,13 +203,13 @@ Canvas TalesTextFrame(int width) {
 }
 
 Canvas TalesArrow(bool forward) {
-    Canvas c(48, 40);
+    Canvas c(40, 34);
     if (forward) {
-        c.Triangle(46, 20, 24, 2, 24, 38, Green);
-        c.FillRect(2, 12, 24, 16, Green);
+        c.Triangle(38, 17, 20, 2, 20, 32, Green);
+        c.FillRect(2, 10, 20, 14, Green);
     } else {
-        c.Triangle(2, 20, 24, 2, 24, 38, Green);
-        c.FillRect(22, 12, 24, 16, Green);
+        c.Triangle(2, 17, 20, 2, 20, 32, Green);
+        c.FillRect(18, 10, 20, 14, Green);
     }
     return c;
 }

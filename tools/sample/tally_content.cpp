@@ -127,7 +127,8 @@ bool WriteTallyArchives(const std::string& archive0Path, const std::string& scen
     if (!scene.Add("PNT", kTallyBase, MakePointItem(kTallyOriginX, kTallyOriginY), 0, error))
         return false;
 
-    std::vector<HotspotRecord> hotspots;
+    // The scan highlight is placed by its centre, as in every scene.
+    std::vector<HotspotRecord> hotspots = {HighlightHotspot()};
     for (const Picture& p : ScenePictures()) {
         if (!AddScenePicture(scene, kTallyBase, p.id, p.canvas, error)) return false;
         if (p.hotX || p.hotY) hotspots.push_back({int16_t(p.id), int16_t(p.hotX), int16_t(p.hotY)});

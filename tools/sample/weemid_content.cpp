@@ -200,7 +200,8 @@ bool WriteWeeMidArchives(const std::string& archive0Path, const std::string& sce
             pictures.push_back({kWornBase[c] + i, [c, i] { return WeeMidWorn(c, i); }});
         if (c != 2) pictures.push_back({kWornBase[c], [c] { return WeeMidBuried(c); }});
     }
-    std::vector<HotspotRecord> hotspots;
+    // The scan highlight is placed by its centre, as in every scene.
+    std::vector<HotspotRecord> hotspots = {HighlightHotspot()};
     for (const auto& [id, draw] : pictures) {
         const PlacedPicture picture = draw();
         if (!AddScenePicture(scene, kBase, id, picture.canvas, error)) return false;
