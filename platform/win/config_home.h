@@ -12,7 +12,12 @@ std::string ConfigHome();
 std::string ConfigHomeFile(const std::string& name);  // ConfigHome() + "/" + name
 std::string WindowsFolderHostPath();                  // <home>/windows
 std::string RuntimeFolderHostPath();                  // <home>/run
-std::string PrintFolderHostPath();                    // <home>/print
+// <home>/print: finished print jobs, and a job's ".partial-<process>-<job>.pdf" while it is
+// printed. The first use in a run removes the partial files that killed programs left there,
+// unless another program of the suite is using the folder (as for <home>/temp below).
+std::string PrintFolderHostPath();
+// The name of a job's file in <home>/print while it is printed.
+std::string PartialPrintFileName(long process, int job);
 
 // The user's own folders, mode 0700, made on first use (the path is answered even when that
 // fails, so that what is then done there fails with the host's reason):
