@@ -19,4 +19,8 @@ std::string DriveCFolder();
 // configuration.
 void RestoreDriveTable();
 
+// Adds drive W: for the home's Windows folder to the private drive table, so that the profile
+// files there (WIN.INI, corvane.ini) can be read, as on a machine whose drive C: holds the home.
+void MapWindowsFolder();
+
 }  // namespace lumen::fuzz
