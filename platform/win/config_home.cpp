@@ -167,13 +167,13 @@ std::string PrintFolderHostPath() {
     return UseFolder(*use, ConfigHomeFile("print"), IsPartialPrintFile);
 }
 
-std::string PrefsFolderHostPath() {
-    return PrivateFolder("prefs");
-}
-
 std::string PartialPrintFileName(long process, int job) {
     return std::string(kPartialPrefix) + std::to_string(process) + "-" + std::to_string(job) +
            std::string(kPartialSuffix);
+}
+
+std::string PrefsFolderHostPath() {
+    return PrivateFolder("prefs");
 }
 
 std::string TempFolderHostPath() {

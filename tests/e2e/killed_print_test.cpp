@@ -34,8 +34,8 @@ TEST(KilledPrintRun, APartialFileGoesAtTheNextPrintOnceItsProgramIsGone) {
                                      "PalTile0.res", "PalTile4.res", "CRVNFNT1.FON"});
     TempHome home;
     // Critter Kit's page cannot be ended: its document stays open while the error box waits for
-    // an answer that comes only after ten minutes of real time.
-    home.Write("critter", "wait 2500\nclick 600 455\nwait 600000\nanswer ok\n");
+    // an answer that comes only after a day of real time.
+    home.Write("critter", "wait 2500\nclick 600 455\nwait 86400000\nanswer ok\n");
     home.Write("paltile", "wait 9000\nclick 577 457\nwait 3000\nquit\n");
     ProgramRunner runner(home.Path());
     const int printing = runner.Start(programs.File("Critter"), {},

@@ -1,8 +1,8 @@
 // Every fuzz program works in a folder of its own, so that copies running at once (or libFuzzer's
 // jobs) never share a file: the configuration home, the temporary folder and the user's folders
-// lie inside it, and its drive table maps C: to a folder inside it and names no other drive, so
-// no Windows path an input names can reach outside it. It is made before the first input and
-// removed when the program ends.
+// lie inside it, and its drive table maps C: to a folder inside it and names no other drive but
+// the home's Windows folder where a target asks for it, so no Windows path an input names can
+// reach outside it. It is made before the first input and removed when the program ends.
 #pragma once
 
 #include <string>
