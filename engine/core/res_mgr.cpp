@@ -108,6 +108,9 @@ bool CResMgr::ReadDirectory() {
     m_fileSize = size;
     const int64_t directoryOffset = lumen::ReadLe32(m_header + 2);
     if (directoryOffset > m_fileSize) return false;
+    // The directory runs to the end of the file in whole records: a part of one means the file
+    // was cut short (a copy that stopped before its end) and the records past the cut are lost.
+    if ((m_fileSize - directoryOffset) % kRecordSize != 0) return false;
     const int64_t count = (m_fileSize - directoryOffset) / kRecordSize;
 
     m_directory = static_cast<ResEntry*>(AllocFixed(size_t(count) * sizeof(ResEntry)));

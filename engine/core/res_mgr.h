@@ -6,8 +6,9 @@
 // in reading order, a three-letter tag ended by a zero byte), id (2), offset (4), size (4) and
 // flags (2), sorted by the tag's multi-character value, then by id.
 //
-// Archives come from outside: a damaged one (a header or directory that does not fit the file,
-// an item that leaves the file) fails to open, and no read goes past an item's end.
+// Archives come from outside: a damaged one (a header or directory that does not fit the file, a
+// directory that does not end in a whole record, an item that leaves the file) fails to open, and
+// no read goes past an item's end.
 #pragma once
 
 #include <cstdint>

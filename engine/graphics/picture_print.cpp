@@ -120,6 +120,19 @@ BOOL FindPrinterDevice(char* driver, char* device, char* port) {
     return FALSE;
 }
 
+bool DefaultPrinterOfProfile(std::string* device, std::string* driver, std::string* port) {
+    char profile[256];
+    GetProfileString("windows", "device", ",,,", profile, sizeof profile);
+    char* save = nullptr;
+    const char* parts[3] = {strtok_r(profile, ",", &save), strtok_r(nullptr, ", ", &save),
+                            strtok_r(nullptr, ", ", &save)};
+    if (!parts[0] || !parts[1] || !parts[2]) return false;
+    *device = parts[0];
+    *driver = parts[1];
+    *port = parts[2];
+    return true;
+}
+
 const char* PrintErrorText(int code) {
     if (code < 0 || code > kPrintErrorUnknown) code = kPrintErrorUnknown;
     return kBuiltInErrorTexts[code];
@@ -160,17 +173,10 @@ HDC BeginPrintJob(HDC* dc) {
         if (!printer) printer = CreateDC(driver, device, port, nullptr);
         if (!printer) printer = CreateDC(nullptr, device, nullptr, nullptr);
     }
-    if (!printer) {
-        // The Windows default: "device,driver,port".
-        char profile[256];
-        GetProfileString("windows", "device", ",,,", profile, sizeof profile);
-        char* save = nullptr;
-        char* defaultDevice = strtok_r(profile, ",", &save);
-        char* defaultDriver = strtok_r(nullptr, ", ", &save);
-        char* defaultPort = strtok_r(nullptr, ", ", &save);
-        if (defaultDevice && defaultDriver && defaultPort)
-            printer = CreateDC(defaultDriver, defaultDevice, defaultPort, nullptr);
-    }
+    std::string defaultDevice, defaultDriver, defaultPort;
+    if (!printer && DefaultPrinterOfProfile(&defaultDevice, &defaultDriver, &defaultPort))
+        printer =
+            CreateDC(defaultDriver.c_str(), defaultDevice.c_str(), defaultPort.c_str(), nullptr);
     if (!printer) {
         ShowPrintError(kPrintErrorSetup, &printer);
         return nullptr;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/win/geometry.h"
 #include "platform/win/types.h"
@@ -28,6 +29,9 @@ constexpr size_t kPrinterPortSize = 32;
 // kPrinterPortSize bytes; nothing is written past them, and nothing at all unless the answer is
 // TRUE.
 BOOL FindPrinterDevice(char* driver, char* device, char* port);
+// The Windows default printer, "device,driver,port" in the profile's [windows] "device" (blanks
+// after a comma skipped); false when a part is missing.
+bool DefaultPrinterOfProfile(std::string* device, std::string* driver, std::string* port);
 
 // Opens the printer, starts the document and its page and shows the "Printing..." box. Answers
 // the printer DC (also left in *dc), or null after showing the error.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace lumen::platform {
@@ -39,17 +40,13 @@ RuntimeFolder& TheRuntimeFolder() {
 
 std::atomic<unsigned> g_generation{1};
 
-// The temporary folder this program uses, and the descriptor through which it holds its shared
-// lock on it.
-struct TempFolderUse {
+// A folder of the home that this program uses while it runs, and the descriptor through which it
+// holds its shared lock on it.
+struct FolderUse {
     std::mutex mutex;
     std::string folder;
     int fd = -1;
 };
-TempFolderUse& TheTempFolderUse() {
-    static TempFolderUse* use = new TempFolderUse();
-    return *use;
-}
 
 std::string UserHome() {
     if (const char* h = std::getenv("HOME"); h && *h) return h;
@@ -65,9 +62,8 @@ std::string PrivateFolder(const std::string& name) {
     return folder;
 }
 
-// Removes the temporary files in the open folder: regular files named "*.TMP", as
-// GetTempFileName makes them.
-void RemoveTemporaryFiles(int folderFd) {
+// Removes the regular files of the open folder that isLeftover names.
+void RemoveLeftovers(int folderFd, bool (*isLeftover)(std::string_view name)) {
     int listFd = ::dup(folderFd);
     DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
     if (!dir) {
@@ -77,11 +73,52 @@ void RemoveTemporaryFiles(int folderFd) {
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         struct stat st {};
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".TMP") == 0 &&
-            ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        if (isLeftover(name) && ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode))
             ::unlinkat(folderFd, name.c_str(), 0);
     }
     ::closedir(dir);
+}
+
+// Counts this program as using the folder until it ends: it holds a shared lock on it (the lock
+// goes with the process however it ends). When no other program holds one at the first use, the
+// leftovers there are from programs that were killed while using it, and are removed.
+std::string UseFolder(FolderUse& use, const std::string& folder,
+                      bool (*isLeftover)(std::string_view name)) {
+    std::lock_guard lock(use.mutex);
+    if (use.folder == folder) return folder;
+    if (use.fd >= 0) ::close(use.fd);
+    use.folder = folder;
+    use.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (use.fd < 0) return folder;
+    if (::flock(use.fd, LOCK_EX | LOCK_NB) == 0) RemoveLeftovers(use.fd, isLeftover);
+    while (::flock(use.fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
+    return folder;
+}
+
+// Temporary files as GetTempFileName makes them: "*.TMP".
+bool IsTemporaryFile(std::string_view name) {
+    return name.size() > 4 && name.substr(name.size() - 4) == ".TMP";
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+constexpr std::string_view kPartialPrefix = ".partial-", kPartialSuffix = ".pdf";
+
+// A name PartialPrintFileName makes.
+bool IsPartialPrintFile(std::string_view name) {
+    if (name.size() <= kPartialPrefix.size() + kPartialSuffix.size() ||
+        name.substr(0, kPartialPrefix.size()) != kPartialPrefix ||
+        name.substr(name.size() - kPartialSuffix.size()) != kPartialSuffix)
+        return false;
+    const std::string_view numbers = name.substr(
+        kPartialPrefix.size(), name.size() - kPartialPrefix.size() - kPartialSuffix.size());
+    const size_t dash = numbers.find('-');
+    return dash != std::string_view::npos && AllDigits(numbers.substr(0, dash)) &&
+           AllDigits(numbers.substr(dash + 1));
 }
 
 // Makes every missing folder of path. Existing folders keep their mode.
@@ -243,7 +280,13 @@ std::vector<RuntimeFolderFailure> RuntimeFolderFailures() {
     return RuntimeFolderLocked().failures;
 }
 std::string PrintFolderHostPath() {
-    return ConfigHomeFile("print");
+    static FolderUse* use = new FolderUse();
+    return UseFolder(*use, ConfigHomeFile("print"), IsPartialPrintFile);
+}
+
+std::string PartialPrintFileName(long process, int job) {
+    return std::string(kPartialPrefix) + std::to_string(process) + "-" + std::to_string(job) +
+           std::string(kPartialSuffix);
 }
 
 std::string PrefsFolderHostPath() {
@@ -251,21 +294,8 @@ std::string PrefsFolderHostPath() {
 }
 
 std::string TempFolderHostPath() {
-    const std::string folder = PrivateFolder("temp");
-    TempFolderUse& use = TheTempFolderUse();
-    std::lock_guard lock(use.mutex);
-    if (use.folder == folder) return folder;
-    // A program holds a shared lock on the folder while it runs (the lock goes with the process
-    // however it ends). When no other program holds one, the temporary files there are left
-    // over from programs that were killed.
-    if (use.fd >= 0) ::close(use.fd);
-    use.folder = folder;
-    use.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (use.fd < 0) return folder;
-    if (::flock(use.fd, LOCK_EX | LOCK_NB) == 0) RemoveTemporaryFiles(use.fd);
-    while (::flock(use.fd, LOCK_SH) != 0 && errno == EINTR) {
-    }
-    return folder;
+    static FolderUse* use = new FolderUse();
+    return UseFolder(*use, PrivateFolder("temp"), IsTemporaryFile);
 }
 
 void ReloadConfiguration() {

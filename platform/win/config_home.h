@@ -12,7 +12,12 @@ std::string ConfigHome();
 
 std::string ConfigHomeFile(const std::string& name);  // ConfigHome() + "/" + name
 std::string WindowsFolderHostPath();                  // <home>/windows
-std::string PrintFolderHostPath();                    // <home>/print
+// <home>/print: finished print jobs, and a job's ".partial-<process>-<job>.pdf" while it is
+// printed. The first use in a run removes the partial files that killed programs left there,
+// unless another program of the suite is using the folder (as for <home>/temp below).
+std::string PrintFolderHostPath();
+// The name of a job's file in <home>/print while it is printed.
+std::string PartialPrintFileName(long process, int job);
 
 // The runtime folder of the running programs (their sockets, published windows, the display
 // and foreground state), one per home so that suites with different homes never meet:

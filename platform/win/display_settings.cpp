@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "platform/backend/backend.h"
 #include "platform/backend/host_settings.h"
@@ -31,8 +33,7 @@ SIZE DesktopSize() {
 
 bool ReadSharedMode() {
     std::optional<std::string> text = ReadWholeFile(ModeFile());
-    int w = 0, h = 0;
-    return text && std::sscanf(text->c_str(), "%d %d", &w, &h) == 2 && w == 640 && h == 480;
+    return text && SwitchedModeInText(*text);
 }
 
 SIZE SizeFor(bool switched) {
@@ -76,6 +77,13 @@ void Apply(SIZE size) {
 }
 
 }  // namespace
+
+bool SwitchedModeInText(std::string_view text) {
+    // Up to a NUL, as a C string.
+    const std::string line(text.substr(0, text.find('\0')));
+    int w = 0, h = 0;
+    return std::sscanf(line.c_str(), "%d %d", &w, &h) == 2 && w == 640 && h == 480;
+}
 
 SIZE CurrentDisplaySize() {
     Followed& f = State();

@@ -3,6 +3,8 @@
 // display's is; the backend shows a switched display full screen and never changes the monitor.
 #pragma once
 
+#include <string_view>
+
 #include "platform/win/geometry.h"
 #include "platform/win/types.h"
 
@@ -71,6 +73,10 @@ struct DEVMODE {
 LONG ChangeDisplaySettings(DEVMODE* mode, DWORD flags);
 
 namespace lumen::platform {
+
+// The shared mode file's text (written by another program of the suite): true when it says the
+// display is switched to 640 x 480, as "640 480".
+bool SwitchedModeInText(std::string_view text);
 
 // The display's size now (shared by the suite's programs).
 SIZE CurrentDisplaySize();

@@ -2,6 +2,7 @@
 // active writes its window there, so GetForegroundWindow answers in every program.
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/win/atomic_file.h"
 #include "platform/win/config_home.h"
@@ -11,20 +12,30 @@
 
 namespace lumen::platform {
 
-void NoteForeground(HWND hwnd) {
-    if (!hwnd) return;
+std::string ForegroundText(HWND hwnd) {
     char text[32];
     std::snprintf(text, sizeof text, "%llu\n",
                   static_cast<unsigned long long>(WindowHandleValue(hwnd)));
-    WriteFileAtomically(RuntimeFolderHostPath() + "/foreground", text);
+    return text;
+}
+
+HWND ForegroundInText(std::string_view text) {
+    // Up to a NUL, as a C string.
+    const std::string line(text.substr(0, text.find('\0')));
+    unsigned long long value = 0;
+    if (std::sscanf(line.c_str(), "%llu", &value) != 1) return nullptr;
+    return WindowHandleFromValue(value);
+}
+
+void NoteForeground(HWND hwnd) {
+    if (!hwnd) return;
+    WriteFileAtomically(RuntimeFolderHostPath() + "/foreground", ForegroundText(hwnd));
 }
 
 HWND ReadForeground() {
     std::optional<std::string> text = ReadWholeFile(RuntimeFolderHostPath() + "/foreground");
-    unsigned long long value = 0;
-    if (!text || std::sscanf(text->c_str(), "%llu", &value) != 1) return nullptr;
-    HWND hwnd = WindowHandleFromValue(value);
-    return IsWindow(hwnd) ? hwnd : nullptr;
+    HWND hwnd = text ? ForegroundInText(*text) : nullptr;
+    return hwnd && IsWindow(hwnd) ? hwnd : nullptr;
 }
 
 }  // namespace lumen::platform

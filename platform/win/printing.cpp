@@ -301,8 +301,7 @@ int StartDoc(HDC dc, const DOCINFO* info) {
     static int counter = 0;
     ++counter;
     p->documentName = info->lpszDocName ? info->lpszDocName : "";
-    p->partialPath = PrintFolderHostPath() + "/.partial-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(counter) + ".pdf";
+    p->partialPath = PrintFolderHostPath() + "/" + PartialPrintFileName(::getpid(), counter);
     p->pdf = std::make_unique<PdfDocument>();
     if (!p->pdf->Open(p->partialPath)) {
         p->pdf.reset();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/win/messages.h"
@@ -130,6 +131,10 @@ HWND KeyboardTarget();
 // The foreground window of the suite, kept in the runtime folder so every program can read it.
 void NoteForeground(HWND hwnd);
 HWND ReadForeground();
+// The file's text, the handle's value in decimal; and the handle a text names (null when it
+// names none), whether or not that window exists.
+std::string ForegroundText(HWND hwnd);
+HWND ForegroundInText(std::string_view text);
 
 // The top-level window a window belongs to (itself when top-level).
 HWND GetAncestorOwner(HWND hwnd);

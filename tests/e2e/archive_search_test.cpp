@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/win/config_home.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/registry.h"
 #include "platform/win/trace.h"
 #include "platform/win/window.h"
+#include "platform/win/windows_path.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
 
@@ -80,6 +83,47 @@ TEST(ArchiveSearchRun, CancelInTheResourceFileBoxEndsTheProgramWithTheDisplayRes
                                               "exit 1"}));
     EXPECT_FALSE(fs::exists(lumen::platform::RuntimeFolderHostPath() + "/display"))
         << "the shared mode stays switched";
+}
+
+// A scene archive whose copy stopped in its last kilobytes, inside the directory at its end: the
+// program says it cannot read it rather than playing a scene without its pictures and sounds.
+TEST(ArchiveSearchRun, ASceneArchiveCutInsideItsDirectoryBringsTheResourceFileBox) {
+    struct Case {
+        const char* program;
+        const char* archive;
+    } cases[] = {{"Chime", "Chime3.res"}, {"Nibble", "Nibble8.res"}, {"Tally", "Tally5.res"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        TempHome home;
+        TempFolder programs;
+        const std::string archive0 = std::string(c.program) + "0.res";
+        lumen::test::CopyFromProgramFolder(programs, {c.program, archive0.c_str(), "CRVNFNT1.FON"});
+        // Cut halfway into a record in the middle of the directory.
+        std::ifstream in(ProgramFolder() + "/" + c.archive, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 8u);
+        const size_t directory = uint8_t(bytes[2]) | uint8_t(bytes[3]) << 8 |
+                                 uint8_t(bytes[4]) << 16 | size_t(uint8_t(bytes[5])) << 24;
+        const size_t records = (bytes.size() - directory) / 16;
+        ASSERT_GT(records, 2u);
+        bytes.resize(directory + records / 2 * 16 + 8);
+        programs.Write(c.archive, bytes);
+
+        // Without the box, the answer waits for one that never comes and the program is closed.
+        home.Write("script", "answer cancel\nwait 3000\nquit\n");
+        ProgramRunner runner(home.Path());
+        const int id = runner.StartScripted(programs.File(c.program), home.File("script"));
+        EXPECT_EQ(runner.Wait(id), 1);
+        const std::vector<std::string> events = runner.EventsOf(c.program);
+        const std::string text = "Unable to open resource file " +
+                                 lumen::platform::HostToWindowsPath(programs.File(c.archive)) +
+                                 ".\nPress OK to try reading again. Press Cancel to Exit Program.";
+        EXPECT_EQ(Boxes(events),
+                  (std::vector<std::string>{"msgbox \"Pippin and Tasker Nursery\" " +
+                                            lumen::platform::TraceQuoted(text) + " -> cancel"}));
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back(), "exit 1");
+    }
 }
 
 TEST(ArchiveSearchRun, OkAfterTheCdWentInFindsTheArchiveAndGoesOn) {

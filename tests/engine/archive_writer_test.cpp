@@ -61,14 +61,14 @@ TEST(ArchiveWriter, RefusesBadTagsAndRepeatedItems) {
     EXPECT_EQ(writer.ItemCount(), 3u);
 }
 
-TEST(ArchiveListing, RefusesDamagedArchivesAndIgnoresATrailingPartialRecord) {
+TEST(ArchiveListing, RefusesDamagedArchives) {
     ArchiveWriter writer;
     writer.Add("SND", 1, {1, 2});
     std::vector<uint8_t> good = writer.Build();
+    ASSERT_TRUE(ListArchive(good));
+    EXPECT_EQ(ListArchive(good)->size(), 1u);
     std::vector<uint8_t> partial = good;
     partial.resize(partial.size() + 15);
-    ASSERT_TRUE(ListArchive(partial));
-    EXPECT_EQ(ListArchive(partial)->size(), 1u);
 
     std::vector<uint8_t> beyond = good;
     beyond[2] = 200;  // the directory offset
@@ -77,7 +77,7 @@ TEST(ArchiveListing, RefusesDamagedArchivesAndIgnoresATrailingPartialRecord) {
     std::vector<uint8_t> magic = good;
     magic[0] = 0;
     for (const auto& bad :
-         {beyond, leaving, magic, std::vector<uint8_t>(good.begin(), good.begin() + 7)})
+         {partial, beyond, leaving, magic, std::vector<uint8_t>(good.begin(), good.begin() + 7)})
         EXPECT_FALSE(ListArchive(bad));
 }
 

@@ -155,7 +155,7 @@ TEST_F(ArchiveTest, OpensWhatFitsTheFileAndRefusesWhatDoesNot) {
     const Case cases[] = {
         {"directory at the end of the file", Raw(8).bytes, true, 0},
         {"directory at the end after data", Raw(12).Data(4).bytes, true, 0},
-        {"a trailing partial record", Raw(8).Record("SPR\0", 1, 0, 8).Data(15).bytes, true, 1},
+        {"a trailing partial record", Raw(8).Record("SPR\0", 1, 0, 8).Data(15).bytes, false, 0},
         {"an item of zero bytes at the end", Raw(8).Record("SPR\0", 1, 24, 0).bytes, true, 1},
         {"an empty file", {}, false, 0},
         {"shorter than the header", {0x1A, 0x92, 8, 0, 0}, false, 0},
@@ -176,6 +176,32 @@ TEST_F(ArchiveTest, OpensWhatFitsTheFileAndRefusesWhatDoesNot) {
         EXPECT_EQ(archive.IsOpen(), c.opens) << c.name;
         EXPECT_EQ(archive.EntryCount(), c.entries) << c.name;
         EXPECT_EQ(archive.FindEntry(kSPR, 1) != nullptr, c.entries == 1) << c.name;
+    }
+}
+
+// A copy that stopped early cuts the directory, which lies at the end: a cut inside a record
+// refuses the archive. A cut between records (or of the whole directory) leaves an archive that is
+// whole by every rule of the format, one that lists fewer items, and opens as such.
+TEST_F(ArchiveTest, AnArchiveCutShortOpensOnlyWhereItsDirectoryEndsInAWholeRecord) {
+    ArchiveWriter writer;
+    writer.Add("SPR", 1, Bytes(3, 1));
+    writer.Add("SPR", 2, Bytes(3, 2));
+    const std::vector<uint8_t> whole = writer.Build();
+    ASSERT_EQ(whole.size(), 8u + 6u + 32u);
+    for (size_t cut = 1; cut <= whole.size() - 8; ++cut) {
+        SCOPED_TRACE(cut);
+        const std::vector<uint8_t> bytes(whole.begin(), whole.end() - std::ptrdiff_t(cut));
+        CResMgr archive;
+        const bool opens = archive.Open(WriteBytes("cut.res", bytes).c_str());
+        EXPECT_EQ(opens, cut == 16 || cut == 32);
+        EXPECT_EQ(archive.EntryCount(), cut == 16 ? 1 : 0);
+        if (cut != 16) continue;
+        ResEntry* entry = archive.FindEntry(kSPR, 1);
+        std::vector<uint8_t> read(3);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(archive.Read(read.data(), entry, 3));
+        EXPECT_EQ(read, Bytes(3, 1));
+        EXPECT_EQ(archive.FindEntry(kSPR, 2), nullptr);
     }
 }
 

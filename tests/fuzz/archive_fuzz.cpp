@@ -76,6 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (archive.IsOpen() || archive.EntryCount() != 0) __builtin_trap();
             continue;
         }
+        // What opens has a directory inside the file that ends in a whole record.
+        const uint64_t directory = uint64_t(data[2]) | uint64_t(data[3]) << 8 |
+                                   uint64_t(data[4]) << 16 | uint64_t(data[5]) << 24;
+        if (directory > size || (size - directory) % CResMgr::kRecordSize != 0) __builtin_trap();
         ReadEveryEntry(archive, int64_t(size));
         archive.Close();
         if (archive.FindEntry(0, 0) || archive.EntryCount() != 0) __builtin_trap();

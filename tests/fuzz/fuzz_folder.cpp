@@ -57,12 +57,24 @@ std::string DriveCFolder() {
     return PrivateFolder() + "/c";
 }
 
-void RestoreDriveTable() {
+namespace {
+
+void WriteDriveTable(const std::string& moreDrives) {
     {
         std::ofstream out(PrivateFolder() + "/home/drives", std::ios::trunc);
-        out << "C: " << DriveCFolder() << " fixed\n";
+        out << "C: " << DriveCFolder() << " fixed\n" << moreDrives;
     }
     platform::ReloadConfiguration();
+}
+
+}  // namespace
+
+void RestoreDriveTable() {
+    WriteDriveTable("");
+}
+
+void MapWindowsFolder() {
+    WriteDriveTable("W: " + PrivateFolder() + "/home/windows fixed\n");
 }
 
 }  // namespace lumen::fuzz

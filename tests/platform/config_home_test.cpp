@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -269,33 +270,51 @@ TEST(ConfigHome, TheUsersOwnFoldersArePrivate) {
     EXPECT_EQ(ModeOf(root.File("home/temp")) & 0777, 0700u);
 }
 
-// Temporary files that killed programs left go at the first use of the folder, unless another
-// program of the suite is using it; nothing else there is touched.
-TEST(ConfigHome, LeftTemporaryFilesGoWhenNoOtherProgramUsesTheFolder) {
-    struct Case {
-        bool otherProgram;
-        std::vector<std::string> after;
-    } cases[] = {
-        {false, {"keep.txt", "snd.TMP.d"}},
-        {true, {"keep.txt", "sbkFF.TMP", "snd.TMP.d", "snd1A2B.TMP"}},
+// Files that killed programs left (temporary files, print jobs cut off) go at the first use of
+// their folder, unless another program of the suite is using it; nothing else there is touched.
+TEST(ConfigHome, LeftFilesGoWhenNoOtherProgramUsesTheFolder) {
+    struct Folder {
+        const char* name;
+        std::string (*use)();
+        std::vector<std::string> left;  // what killed programs leave
+        std::vector<std::string> kept;  // other files
+        const char* folderWithLeftName;
+    } folders[] = {
+        {"temp",
+         lumen::platform::TempFolderHostPath,
+         {"sbkFF.TMP", "snd1A2B.TMP"},
+         {"keep.txt", "snd.TMP.d"},
+         "folder.TMP"},
+        {"print",
+         lumen::platform::PrintFolderHostPath,
+         {".partial-4242-1.pdf", ".partial-7-12.pdf"},
+         {".partial-7.pdf", ".partial-x-1.pdf", ".partial-7-1.pdf.txt", "Critter Kit Picture.pdf"},
+         ".partial-8-1.pdf"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.otherProgram);
-        lumen::test::TempHome home;
-        const std::string temp = home.File("temp");
-        ::mkdir(temp.c_str(), 0700);
-        for (const char* name : {"snd1A2B.TMP", "sbkFF.TMP", "keep.txt"})
-            home.Write(std::string("temp/") + name, "left");
-        ::mkdir((temp + "/snd.TMP.d").c_str(), 0700);
-        // Another program holds its lock on the folder (through a descriptor of its own).
-        int other = ::open(temp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ASSERT_GE(other, 0);
-        if (c.otherProgram) {
-            ASSERT_EQ(::flock(other, LOCK_SH), 0);
+    for (const Folder& f : folders) {
+        for (bool otherProgram : {false, true}) {
+            SCOPED_TRACE(std::string(f.name) + (otherProgram ? " in use" : ""));
+            lumen::test::TempHome home;
+            const std::string folder = home.File(f.name);
+            ::mkdir(folder.c_str(), 0700);
+            for (const auto& names : {f.left, f.kept})
+                for (const std::string& name : names)
+                    home.Write(std::string(f.name) + "/" + name, "left");
+            ::mkdir((folder + "/" + f.folderWithLeftName).c_str(), 0700);
+            // Another program holds its lock on the folder (through a descriptor of its own).
+            int other = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(other, 0);
+            if (otherProgram) {
+                ASSERT_EQ(::flock(other, LOCK_SH), 0);
+            }
+            EXPECT_EQ(f.use(), folder);
+            ::close(other);
+            std::vector<std::string> after = f.kept;
+            after.push_back(f.folderWithLeftName);
+            if (otherProgram) after.insert(after.end(), f.left.begin(), f.left.end());
+            std::sort(after.begin(), after.end());
+            EXPECT_EQ(lumen::test::NamesIn(folder), after);
         }
-        EXPECT_EQ(lumen::platform::TempFolderHostPath(), temp);
-        ::close(other);
-        EXPECT_EQ(lumen::test::NamesIn(temp), c.after);
     }
 }
 

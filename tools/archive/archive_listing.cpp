@@ -35,8 +35,10 @@ std::optional<std::vector<ListedEntry>> ListArchive(const std::vector<uint8_t>& 
     if (bytes.size() > 0x7FFFFFFF) return fail("larger than 2 GB");
     const uint64_t directory = lumen::ReadLe32(bytes.data() + 2);
     if (directory > bytes.size()) return fail("the directory offset is beyond the end");
+    if ((bytes.size() - directory) % 16 != 0)
+        return fail("the directory ends in part of a record (the file was cut short)");
     std::vector<ListedEntry> entries;
-    for (uint64_t at = directory; at + 16 <= bytes.size(); at += 16) {
+    for (uint64_t at = directory; at < bytes.size(); at += 16) {
         ListedEntry e;
         e.tag = TagText(&bytes[at]);
         const uint8_t* t = &bytes[at];

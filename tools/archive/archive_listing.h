@@ -1,6 +1,6 @@
 // Reading an archive's directory back, for listing and for checking what the writer made. The
-// rules are the engine's: the magic, a directory inside the file (a trailing partial record is
-// ignored) and items inside the file.
+// rules are the engine's: the magic, a directory inside the file in whole records and items
+// inside the file.
 #pragma once
 
 #include <cstdint>
