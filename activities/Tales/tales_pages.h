@@ -37,6 +37,7 @@ private:
 class CTalesPlacePage : public CTalesPage {
 public:
     CTalesPlacePage() : CTalesPage(2) {}
+    ~CTalesPlacePage() override;
     CTalesPage* MakePrevPage() override;
     CTalesPage* MakeNextPage() override;
     void Enter() override;
@@ -47,10 +48,13 @@ public:
     int16_t ChoiceOfStatic(int16_t number) override { return ChoiceStaticIndex(number); }
 
 private:
-    // The character's large picture beside the chosen place.
+    // The character in the middle of the page, or once a place is chosen its large picture
+    // beside that place: one picture that moves there.
     void PlaceCharacter();
     // The place, its frame and the character as one group centred on the page.
     void ShowComposed();
+
+    CLumAnim* m_character = nullptr;
 };
 
 class CTalesEventPage : public CTalesPage {

@@ -2,6 +2,7 @@
 
 #include "activities/Tales/tales_pages.h"
 #include "activities/Tales/tales_scene.h"
+#include "engine/core/anim_api.h"
 #include "engine/core/engine_api.h"
 #include "engine/core/scan_api.h"
 #include "engine/ext/screen_copy.h"
@@ -26,6 +27,10 @@ int16_t ChoiceOfPlace(int16_t place) {
 }
 
 }  // namespace
+
+CTalesPlacePage::~CTalesPlacePage() {
+    if (m_character) RemoveAnim(m_character);
+}
 
 CTalesPage* CTalesPlacePage::MakePrevPage() {
     return MakeTalesPage(1);
@@ -71,20 +76,25 @@ void CTalesPlacePage::ShowComposed() {
 
 void CTalesPlacePage::PlaceCharacter() {
     const TalesState& s = Tales();
-    if (m_extra[0]) DeleteStatic(m_extra[0]);
     const int16_t k = ChoiceOfPlace(s.place);
+    int16_t picture = 0, x = 0, y = 0;
     if (!k) {
-        const int16_t picture = int16_t(s.character + 89);
+        picture = int16_t(s.character + 89);
         int16_t w = 0, h = 0;
         GetImageSize(picture, &w, &h);
-        m_extra[0] = AddStaticAt(picture, int16_t((512 - w) / 2), int16_t(280 - h), 0);
-        return;
+        x = int16_t((512 - w) / 2);
+        y = int16_t(280 - h);
+    } else {
+        GetStaticPos(m_choices[k - 1], &x, &y);
+        const auto ca = tales::CharacterOffsetA(s.character), pa = tales::PlaceOffsetA(s.place);
+        picture = int16_t(s.character + 14);
+        x = int16_t(x + ca.dx - pa.dx);
+        y = int16_t(y + ca.dy - pa.dy);
     }
-    int16_t x = 0, y = 0;
-    GetStaticPos(m_choices[k - 1], &x, &y);
-    const auto ca = tales::CharacterOffsetA(s.character), pa = tales::PlaceOffsetA(s.place);
-    m_extra[0] = AddStaticAt(int16_t(s.character + 14), int16_t(x + ca.dx - pa.dx),
-                             int16_t(y + ca.dy - pa.dy), 0);
+    if (m_character)
+        AnimShowImageAt(m_character, picture, x, y);
+    else
+        m_character = AddAnimAt(x, y, picture);
 }
 
 void CTalesPlacePage::Enter() {

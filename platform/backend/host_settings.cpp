@@ -5,11 +5,17 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/backend/sdl/sdl_display.h"
+
 namespace lumen::platform {
 namespace {
 
 bool SameText(const std::string& a, const char* b) {
     return ::strcasecmp(a.c_str(), b) == 0;
+}
+
+bool UsableScreenSize(int width, int height) {
+    return width > 0 && height > 0 && width <= 8192 && height <= 8192;
 }
 
 void Complain(const char* variable, const std::string& value) {
@@ -46,17 +52,27 @@ HostSettings FromEnvironment() {
     if (const char* v = std::getenv("LUMEN_WINVER"); v && *v) {
         if (!ParseWindowsVersion(v, s.version)) Complain("LUMEN_WINVER", v);
     }
+    bool screenNamed = false;
     if (const char* v = std::getenv("LUMEN_SCREEN"); v && *v) {
         int w = 0, h = 0, bits = 0;
         char tail = 0;
-        if (std::sscanf(v, "%dx%dx%d%c", &w, &h, &bits, &tail) == 3 && w > 0 && h > 0 &&
-            w <= 8192 && h <= 8192 &&
+        if (std::sscanf(v, "%dx%dx%d%c", &w, &h, &bits, &tail) == 3 && UsableScreenSize(w, h) &&
             (bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32)) {
             s.screenWidth = w;
             s.screenHeight = h;
             s.screenBits = bits;
+            screenNamed = true;
         } else {
             Complain("LUMEN_SCREEN", v);
+        }
+    }
+    // Under sdl the emulated desktop is the real one, at 8 bits; the display switch and its
+    // restore go from and back to it.
+    if (!screenNamed && s.backend == BackendKind::Sdl) {
+        const backend::PixelSize desktop = backend::RealDesktopSize();
+        if (UsableScreenSize(desktop.width, desktop.height)) {
+            s.screenWidth = desktop.width;
+            s.screenHeight = desktop.height;
         }
     }
     return s;

@@ -17,6 +17,7 @@ struct HostSettings {
     bool backendNamed = false;
     ClockKind clock = ClockKind::Real;
     WindowsVersion version = WindowsVersion::Win95;
+    // The emulated desktop: LUMEN_SCREEN, else under sdl the real desktop's size, else 1024 x 768.
     int screenWidth = 1024;
     int screenHeight = 768;
     int screenBits = 8;

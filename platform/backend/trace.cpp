@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -9,6 +10,14 @@
 #include "platform/backend/program_name.h"
 
 namespace lumen::backend {
+
+namespace {
+std::atomic<void (*)(std::string_view)> g_watch{nullptr};
+}  // namespace
+
+void SetTraceWatchForTest(void (*watch)(std::string_view event)) {
+    g_watch.store(watch);
+}
 
 void Trace(std::string_view event) {
     const char* file = std::getenv("LUMEN_TRACE");
@@ -27,6 +36,7 @@ void Trace(std::string_view event) {
         written = ::write(fd, line.data(), line.size());
     } while (written < 0 && errno == EINTR);
     ::close(fd);
+    if (auto* watch = g_watch.load()) watch(event);
 }
 
 std::string TraceQuoted(std::string_view text) {

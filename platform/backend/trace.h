@@ -13,6 +13,10 @@ namespace lumen::backend {
 // through TraceQuoted.
 void Trace(std::string_view event);
 
+// Tests: watch is called with each event just after its line was appended (from the thread that
+// traced it), until it is set back to null.
+void SetTraceWatchForTest(void (*watch)(std::string_view event));
+
 // text in double quotes with C-style escapes: \n, \r, \t, \", \\ and \xHH (two lower-case hex
 // digits) for the other control bytes. Other bytes are kept as they are.
 std::string TraceQuoted(std::string_view text);

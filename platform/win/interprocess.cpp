@@ -698,10 +698,12 @@ MessagePacket PacketFor(PacketKind kind, HWND hwnd, UINT message, WPARAM wParam,
 }
 }  // namespace
 
-bool PostRemoteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+bool PostRemoteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                       const std::function<void()>& beforeSending) {
     bool backlogFull = false;
     int fd = ConnectToProcess(WindowHandleProcess(hwnd), backlogFull);
     if (fd < 0) return false;
+    if (beforeSending) beforeSending();
     MessagePacket packet = PacketFor(PacketKind::Post, hwnd, message, wParam, lParam);
     bool sent = SendPacket(fd, packet);
     ::close(fd);

@@ -66,8 +66,12 @@ void StopMessageListener();
 void DeliverWrittenMessages();
 
 // Queues the message at the process that owns hwnd. False when that process cannot be reached
-// (gone, not listening, or its connection backlog is full); delivery is not confirmed.
-bool PostRemoteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// (gone, not listening, or its connection backlog is full); delivery is not confirmed. Once the
+// process has taken the connection, beforeSending (when given) is called just before the message
+// is written to it, so that what the caller records of the post comes before anything the target
+// does on it.
+bool PostRemoteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                       const std::function<void()>& beforeSending = nullptr);
 
 // Sends the message to the process that owns hwnd and waits for its answer, calling serveSent
 // every few milliseconds meanwhile so that this thread can answer messages sent to it (two

@@ -412,11 +412,14 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (WindowHandleProcess(hwnd) != static_cast<uint32_t>(GetCurrentProcessId())) {
+        // Traced once the target's program has taken the connection and before the message
+        // goes, so the target's reaction never comes first in the trace. A target that cannot be
+        // reached leaves no line; one that ends just then keeps it, as one that ends before it
+        // reads the message.
         const std::string title = PublishedTitle(hwnd);
-        if (PostRemoteMessage(hwnd, message, wParam, lParam)) {
-            TraceRemote("post", title, message, wParam, lParam);
+        if (PostRemoteMessage(hwnd, message, wParam, lParam,
+                              [&] { TraceRemote("post", title, message, wParam, lParam); }))
             return TRUE;
-        }
     }
     SetLastError(1400);  // ERROR_INVALID_WINDOW_HANDLE
     return FALSE;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -16,11 +17,14 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/backend/trace.h"
 #include "platform/win/config_home.h"
 #include "platform/win/interprocess.h"
 #include "platform/win/message_packet.h"
+#include "platform/win/message_queue.h"
 #include "platform/win/window_handle.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/waiting.h"
@@ -430,6 +434,78 @@ TEST_F(Interprocess, PostAndSendReachAnotherProcess) {
 
     child.Talk().Tell('q');
     EXPECT_EQ(child.Wait(), 0);
+}
+
+// What the target of a traced message had been handed when the message's trace line was written.
+Channel* g_target = nullptr;
+int g_hadAtTrace = -1;
+
+// Asks the target how many messages it has had, counting every one written to it so far.
+int TargetHas(Channel& target) {
+    int count = -1;
+    target.Tell('?');
+    target.Read(&count, sizeof count);
+    return count;
+}
+
+void AskTargetAtTrace(std::string_view event) {
+    if (event.rfind("post ", 0) == 0 || event.rfind("send ", 0) == 0)
+        g_hadAtTrace = TargetHas(*g_target);
+}
+
+// A message to another program is traced before it leaves, so that no reaction of the target can
+// come before it in the trace; a post that cannot reach its target is not traced.
+TEST_F(Interprocess, AMessageIsTracedBeforeItLeavesAndAFailedPostNotAtAll) {
+    Child child([](Channel& talk) {
+        std::atomic<int> had{0};
+        if (!lumen::platform::StartMessageListener(
+                [&had](const IncomingMessage&, ReplyFunction reply) {
+                    ++had;
+                    reply(7);
+                }))
+            return 1;
+        lumen::platform::PublishWindows(
+            {{MakeWindowHandle(Self(), 3), "Lobby", "Target", Self(), 1, true}});
+        talk.Tell('r');
+        for (char c = talk.Hear(); c == '?'; c = talk.Hear()) {
+            lumen::platform::DeliverWrittenMessages();
+            const int count = had;
+            talk.Write(&count, sizeof count);
+        }
+        return 0;
+    });
+    ASSERT_EQ(child.Talk().Hear(), 'r');
+    const std::string trace = m_home.File("trace");
+    ::setenv("LUMEN_TRACE", trace.c_str(), 1);
+    g_target = &child.Talk();
+    lumen::backend::SetTraceWatchForTest(AskTargetAtTrace);
+    const HWND target = MakeWindowHandle(child.Pid(), 3);
+
+    struct Case {
+        bool send;
+        const char* line;
+    } cases[] = {{false, "post 0x401 1 2 \"Target\""}, {true, "send 0x402 3 4 \"Target\""}};
+    int had = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        g_hadAtTrace = -1;
+        if (c.send)
+            EXPECT_EQ(SendMessage(target, kUser + 2, 3, 4), 7);
+        else
+            EXPECT_TRUE(PostMessage(target, kUser + 1, 1, 2));
+        EXPECT_EQ(g_hadAtTrace, had) << "the target had the message before it was traced";
+        EXPECT_EQ(TargetHas(child.Talk()), ++had);
+        const std::string last = ReadFile(trace);
+        EXPECT_NE(last.find(c.line), std::string::npos) << last;
+    }
+
+    child.Talk().Tell('q');
+    EXPECT_EQ(child.Wait(), 0);
+    const std::string before = ReadFile(trace);
+    EXPECT_FALSE(PostMessage(target, kUser + 1, 5, 6));
+    EXPECT_EQ(ReadFile(trace), before);
+    lumen::backend::SetTraceWatchForTest(nullptr);
+    ::unsetenv("LUMEN_TRACE");
 }
 
 TEST_F(Interprocess, ASendIsAnsweredWhileTheTargetSendsBack) {

@@ -18,15 +18,21 @@
 #include "engine/core/engine_core.h"
 #include "engine/core/spot_api.h"
 #include "engine/ext/text.h"
+#include "engine/graphics/lum_anim.h"
+#include "engine/graphics/lum_anim_list.h"
 #include "engine/graphics/lum_static.h"
 #include "engine/graphics/spot.h"
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/static_list.h"
+#include "platform/backend/screen.h"
 #include "platform/win/dynamic_library.h"
 #include "tests/support/sample_activity.h"
 #include "tests/support/scan_ring.h"
 
 namespace {
+
+// The pictures of page 2's choices 1 to 4.
+constexpr int16_t kPlaceChoicePictures[4] = {25, 26, 28, 27};
 
 class TalesTest : public lumen::test::SampleActivityTest<CTalesModule> {
 protected:
@@ -72,7 +78,8 @@ protected:
         const auto images = StaticImages();
         return std::find(images.begin(), images.end(), image) != images.end();
     }
-    // Every still picture of the page, bottom to top: its image and where the screen shows it.
+    // Every picture of the page, the still ones bottom to top, then the animated ones: its image
+    // and where the screen shows it.
     static std::vector<std::pair<int, RECT>> Pictures() {
         std::vector<std::pair<int, RECT>> pictures;
         CStaticList* list = g_engine->StaticList();
@@ -80,7 +87,31 @@ protected:
             if (CLumStatic* picture = list->GetStatic(slot); picture && picture->GetImage())
                 pictures.emplace_back(int(picture->GetImage()->ResourceId()) % 1000,
                                       picture->PictureRect());
+        for (CLumAnim* anim : g_engine->AnimList()->Anims())
+            if (anim->GetImage() && anim != Tales().leave)
+                pictures.emplace_back(int(anim->GetImageId()) % 1000, anim->PictureRect());
         return pictures;
+    }
+    static std::vector<uint8_t> ScreenPixels() {
+        const lumen::backend::Screen& screen = lumen::backend::TheScreen();
+        return std::vector<uint8_t>(screen.Indices(),
+                                    screen.Indices() + screen.Pitch() * screen.Height());
+    }
+    // The box around the pixels that differ, empty when none do.
+    static std::string Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        const int pitch = lumen::backend::TheScreen().Pitch();
+        int left = pitch, top = 1 << 30, right = -1, bottom = -1;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) {
+                const int x = int(i) % pitch, y = int(i) / pitch;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        if (right < 0) return "";
+        return "(" + std::to_string(left) + ", " + std::to_string(top) + ") to (" +
+               std::to_string(right) + ", " + std::to_string(bottom) + ")";
     }
 };
 
@@ -187,10 +218,28 @@ TEST_F(TalesTest, PageTwosThirdAndFourthChoicesGivePlacesFourAndThree) {
     Tales().character = 1;
     for (auto [choice, place] : {std::pair{3, 4}, std::pair{4, 3}, std::pair{1, 1}}) {
         TalesSwitchPage(true, false, MakeTalesPage(2));
-        static constexpr int16_t kChoicePictures[4] = {25, 26, 28, 27};
-        const int16_t picture = kChoicePictures[choice - 1];
+        const int16_t picture = kPlaceChoicePictures[choice - 1];
         EXPECT_EQ(Tales().page->OnStaticClick(FindStatic(picture), picture), 1);
         EXPECT_EQ(Tales().place, place) << choice;
+    }
+}
+
+// Choosing a place moves the character beside it: the screen then shows what the page shows when
+// it is entered with that place already chosen, with no second character left in the middle.
+TEST_F(TalesTest, ChoosingAPlaceMovesTheCharacterThere) {
+    Tales().character = 1;
+    for (int16_t picture : kPlaceChoicePictures) {
+        SCOPED_TRACE(picture);
+        Tales().place = 0;
+        TalesSwitchPage(true, true, MakeTalesPage(2));
+        ASSERT_EQ(Tales().page->OnStaticClick(FindStatic(picture), picture), 1);
+        WaitTicks(1);  // the tick after the choice draws the next arrow
+        const std::vector<uint8_t> chosen = ScreenPixels();
+        TalesSwitchPage(true, true, MakeTalesPage(2));
+        WaitTicks(1);
+        const std::vector<uint8_t> entered = ScreenPixels();
+        ASSERT_EQ(chosen.size(), entered.size());
+        EXPECT_EQ(Differences(chosen, entered), "") << "where the choice's screen differs";
     }
 }
 

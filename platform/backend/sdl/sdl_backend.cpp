@@ -13,6 +13,7 @@
 #include "platform/backend/host_settings.h"
 #include "platform/backend/png_writer.h"
 #include "platform/backend/screen.h"
+#include "platform/backend/sdl/sdl_display.h"
 #include "platform/backend/sdl/sdl_keys.h"
 
 namespace lumen::backend {
@@ -66,34 +67,12 @@ uint32_t IconFlags(MessageBoxRequest::Icon icon) {
     return 0;
 }
 
-// SDL's drivers that show nothing and take no input from a person (tests and scripts use them).
-bool ShowsNothing(const char* driver) {
-    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-}
-
-// Whether SDL_VIDEODRIVER names the driver, alone or in its list.
-bool AskedFor(const char* driver) {
-    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (!hint || !driver) return false;
-    const std::string list = std::string(",") + hint + ",";
-    return list.find(std::string(",") + driver + ",") != std::string::npos;
-}
-
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::Open() {
-    // The platform layer owns the process's signals: Ctrl+C must not become a quit event.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "lumen: SDL video is not available: %s\n", SDL_GetError());
-        return nullptr;
-    }
-    // Where no display opens, SDL falls back on a driver that shows nothing: a window there
-    // would leave the person who started the suite looking at nothing, without a word.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (ShowsNothing(driver) && !AskedFor(driver)) {
-        std::fprintf(stderr, "lumen: SDL video is not available: no display opens\n");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    std::string why;
+    if (!StartVideo(&why)) {
+        std::fprintf(stderr, "lumen: SDL video is not available: %s\n", why.c_str());
         return nullptr;
     }
     return std::unique_ptr<SdlBackend>(new SdlBackend);
