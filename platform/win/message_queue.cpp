@@ -285,7 +285,10 @@ MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     m.message = message;
     m.wParam = wParam;
     m.lParam = lParam;
-    m.time = static_cast<DWORD>(NowMs());
+    // The stamp is the platform's bookkeeping, not a read of the program's: on the virtual clock
+    // it must not move time, since other threads (another program's messages, a device's
+    // notices) make messages at moments that depend on how the machine schedules them.
+    m.time = static_cast<DWORD>(lumen::backend::CurrentClock().PeekMs());
     GetCursorPos(&m.pt);
     return m;
 }

@@ -241,6 +241,22 @@ TEST(WindowMessages, ABusyProgramPresentsOnProgramTimeSoAScreenshotComesOnTime) 
     EXPECT_NEAR(taken, 100, 16);  // within a frame of the script's time
 }
 
+// On the virtual clock only the program's own reads move time. Messages that other threads make
+// at moments of their own (another program's, a device's notices) must not count as reads, or
+// the program's time would depend on how the machine schedules them.
+TEST(WindowMessages, MessagesMadeOnAnotherThreadLeaveTheVirtualClockAlone) {
+    WindowingTest t;
+    HWND hwnd = MakeTopLevel(WS_POPUP);
+    t.DispatchPending();
+    const uint64_t before = lumen::backend::CurrentClock().PeekMs();
+    std::thread other([&] {
+        for (UINT i = 0; i < 2 * lumen::backend::VirtualClock::kReadsPerStep; ++i)
+            PostMessage(hwnd, WM_USER, i, 0);
+    });
+    other.join();
+    EXPECT_EQ(lumen::backend::CurrentClock().PeekMs(), before);
+}
+
 TEST(WindowMessages, QuitComesAfterPostedMessages) {
     WindowingTest t;
     HWND hwnd = MakeTopLevel(WS_POPUP);
