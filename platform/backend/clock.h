@@ -27,7 +27,8 @@ public:
     // Milliseconds since the clock began. Not const: a virtual clock's read may move it.
     virtual uint64_t NowMs() = 0;
     // The same milliseconds without counting as a read: for the platform's own bookkeeping (trace
-    // lines, the script's waits), which must not make a program's busy-wait end sooner.
+    // lines, message stamps, the pace of presents, the script's waits), which must not make a
+    // program's busy-wait end sooner, nor move time at moments a program does not choose.
     virtual uint64_t PeekMs() = 0;
     // Seconds since 1970-01-01 00:00 UTC.
     virtual int64_t WallSeconds() = 0;

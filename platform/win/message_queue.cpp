@@ -77,12 +77,17 @@ void Push(ThreadQueue& q, const MSG& m) {
     WakeQueue(q);
 }
 
-// Presents the screen when it changed, at most about every frame while a program is busy.
+// Presents the screen when it changed, at most about every frame while a program is busy. Frames
+// are counted on the clock in force: a present tells a script that the program is done with its
+// input (a screenshot waits for it), so on the virtual clock a run must present at the same
+// program times however fast the machine runs it.
 void PresentIfDue(ThreadQueue& q, bool force) {
     if (!IsUiThread(q)) return;
-    static auto last = std::chrono::steady_clock::time_point();
-    auto now = std::chrono::steady_clock::now();
-    if (!force && now - last < std::chrono::milliseconds(15)) return;
+    constexpr uint64_t kFrameMs = 15;
+    static uint64_t last = 0;
+    const uint64_t now = lumen::backend::CurrentClock().PeekMs();
+    // A clock that went back (a test's reset) presents at once.
+    if (!force && now >= last && now - last < kFrameMs) return;
     last = now;
     lumen::backend::CurrentBackend().Present(lumen::backend::TheScreen());
 }
@@ -283,7 +288,10 @@ MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     m.message = message;
     m.wParam = wParam;
     m.lParam = lParam;
-    m.time = static_cast<DWORD>(NowMs());
+    // The stamp is the platform's bookkeeping, not a read of the program's: on the virtual clock
+    // it must not move time, since other threads (another program's messages, a device's
+    // notices) make messages at moments that depend on how the machine schedules them.
+    m.time = static_cast<DWORD>(lumen::backend::CurrentClock().PeekMs());
     GetCursorPos(&m.pt);
     return m;
 }

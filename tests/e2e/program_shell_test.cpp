@@ -70,20 +70,31 @@ TEST(ProgramShell, EveryProgramTitlesItsWindowWithTheProductAndActivity) {
     }
 }
 
+// The first copy has stepped back (its display restored); the second brings it to the front,
+// where it switches the display again, and ends without a window of its own.
 TEST(ProgramShell, ASecondStartBringsTheFirstToTheTopAndEnds) {
     TempHome home;
     ProgramRunner runner(home.Path());
-    int first = runner.Start(Program("Critter"), {});
-    HWND hwnd = WaitForWindow(runner, nullptr, kTitle);
+    const std::string script = WriteScript(home, "script", "wait 100\ndeactivate\n");
+    int first = runner.StartScripted(Program("Critter"), script);
+    ASSERT_TRUE(runner.WaitForEvent("Critter", "display restore"));
+    HWND hwnd = FindWindow(nullptr, kTitle);
     ASSERT_NE(hwnd, nullptr);
     int second = runner.Start(Program("Critter"), {});
     EXPECT_EQ(runner.Wait(second), 0);
+    EXPECT_TRUE(lumen::test::WaitFor(
+        "the first copy at the front again",
+        [&] { return Matching(runner.EventsOf("Critter"), "display").size() == 3; },
+        [&] { return runner.TraceText(); }));
     EXPECT_TRUE(runner.Running(first));
-    // Only the first copy ever switched the display: the second made no window.
-    EXPECT_EQ(Matching(runner.EventsOf("Critter"), "display 640x480").size(), 1u);
-    EXPECT_EQ(Matching(runner.EventsOf("Critter"), "start ").size(), 2u);
     PostMessage(hwnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(runner.Wait(first), 0);
+    const std::vector<std::string> events = runner.EventsOf("Critter");
+    EXPECT_EQ(Matching(events, "display"),
+              (std::vector<std::string>{"display 640x480", "display restore", "display 640x480",
+                                        "display restore"}));
+    EXPECT_EQ(Matching(events, "start ").size(), 2u);
+    EXPECT_EQ(Matching(events, "exit ").size(), 2u);
 }
 
 TEST(ProgramShell, ADisplayOfSixteenColoursIsRefused) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/backend/clock.h"
+#include "platform/backend/png_writer.h"
 #include "platform/backend/screen.h"
 #include "platform/win/device_context.h"
 #include "platform/win/input.h"
@@ -199,6 +200,61 @@ TEST(WindowMessages, AQuietTimerLetsTheProgramSleepAndKeepsItsBeat) {
         EXPECT_EQ(got, c.expected);
     }
     EXPECT_FALSE(lumen::platform::SetTimerQuietTest(nullptr, 99, nullptr));
+}
+
+// A program busy with a click (reading aloud inside its handler: message waits and looks at the
+// queue, no return to its loop) still presents a frame at a time of program time, so a screenshot,
+// which waits until the program has taken the input before it, shows the screen at the script's
+// time however fast the machine runs the program.
+TEST(WindowMessages, ABusyProgramPresentsOnProgramTimeSoAScreenshotComesOnTime) {
+    lumen::test::TempFolder folder;
+    const std::string shot = folder.File("shot.png");
+    WindowingTest t("click 5 5\nwait 40\nclick 6 6\nwait 60\nscreenshot " + shot + "\n");
+    MakeTopLevel();
+    MSG msg;
+    do {
+        ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+        DispatchMessage(&msg);
+    } while (msg.message != WM_LBUTTONDOWN);
+    lumen::backend::Clock& clock = lumen::backend::CurrentClock();
+    lumen::backend::Screen& screen = lumen::backend::TheScreen();
+    // A second of program time, each step drawing the milliseconds since the click.
+    const uint64_t start = clock.PeekMs();
+    for (uint64_t now = start; now - start < 1000; now = clock.PeekMs()) {
+        {
+            std::lock_guard lock(screen.Mutex());
+            screen.Indices()[0] = uint8_t(now - start);
+            screen.Indices()[1] = uint8_t((now - start) >> 8);
+            screen.MarkChanged();
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 16, QS_ALLINPUT);
+        PeekMessage(&msg, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE);
+    }
+    // Back in its loop, the program takes what came meanwhile and has nothing left to do.
+    t.DispatchPending();
+    WaitMessage();
+
+    lumen::backend::PngImage image;
+    std::string error;
+    ASSERT_TRUE(lumen::backend::ReadPng(shot, &image, &error)) << error;
+    const int taken = image.pixels[0] | image.pixels[1] << 8;
+    EXPECT_NEAR(taken, 100, 16);  // within a frame of the script's time
+}
+
+// On the virtual clock only the program's own reads move time. Messages that other threads make
+// at moments of their own (another program's, a device's notices) must not count as reads, or
+// the program's time would depend on how the machine schedules them.
+TEST(WindowMessages, MessagesMadeOnAnotherThreadLeaveTheVirtualClockAlone) {
+    WindowingTest t;
+    HWND hwnd = MakeTopLevel(WS_POPUP);
+    t.DispatchPending();
+    const uint64_t before = lumen::backend::CurrentClock().PeekMs();
+    std::thread other([&] {
+        for (UINT i = 0; i < 2 * lumen::backend::VirtualClock::kReadsPerStep; ++i)
+            PostMessage(hwnd, WM_USER, i, 0);
+    });
+    other.join();
+    EXPECT_EQ(lumen::backend::CurrentClock().PeekMs(), before);
 }
 
 TEST(WindowMessages, QuitComesAfterPostedMessages) {
