@@ -1,7 +1,7 @@
 // A box renders again after every change; when only its lit words change, it redraws only the
 // words whose look or place changed and marks only them dirty. Each of those renders must look
 // exactly as a render of the whole box would, in every face of the sample installation's font
-// file, and a change that moves words must lay the box out again.
+// file; a change that moves words lays the box out again, and new colours paint it all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,7 +108,7 @@ TEST(TextRedraw, AMovingLitWordRedrawsOnlyItsLineAndLooksAsAWholeRender) {
         }
 }
 
-TEST(TextRedraw, AChangeThatMovesWordsLaysTheBoxOutAgain) {
+TEST(TextRedraw, AnyOtherChangeRendersTheWholeBoxAgain) {
     struct Case {
         const char* name;
         std::function<void(CText*)> change;
@@ -137,7 +137,12 @@ TEST(TextRedraw, AChangeThatMovesWordsLaysTheBoxOutAgain) {
              f.EnableHighlight(0);
              f.DrawTextBox(kText, SIZE{kWidth, kHeight}, 3, 3);
          }},
-        {"colours", [](CText* b) { SetTextBoxColours(b, 2, 14); },
+        // Unlit first, so that only the colours differ from the render before.
+        {"colours",
+         [](CText* b) {
+             HighlightWords(b, 0, 0);
+             SetTextBoxColours(b, 2, 14);
+         },
          [](CText& f) {
              f.SetColours(2, 14);
              f.DrawTextBox(kText, SIZE{kWidth, kHeight}, 0, 0);
