@@ -1,7 +1,7 @@
 // Text boxes in the sample installation's fonts: rendering a full 400 x 100 box of 40 words in
 // font 21 with the marker and one highlighted word (the highlight moving on each time), and
-// laying out and rendering a 200-word text in font 15 in a 640 x 240 box. One 640 x 480 frame copy
-// between two surfaces is the reference.
+// laying out and rendering a 200-word text in font 15 in a 640 x 240 box (a new text each time).
+// One 640 x 480 frame copy between two surfaces is the reference.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -114,10 +114,13 @@ BENCHMARK(BM_TextBox40WordsHighlighted);
 
 void BM_TextLayout200Words(benchmark::State& state) {
     TheWorld();
-    const std::string text = Text(200);
+    // Two texts of one length in turn, so that each one is laid out anew.
+    const std::string texts[] = {Text(200), "T" + Text(200).substr(1)};
     CText box("", 640, 240, 0, 0, 0);
+    int turn = 0;
     for (auto _ : state) {
-        box.SetText(text.c_str());
+        box.SetText(texts[turn].c_str());
+        turn ^= 1;
         benchmark::DoNotOptimize(box.Picture().Bits());
     }
     state.counters["lines"] = box.LineCount();

@@ -126,92 +126,268 @@ CText::~CText() {
     m_lines.clear();
 }
 
+// A memory DC to measure and draw in, with the box's font selected, and the font lit words are
+// drawn in: null when the number after the box's names no font, so that they are emboldened.
+class CText::Fonts {
+public:
+    explicit Fonts(int fontNumber)
+        : m_dc(CreateCompatibleDC(nullptr)),
+          m_box(CreateFontByNumber(fontNumber)),
+          m_lit(IsFontNumber(fontNumber + 1) ? CreateFontByNumber(fontNumber + 1) : nullptr),
+          m_old(m_dc && m_box ? SelectObject(m_dc, m_box) : nullptr) {}
+    ~Fonts() {
+        if (m_old) SelectObject(m_dc, m_old);
+        if (m_lit) DeleteObject(m_lit);
+        if (m_box) DeleteObject(m_box);
+        if (m_dc) DeleteDC(m_dc);
+    }
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+    HDC Dc() const { return m_dc; }
+    HFONT Lit() const { return m_lit; }
+
+private:
+    HDC m_dc;
+    HFONT m_box, m_lit;
+    HGDIOBJ m_old;
+};
+
+namespace {
+
+// Selects a font into a DC for as long as it lives; nothing for a null font.
+class SelectedFont {
+public:
+    SelectedFont(HDC dc, HFONT font) : m_dc(dc), m_old(font ? SelectObject(dc, font) : nullptr) {}
+    ~SelectedFont() {
+        if (m_old) SelectObject(m_dc, m_old);
+    }
+    SelectedFont(const SelectedFont&) = delete;
+    SelectedFont& operator=(const SelectedFont&) = delete;
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_old;
+};
+
+// Eight pixels of a one-bit row at once: for each byte, the eight picture pixels it stands for
+// (leftmost pixel in the top bit, a set bit paper, a clear one ink).
+class BitPatterns {
+public:
+    BitPatterns(BYTE ink, BYTE paper) {
+        BYTE halves[16][4];
+        for (int half = 0; half < 16; ++half)
+            for (int bit = 0; bit < 4; ++bit)
+                halves[half][bit] = (half >> (3 - bit)) & 1 ? paper : ink;
+        for (int byte = 0; byte < 256; ++byte) {
+            std::memcpy(m_pixels[byte], halves[byte >> 4], 4);
+            std::memcpy(m_pixels[byte] + 4, halves[byte & 15], 4);
+        }
+    }
+    // A row of count pixels.
+    void PutRow(const uint8_t* bits, BYTE* to, int count) const {
+        int x = 0;
+        for (; x + 8 <= count; x += 8)
+            std::memcpy(to + x, m_pixels[bits[x >> 3]], 8);
+        if (x < count) std::memcpy(to + x, m_pixels[bits[x >> 3]], size_t(count - x));
+    }
+
+private:
+    BYTE m_pixels[256][8];
+};
+
+}  // namespace
+
+// The character advances of the font selected in a DC: a text's width is the sum of its
+// characters', so that measuring many pieces of a text takes one call.
+class CText::Advances {
+public:
+    explicit Advances(HDC dc) {
+        if (!GetCharWidth32(dc, 0, 255, m_widths))
+            std::fill(std::begin(m_widths), std::end(m_widths), 0);
+    }
+    int operator[](char c) const { return m_widths[static_cast<unsigned char>(c)]; }
+    int Of(std::string_view text) const {
+        int width = 0;
+        for (char c : text)
+            width += (*this)[c];
+        return width;
+    }
+
+private:
+    int m_widths[256];
+};
+
+bool CText::Stroke::SameAs(const Stroke& other) const {
+    return x == other.x && y == other.y && line == other.line && start == other.start &&
+           length == other.length && kind == other.kind;
+}
+
 bool CText::DrawTextBox(const char* text, SIZE size, int first, int last) {
-    m_picture.FreeBits();
-    m_width = size.cx;
-    m_height = size.cy;
-    SetRectEmpty(&m_markerRect);
-    SetRectEmpty(&m_textBounds);
-    m_lines.clear();
-    m_lineCount = 0;
-    m_text = text ? text : "";
-    if (m_width <= 0 || m_height <= 0) return false;
-    try {
-        m_picture.CreatePixels(m_width, m_height);
-    } catch (CMemoryException* e) {
-        e->Delete();
+    return Render(text, size, first, last, false);
+}
+
+bool CText::Render(const char* text, SIZE size, int first, int last, bool reuse) {
+    Rendered& r = m_rendered;
+    m_changed.assign(1, RECT{0, 0, size.cx, size.cy});
+    // Only the lit words change when nothing that moves words did: the layout and the other
+    // words' pixels stay.
+    const bool sameLayout = reuse && r.laidOut && m_picture.Bits() &&
+                            r.text == (text ? text : "") && r.width == size.cx &&
+                            r.height == size.cy && r.fontNumber == m_fontNumber &&
+                            r.layoutFlags == m_layoutFlags && r.marked == m_highlightEnabled;
+    if (!sameLayout) {
+        r = Rendered{};
         m_picture.FreeBits();
-        return false;
+        m_width = size.cx;
+        m_height = size.cy;
+        SetRectEmpty(&m_markerRect);
+        SetRectEmpty(&m_textBounds);
+        m_lines.clear();
+        m_lineCount = 0;
+        m_text = text ? text : "";
+        if (m_width <= 0 || m_height <= 0) return false;
+        try {
+            m_picture.CreatePixels(m_width, m_height);
+        } catch (CMemoryException* e) {
+            e->Delete();
+            m_picture.FreeBits();
+            return false;
+        }
     }
     m_picture.SetTransparent(m_paperMode == kTransparentPaper);
     const BYTE paper = m_paperMode == kPaintedPaper ? IndexOf(m_paperColour) : BYTE(0);
-    BYTE* pixels = m_picture.Bits();
-    const int stride = m_picture.Stride();
     if (m_text.empty()) {
         // Blank: nothing but the paper.
+        BYTE* pixels = m_picture.Bits();
         for (int y = 0; y < m_height; ++y)
-            std::memset(pixels + size_t(y) * size_t(stride), paper, size_t(m_width));
+            std::memset(pixels + size_t(y) * size_t(m_picture.Stride()), paper, size_t(m_width));
         return true;
     }
 
-    // The text in black on a white one-bit bitmap of the box's size (rows of whole 16-bit words,
-    // leftmost pixel in the top bit, a set bit white).
-    const int rowBytes = (m_width + 15) / 16 * 2;
-    std::vector<uint8_t> bits(size_t(rowBytes) * size_t(m_height), 0xFF);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = dc ? CreateBitmap(m_width, m_height, 1, 1, bits.data()) : nullptr;
-    if (!bitmap) {
-        if (dc) DeleteDC(dc);
+    auto fail = [&] {
+        r = Rendered{};
+        m_changed.assign(1, RECT{0, 0, m_width, m_height});
+        m_picture.FreeBits();
         return false;
+    };
+    Fonts fonts(m_fontNumber);
+    if (!fonts.Dc()) return fail();
+    if (!r.laidOut) {
+        Layout(fonts);
+        r.laidOut = true;
+        r.text = m_text;
+        r.width = m_width;
+        r.height = m_height;
+        r.fontNumber = m_fontNumber;
+        r.layoutFlags = m_layoutFlags;
+        r.marked = m_highlightEnabled;
     }
+    if ((first != 0 || last != 0) && r.plain.empty()) MeasureWords(fonts);
+    std::vector<Stroke> strokes = Strokes(first, last);
+
+    // Where this render differs from the last: per line, the strokes that changed, before and
+    // after. Any other change (colours, a palette, lit words against none) paints the whole box.
+    const BYTE ink = IndexOf(m_inkColour), red = IndexOf(RGB(255, 0, 0));
+    if (r.painted && r.ink == ink && r.paper == paper && r.red == red &&
+        r.strokes.size() == strokes.size()) {
+        std::vector<RECT> byLine(m_lines.size());
+        bool alike = true;
+        for (size_t i = 0; i < strokes.size() && alike; ++i) {
+            const Stroke &before = r.strokes[i], &after = strokes[i];
+            if (before.SameAs(after)) continue;
+            alike = before.line == after.line && before.line < byLine.size();
+            if (!alike) break;
+            RECT& area = byLine[after.line];
+            UnionRect(&area, &area, &before.cell);
+            UnionRect(&area, &area, &after.cell);
+        }
+        if (alike) {
+            m_changed.clear();
+            const RECT box{0, 0, m_width, m_height};
+            for (const RECT& area : byLine) {
+                RECT inBox;
+                if (IntersectRect(&inBox, &area, &box)) m_changed.push_back(inBox);
+            }
+        }
+    }
+    r.painted = false;
+    r.ink = ink;
+    r.paper = paper;
+    r.red = red;
+    for (const RECT& area : m_changed)
+        if (!Paint(fonts, strokes, area)) return fail();
+    r.painted = true;
+    r.strokes = std::move(strokes);
+    return true;
+}
+
+bool CText::Paint(const Fonts& fonts, const std::vector<Stroke>& strokes, const RECT& area) {
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) return true;
+    // The strokes in black on a white one-bit bitmap of the area (rows of whole 16-bit words,
+    // leftmost pixel in the top bit, a set bit white). The box's fonts draw only inside their
+    // cells, so the strokes that meet the area are all that shows in it.
+    const int rowBytes = (width + 15) / 16 * 2;
+    std::vector<uint8_t> bits(size_t(rowBytes) * size_t(height), 0xFF);
+    HDC dc = fonts.Dc();
+    HBITMAP bitmap = CreateBitmap(width, height, 1, 1, bits.data());
+    if (!bitmap) return false;
     HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
-    HFONT boxFont = CreateFontByNumber(m_fontNumber);
-    // Null when the number after the box's names no font: lit words are then emboldened.
-    HFONT highlightFont =
-        IsFontNumber(m_fontNumber + 1) ? CreateFontByNumber(m_fontNumber + 1) : nullptr;
-    HGDIOBJ oldFont = boxFont ? SelectObject(dc, boxFont) : nullptr;
-    Layout(dc, highlightFont, first, last);
-    if (oldFont) SelectObject(dc, oldFont);
-    if (highlightFont) DeleteObject(highlightFont);
-    if (boxFont) DeleteObject(boxFont);
-
-    // Back to the picture: ink takes the index nearest to the ink colour, or to red inside the
-    // marker's cell.
+    for (const Stroke& stroke : strokes) {
+        RECT common;
+        if (!IntersectRect(&common, &stroke.cell, &area)) continue;
+        const std::string_view piece =
+            std::string_view(m_lines[stroke.line].text).substr(stroke.start, stroke.length);
+        const int x = stroke.x - area.left, y = stroke.y - area.top;
+        if (stroke.kind != Stroke::kLit) {
+            Out(dc, x, y, piece);
+        } else if (fonts.Lit()) {
+            SelectedFont lit(dc, fonts.Lit());
+            Out(dc, x, y, piece);
+        } else {
+            // A face without a bold twin draws lit words twice, the second time a pixel further
+            // right: emboldened in the box's own font, so the words keep the places they are
+            // hit at.
+            Out(dc, x, y, piece);
+            Out(dc, x + kEmboldenShift, y, piece);
+        }
+    }
     GetBitmapBits(bitmap, LONG(bits.size()), bits.data());
     SelectObject(dc, oldBitmap);
     DeleteObject(bitmap);
-    DeleteDC(dc);
-    const BYTE ink = IndexOf(m_inkColour), red = IndexOf(RGB(255, 0, 0));
+
+    // Back to the picture: ink takes the index nearest to the ink colour, or to red inside the
+    // marker's cell.
+    const Rendered& r = m_rendered;
+    const BitPatterns patterns(r.ink, r.paper);
     const RECT& marker = m_markerRect;
-    for (int y = 0; y < m_height; ++y) {
+    BYTE* pixels = m_picture.Bits();
+    const int stride = m_picture.Stride();
+    for (int y = 0; y < height; ++y) {
         const uint8_t* row = bits.data() + size_t(y) * size_t(rowBytes);
-        BYTE* to = pixels + size_t(y) * size_t(stride);
-        const bool markerRow = m_highlightEnabled && y > marker.top && y < marker.bottom;
-        for (int x = 0; x < m_width; ++x) {
-            // Eight pixels of paper at once: most of a box is paper.
-            if ((x & 7) == 0 && row[x >> 3] == 0xFF && x + 8 <= m_width) {
-                std::memset(to + x, paper, 8);
-                x += 7;
-            } else if ((row[x >> 3] >> (7 - (x & 7))) & 1) {
-                to[x] = paper;
-            } else {
-                to[x] = markerRow && x > marker.left && x < marker.right ? red : ink;
-            }
+        BYTE* to = pixels + size_t(area.top + y) * size_t(stride) + area.left;
+        patterns.PutRow(row, to, width);
+        const int boxY = area.top + y;
+        if (!m_highlightEnabled || boxY <= marker.top || boxY >= marker.bottom) continue;
+        for (int boxX = std::max<int>(marker.left + 1, area.left);
+             boxX < std::min<int>(marker.right, area.right); ++boxX) {
+            const int x = boxX - area.left;
+            if (!((row[x >> 3] >> (7 - (x & 7))) & 1)) to[x] = r.red;
         }
     }
     return true;
 }
 
 void CText::SetText(const char* text) {
-    DrawTextBox(text, SIZE{m_width, m_height}, 0, 0);
+    Render(text, SIZE{m_width, m_height}, 0, 0, true);
 }
 
 void CText::SetHighlight(int first, int last) {
-    // The text is copied: DrawTextBox stores the text it is given.
+    // The text is copied: a render stores the text it is given.
     const std::string text = m_text;
-    DrawTextBox(text.c_str(), SIZE{m_width, m_height}, first, last);
+    Render(text.c_str(), SIZE{m_width, m_height}, first, last, true);
 }
 
 void CText::SetColours(int16_t inkCode, int16_t paperCode) {
@@ -228,9 +404,9 @@ int CText::SetPosition(POINT point) {
 
 bool CText::SetRect(const RECT& rect) {
     SetPosition(POINT{rect.left, rect.top});
-    // The text is copied: DrawTextBox stores the text it is given.
+    // The text is copied: a render stores the text it is given.
     const std::string text = m_text;
-    return DrawTextBox(text.c_str(), SIZE{rect.right - rect.left, rect.bottom - rect.top}, 0, 0);
+    return Render(text.c_str(), SIZE{rect.right - rect.left, rect.bottom - rect.top}, 0, 0, true);
 }
 
 void CText::Draw(CDibG* surface, const RECT* clip) {
@@ -243,67 +419,83 @@ void CText::Draw(CDibG* surface, const RECT* clip) {
     surface->DrawImageClipped(&m_picture, POINT{m_x, m_y}, area, TRUE);
 }
 
-std::vector<std::string> CText::BreakLines(HDC dc, const std::string& text) const {
+std::vector<RECT> CText::ChangedArea() const {
+    std::vector<RECT> area = m_changed;
+    for (RECT& rect : area)
+        OffsetRect(&rect, m_x, m_y);
+    return area;
+}
+
+std::vector<std::string> CText::BreakLines(const Advances& advances,
+                                           const std::string& text) const {
     std::vector<std::string> lines;
     const std::string_view all(text);
+    // The width of text[from, to) from the widths of its beginnings.
+    std::vector<int64_t> before(all.size() + 1, 0);
+    for (size_t i = 0; i < all.size(); ++i)
+        before[i + 1] = before[i] + advances[all[i]];
+    auto width = [&](size_t from, size_t to) { return before[to] - before[from]; };
     size_t pos = 0;
     while (pos < all.size()) {
         const std::string_view rest = all.substr(pos);
-        if (Extent(dc, rest).cx <= m_width) {
+        if (width(pos, all.size()) <= m_width) {
             lines.emplace_back(rest);
             break;
         }
-        size_t length = rest.find_first_of("\r\n");
-        if (length == std::string_view::npos) length = rest.size();
+        size_t length = size_t(
+            std::find_if(rest.begin(), rest.end(), [](char c) { return c == '\r' || c == '\n'; }) -
+            rest.begin());
         while (length > 0 && rest[length - 1] == ' ')
             --length;
         // Too wide: cut at the last space again and again; a line without one stays whole. A
         // shorter piece is never wider, so the cut falls at the last space whose piece fits, or
-        // at the first space when none does: found by halving.
-        if (Extent(dc, rest.substr(0, length)).cx > m_width) {
-            std::vector<size_t> spaces;
-            for (size_t i = 0; i < length; ++i)
-                if (rest[i] == ' ') spaces.push_back(i);
-            if (!spaces.empty()) {
-                size_t low = 0, high = spaces.size();  // spaces[low - 1] fits, spaces[high] not
-                while (low < high) {
-                    const size_t middle = (low + high) / 2;
-                    if (Extent(dc, rest.substr(0, spaces[middle])).cx <= m_width)
-                        low = middle + 1;
-                    else
-                        high = middle;
-                }
-                length = spaces[low > 0 ? low - 1 : 0];
+        // at the first space when none does.
+        if (width(pos, pos + length) > m_width) {
+            size_t cut = std::string_view::npos;
+            for (size_t i = 0; i < length; ++i) {
+                if (rest[i] != ' ') continue;
+                if (cut != std::string_view::npos && width(pos, pos + i) > m_width) break;
+                cut = i;
             }
+            if (cut != std::string_view::npos) length = cut;
         }
         lines.emplace_back(rest.substr(0, length));
-        const size_t before = pos;
+        const size_t start = pos;
         pos += length;
         while (pos < all.size() && all[pos] == ' ')
             ++pos;
         // One CR or LF: the LF of a CR LF begins the next line.
         if (pos < all.size() && (all[pos] == '\r' || all[pos] == '\n')) ++pos;
-        if (pos == before) ++pos;
+        if (pos == start) ++pos;
     }
     return lines;
 }
 
-void CText::Layout(HDC dc, HFONT highlightFont, int first, int last) {
+void CText::Layout(const Fonts& fonts) {
+    HDC dc = fonts.Dc();
     const bool marked = m_highlightEnabled != 0;
     const std::string text = marked ? std::string{kMarker, ' '} + m_text : m_text;
-    const std::vector<std::string> lines = BreakLines(dc, text);
+    const Advances advances(dc);
+    const std::vector<std::string> lines = BreakLines(advances, text);
     const int n = int(lines.size());
-    const SIZE markerSize = Extent(dc, kMarkerText);
-    const int mw = markerSize.cx, mh = markerSize.cy;
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
+    // A text's extent is as high as its font.
+    const int mw = advances[kMarker], mh = tm.tmHeight;
     const int h = tm.tmHeight, e = tm.tmExternalLeading;
-    const bool ranged = first != 0 || last != 0;
-    int number = marked ? 0 : 1;
+    m_rendered.emboldened = !fonts.Lit();
+    m_rendered.markerWidth = mw;
+    m_rendered.boxHeight = h;
+    m_rendered.litHeight = h;
+    if (fonts.Lit()) {
+        SelectedFont lit(dc, fonts.Lit());
+        TEXTMETRIC litTm{};
+        GetTextMetrics(dc, &litTm);
+        m_rendered.litHeight = litTm.tmHeight;
+    }
     for (int v = 0; v < n; ++v) {
         const std::string& line = lines[size_t(v)];
-        const SIZE extent = Extent(dc, line);
-        const int w = extent.cx;
+        const int w = advances.Of(line);
         int x = (m_width - w) / 2;
         if (marked && m_layoutFlags == 0 && v == 0) x -= mw / 2;
         int y = (m_height - n * (h + e)) / 2 + v * (h + e);
@@ -313,44 +505,94 @@ void CText::Layout(HDC dc, HFONT highlightFont, int first, int last) {
         if (m_layoutFlags & kTop) y = v * (h + e);
 
         if (v == 0 && marked) m_markerRect = RECT{x, y, x + mw, y + mh};
-        const RECT own{x, y, x + w, y + extent.cy};
+        const RECT own{x, y, x + w, y + h};
         if (v == 0)
             m_textBounds = own;
         else
             UnionRect(&m_textBounds, &m_textBounds, &own);
-        m_lines.push_back(Line{line, x, y, w, extent.cy});
+        m_lines.push_back(Line{line, x, y, w, h});
+    }
+    m_lineCount = n;
+}
 
-        const bool markerLine = marked && v == 0 && !line.empty() && line[0] == kMarker;
+void CText::MeasureWords(const Fonts& fonts) {
+    HDC dc = fonts.Dc();
+    auto measure = [&](std::vector<std::vector<WordWidth>>& widths) {
+        const Advances advances(dc);
+        widths.clear();
+        for (const Line& line : m_lines) {
+            std::vector<WordWidth>& words = widths.emplace_back();
+            ForEachWord(line.text, [&](std::string_view word, size_t) {
+                const int width = advances.Of(word);
+                words.push_back(WordWidth{width, width + advances[' ']});
+                return false;
+            });
+        }
+    };
+    measure(m_rendered.plain);
+    if (m_rendered.emboldened) {
+        m_rendered.lit = m_rendered.plain;
+        return;
+    }
+    SelectedFont lit(dc, fonts.Lit());
+    measure(m_rendered.lit);
+}
+
+std::vector<CText::Stroke> CText::Strokes(int first, int last) const {
+    const Rendered& r = m_rendered;
+    const bool marked = m_highlightEnabled != 0;
+    const bool ranged = first != 0 || last != 0;
+    const int mw = r.markerWidth;
+    std::vector<Stroke> strokes;
+    auto add = [&](int x, int y, size_t v, size_t start, size_t length, Stroke::Kind kind,
+                   int width, int height) {
+        strokes.push_back(Stroke{x, y, uint32_t(v), uint32_t(start), uint32_t(length), kind,
+                                 RECT{x, y, x + width, y + height}});
+    };
+    int number = marked ? 0 : 1;
+    for (size_t v = 0; v < m_lines.size(); ++v) {
+        const Line& line = m_lines[v];
+        const int x = line.x, y = line.y;
+        const bool markerLine = marked && v == 0 && !line.text.empty() && line.text[0] == kMarker;
         if (!ranged) {
+            // Each line whole; the marker dropped below its line's top, the rest after it.
             if (markerLine) {
-                Out(dc, x, y + kMarkerDrop, kMarkerText);
-                Out(dc, x + mw, y, std::string_view(line).substr(std::min<size_t>(2, line.size())));
+                const size_t rest = std::min<size_t>(2, line.text.size());
+                add(x, y + kMarkerDrop, v, 0, 1, Stroke::kMarker, mw, r.boxHeight);
+                add(x + mw, y, v, rest, line.text.size() - rest, Stroke::kPlain, line.width,
+                    r.boxHeight);
             } else {
-                Out(dc, x, y, line);
+                add(x, y, v, 0, line.text.size(), Stroke::kPlain, line.width, r.boxHeight);
             }
             continue;
         }
-        // Word by word, the words first..last in the highlight font. A face without one draws
-        // them twice, the second time a pixel further right: emboldened in the box's own font,
-        // so the words keep the places they are hit at.
+        // Word by word, the words first..last lit; each starts where the one before it ended
+        // with a space in its own font.
         int pen = x;
-        ForEachWord(line, [&](std::string_view word, size_t start) {
+        size_t index = 0;
+        ForEachWord(line.text, [&](std::string_view word, size_t start) {
             if (markerLine && start == 0) {
-                Out(dc, pen, y + kMarkerDrop, kMarkerText);
+                add(pen, y + kMarkerDrop, v, 0, 1, Stroke::kMarker, mw, r.boxHeight);
                 pen += mw;
             } else {
                 const bool lit = number >= first && number <= last;
-                HGDIOBJ unlit = lit && highlightFont ? SelectObject(dc, highlightFont) : nullptr;
-                Out(dc, pen, y, word);
-                if (lit && !highlightFont) Out(dc, pen + kEmboldenShift, y, word);
-                pen += Extent(dc, std::string(word) + ' ').cx;
-                if (unlit) SelectObject(dc, unlit);
+                const WordWidth& width = (lit ? r.lit : r.plain)[v][index];
+                if (word.empty()) {
+                    // Two spaces in a row: nothing to draw.
+                } else if (lit) {
+                    add(pen, y, v, start, word.size(), Stroke::kLit,
+                        width.width + (r.emboldened ? kEmboldenShift : 0), r.litHeight);
+                } else {
+                    add(pen, y, v, start, word.size(), Stroke::kPlain, width.width, r.boxHeight);
+                }
+                pen += width.advance;
             }
             ++number;
+            ++index;
             return false;
         });
     }
-    m_lineCount = n;
+    return strokes;
 }
 
 const CText::Line* CText::LineAt(CDC* dc, POINT point) {

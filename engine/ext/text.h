@@ -52,8 +52,9 @@ public:
     CText(const CText&) = delete;
     CText& operator=(const CText&) = delete;
 
-    // Renders the text into a new picture of the size, words first..last highlighted (0, 0:
-    // none). False, with no pixels kept, when the picture or the bitmap cannot be made.
+    // Renders the text into a new picture of the size, laid out anew, words first..last
+    // highlighted (0, 0: none). False, with no pixels kept, when the picture or the bitmap
+    // cannot be made.
     bool DrawTextBox(const char* text, SIZE size, int first, int last);
     // Renders again with the new text and no highlight.
     void SetText(const char* text);
@@ -70,6 +71,9 @@ public:
     // Draws the picture at the box's position, clipped to clip (null: the surface); nothing
     // without pixels or when the clip misses the box.
     void Draw(CDibG* surface, const RECT* clip);
+    // The screen rectangles whose pixels the last render changed: the whole box, or only the
+    // words whose look (or place) changed when the same text was rendered with other words lit.
+    std::vector<RECT> ChangedArea() const;
 
     // The first line whose stretch (half a space wider on each side, the font's height high)
     // holds the screen point; null when none does or the point lies outside the box. The DC
@@ -112,12 +116,51 @@ public:
     static int16_t DefaultFont();
 
 private:
-    class Renderer;
-    // The lines of text (already prefixed with the marker) for the box's width, measured in dc.
-    std::vector<std::string> BreakLines(HDC dc, const std::string& text) const;
-    // Lays out and draws the text into dc (its box font selected), words first..last in
-    // highlightFont, or emboldened in the box's font when that is null.
-    void Layout(HDC dc, HFONT highlightFont, int first, int last);
+    class Fonts;
+    class Advances;
+    // One text drawing of a render, in box coordinates: a whole line, a word or the marker.
+    struct Stroke {
+        enum Kind : uint8_t { kPlain, kLit, kMarker };
+        int32_t x = 0, y = 0;
+        uint32_t line = 0, start = 0, length = 0;  // the piece of m_lines[line].text
+        Kind kind = kPlain;
+        RECT cell{};  // where its ink falls
+        bool SameAs(const Stroke& other) const;
+    };
+    // A word's width and its width with the space after it (where the next word starts).
+    struct WordWidth {
+        int32_t width = 0, advance = 0;
+    };
+    // What the picture was last rendered from. The layout holds while text, size, font, layout
+    // flags and marker stay; the pixels of the strokes hold while the colours do as well.
+    struct Rendered {
+        bool laidOut = false;
+        std::string text;
+        int32_t width = 0, height = 0, fontNumber = 0, layoutFlags = 0, marked = 0;
+        bool emboldened = false;  // no font of the next number: lit words drawn twice
+        int32_t markerWidth = 0, boxHeight = 0, litHeight = 0;
+        // Per line, per word: in the box's font and in the lit words' font; measured for the
+        // first render with lit words.
+        std::vector<std::vector<WordWidth>> plain, lit;
+        bool painted = false;
+        BYTE ink = 0, paper = 0, red = 0;
+        std::vector<Stroke> strokes;
+    };
+
+    // DrawTextBox; with reuse, a render of the same text at the same size in the same font
+    // keeps the picture and its layout and redraws only the strokes that changed.
+    bool Render(const char* text, SIZE size, int first, int last, bool reuse);
+    // The lines of text (already prefixed with the marker) for the box's width.
+    std::vector<std::string> BreakLines(const Advances& advances, const std::string& text) const;
+    // Breaks and places the lines, measured with the fonts.
+    void Layout(const Fonts& fonts);
+    // Measures every word in both fonts, once per layout.
+    void MeasureWords(const Fonts& fonts);
+    // What a render with words first..last lit draws.
+    std::vector<Stroke> Strokes(int first, int last) const;
+    // Draws the strokes that meet area (box coordinates) over fresh paper into the picture;
+    // false when the bitmap cannot be made.
+    bool Paint(const Fonts& fonts, const std::vector<Stroke>& strokes, const RECT& area);
     // The word hit in a line, -1 for none; firstNumber is the number of the line's first word.
     int WordInLine(HDC dc, const Line& line, bool markerLine, int x, int firstNumber) const;
 
@@ -137,4 +180,6 @@ private:
     int32_t m_highlightEnabled = 0;
     int32_t m_lineCount = 0;
     std::vector<Line> m_lines;
+    Rendered m_rendered;
+    std::vector<RECT> m_changed;  // box coordinates
 };

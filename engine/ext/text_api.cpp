@@ -11,6 +11,14 @@ void MarkDirty(const CText* box) {
     if (g_engine) g_engine->AddDirtyRect(&rect);
 }
 
+// Marks what the box's last render changed: after a change of the lit words, only the words
+// that look different.
+void MarkChanged(const CText* box) {
+    if (!g_engine) return;
+    for (const RECT& rect : box->ChangedArea())
+        g_engine->AddDirtyRect(&rect);
+}
+
 // Marks the union of the box's area before a change and after it.
 void MarkDirtySince(const CText* box, const RECT& before) {
     const RECT after = box->Rect();
@@ -41,7 +49,7 @@ void SetTextBoxText(CText* box, const char* text) {
 void HighlightWords(CText* box, int16_t first, int16_t last) {
     if (!box) return;
     box->SetHighlight(first, last);
-    MarkDirty(box);
+    MarkChanged(box);
 }
 
 void EnableTextBoxHighlight(CText* box, int16_t on) {

@@ -221,6 +221,24 @@ const GlyphImage& SizedFace::Glyph(unsigned char c) const {
     return g;
 }
 
+const std::vector<uint64_t>& SizedFace::GlyphRows(unsigned char c) const {
+    if (m_packed.empty()) {
+        m_rows.resize(256);
+        m_packed.assign(256, false);
+    }
+    std::vector<uint64_t>& rows = m_rows[c];
+    if (m_packed[c]) return rows;
+    m_packed[c] = true;
+    const GlyphImage& g = Glyph(c);
+    if (g.width <= 0 || g.width > kPackedWidth) return rows;
+    rows.assign(size_t(g.rows), 0);
+    for (int y = 0; y < g.rows; ++y)
+        for (int x = 0; x < g.width; ++x)
+            if (g.mask[size_t(y) * size_t(g.width) + size_t(x)])
+                rows[size_t(y)] |= 1ULL << (63 - x);
+    return rows;
+}
+
 void ForgetSizedFaces() {
     Cache().Forget();
 }

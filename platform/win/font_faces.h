@@ -37,6 +37,10 @@ public:
     // Windows-1252 character codes.
     int Advance(unsigned char c) const;
     const GlyphImage& Glyph(unsigned char c) const;
+    // The glyph's mask rows as bits, its leftmost pixel in the top bit; empty for a glyph wider
+    // than kPackedWidth, whose mask is drawn a pixel at a time instead.
+    static constexpr int kPackedWidth = 56;
+    const std::vector<uint64_t>& GlyphRows(unsigned char c) const;
     bool Underlined() const { return m_underline; }
     // The added raster face it draws with, or null.
     const RasterFace* Raster() const { return m_raster.get(); }
@@ -48,6 +52,8 @@ private:
     bool m_underline = false;
     mutable std::vector<GlyphImage> m_glyphs;  // 256, rendered on first use
     mutable std::vector<bool> m_rendered;
+    mutable std::vector<std::vector<uint64_t>> m_rows;  // 256, packed on first use
+    mutable std::vector<bool> m_packed;
     void* m_face = nullptr;  // FT_Face
     int m_em = 0;
     bool m_embolden = false;

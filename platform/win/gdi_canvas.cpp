@@ -216,6 +216,62 @@ void Canvas::Put(int x, int y, uint32_t value) {
         m_screen->Colors()[at] = value & 0xFFFFFF;
 }
 
+void Canvas::PutRow(int x, int y, const uint8_t* mask, int count, uint32_t value) {
+    auto each = [&](auto put) {
+        for (int i = 0; i < count; ++i)
+            if (!mask || mask[i]) put(x + i);
+    };
+    if (!m_bitmap) {
+        const size_t row = size_t(y) * size_t(m_screen->Pitch());
+        if (m_bits == 8) {
+            uint8_t* to = m_screen->Indices() + row;
+            each([&](int at) { to[at] = static_cast<uint8_t>(value); });
+        } else {
+            uint32_t* to = m_screen->Colors() + row;
+            each([&](int at) { to[at] = value & 0xFFFFFF; });
+        }
+        return;
+    }
+    uint8_t* row = m_bitmap->Row(y);
+    if (m_bits == 8) {
+        each([&](int at) { row[at] = static_cast<uint8_t>(value); });
+    } else if (m_bits == 1) {
+        if (value & 1)
+            each([&](int at) { row[at >> 3] |= static_cast<uint8_t>(0x80 >> (at & 7)); });
+        else
+            each([&](int at) { row[at >> 3] &= static_cast<uint8_t>(~(0x80 >> (at & 7))); });
+    } else {
+        uint32_t* to = reinterpret_cast<uint32_t*>(row);
+        each([&](int at) { to[at] = value & 0xFFFFFF; });
+    }
+}
+
+void Canvas::PutBitRows(int x, int y, const uint64_t* rows, int height, int skip, int count,
+                        uint32_t value) {
+    if (count <= 0) return;
+    const uint64_t keep = ~0ULL << (64 - count);
+    if (!m_bitmap || m_bits != 1) {
+        for (int r = 0; r < height; ++r)
+            for (int i = 0; i < count; ++i)
+                if (((rows[r] << skip) & keep) >> (63 - i) & 1)
+                    PutRow(x + i, y + r, nullptr, 1, value);
+        return;
+    }
+    // A byte of a row at a time: the bits shifted to the row's bit order. The rows' addresses
+    // are worked out here once, as the writes could change anything a byte pointer reaches.
+    const bool set = value & 1;
+    const int shift = x & 7;
+    uint8_t* const first = m_bitmap->Row(y) + (x >> 3);
+    const ptrdiff_t step = m_bitmap->bottomUp ? -ptrdiff_t(m_bitmap->stride) : m_bitmap->stride;
+    for (int r = 0; r < height; ++r) {
+        uint8_t* at = first + step * r;
+        for (uint64_t spread = ((rows[r] << skip) & keep) >> shift; spread; spread <<= 8, ++at) {
+            const auto byte = static_cast<uint8_t>(spread >> 56);
+            *at = static_cast<uint8_t>(set ? *at | byte : *at & ~byte);
+        }
+    }
+}
+
 uint8_t* Canvas::Row8(int y) {
     if (m_bitmap) return m_bitmap->Row(y);
     return m_screen->Indices() + size_t(y) * size_t(m_screen->Pitch());

@@ -59,6 +59,13 @@ public:
 
     uint32_t Get(int x, int y) const;  // target coordinates, inside the target
     void Put(int x, int y, uint32_t value);
+    // Puts the value on the count pixels from (x, y) on whose byte of mask is set (all of them
+    // for a null mask): one row of a glyph. Target coordinates, inside the target.
+    void PutRow(int x, int y, const uint8_t* mask, int count, uint32_t value);
+    // As PutRow for a block of count pixels (at most 57) by height rows from (x, y), with the
+    // masks as bits: row r's is rows[r] shifted left by skip, its first pixel in the top bit.
+    void PutBitRows(int x, int y, const uint64_t* rows, int height, int skip, int count,
+                    uint32_t value);
     // A row of an 8-bit target (target coordinates), for copies that need no more than a table.
     uint8_t* Row8(int y);
     // The whole target as a source (for blits from this DC).

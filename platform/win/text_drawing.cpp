@@ -38,31 +38,67 @@ int Width(const SizedFace& face, const Line& line) {
     return width;
 }
 
-// Draws one line whose cell's top-left corner is (x, y) in DC coordinates, clipped to clip.
+// The target's rectangles a line may draw on: the canvas's area within the clip (DC coordinates).
+std::vector<RECT> DrawableArea(const Canvas& canvas, const std::optional<RECT>& clip) {
+    std::vector<RECT> area = canvas.Area();
+    if (!clip) return area;
+    // Far beyond any target, yet clear of overflow.
+    constexpr long kFar = 1L << 30;
+    const POINT origin = canvas.Origin();
+    auto at = [&](LONG v, LONG by) { return LONG(std::clamp(long(v) + by, -kFar, kFar)); };
+    const RECT limit{at(clip->left, origin.x), at(clip->top, origin.y), at(clip->right, origin.x),
+                     at(clip->bottom, origin.y)};
+    std::vector<RECT> kept;
+    for (const RECT& r : area) {
+        RECT common;
+        if (IntersectRect(&common, &r, &limit)) kept.push_back(common);
+    }
+    return kept;
+}
+
+// Draws one line whose cell's top-left corner is (x, y) in DC coordinates, clipped to clip: each
+// glyph a row at a time, cut to the drawable rectangles once per glyph.
 void DrawLine(Canvas& canvas, const SizedFace& face, int x, int y, const Line& line,
               const int* advances, const std::optional<RECT>& clip, uint32_t value) {
     const FaceMetrics& m = face.Metrics();
-    POINT origin = canvas.Origin();
-    auto put = [&](long px, long py) {
-        if (clip && (px < clip->left || px >= clip->right || py < clip->top || py >= clip->bottom))
-            return;
-        long tx = px + origin.x, ty = py + origin.y;
-        if (tx < 0 || ty < 0 || tx > kMaxBitmapSide || ty > kMaxBitmapSide) return;
-        if (canvas.Contains(int(tx), int(ty))) canvas.Put(int(tx), int(ty), value);
+    const POINT origin = canvas.Origin();
+    const std::vector<RECT> area = DrawableArea(canvas, clip);
+    if (area.empty()) return;
+    // Puts the rows of a box of w x h pixels at (left, top) in target coordinates, row r's mask
+    // at mask + r * w (all set for a null mask).
+    // Packed rows (when given) stand for the mask.
+    auto put = [&](long left, long top, long w, long h, const uint8_t* mask,
+                   const std::vector<uint64_t>* rows) {
+        for (const RECT& r : area) {
+            const long x0 = std::max(left, long(r.left)), x1 = std::min(left + w, long(r.right));
+            const long y0 = std::max(top, long(r.top)), y1 = std::min(top + h, long(r.bottom));
+            if (x0 >= x1 || y0 >= y1) continue;
+            if (rows) {
+                canvas.PutBitRows(int(x0), int(y0), rows->data() + (y0 - top), int(y1 - y0),
+                                  int(x0 - left), int(x1 - x0), value);
+                continue;
+            }
+            for (long ty = y0; ty < y1; ++ty)
+                canvas.PutRow(
+                    int(x0), int(ty),
+                    mask ? mask + size_t(ty - top) * size_t(w) + size_t(x0 - left) : nullptr,
+                    int(x1 - x0), value);
+        }
     };
-    int baseline = y + m.ascent;
-    int underlineY = baseline + std::max(1, m.descent / 2);
+    const bool packed = canvas.BitsPerPixel() == 1;
+    const long baseline = long(y) + m.ascent;
+    const long underlineY = baseline + std::max(1, m.descent / 2);
     long penX = x;
     for (size_t i = 0; i < line.size(); ++i) {
         const GlyphImage& g = face.Glyph(line[i].c);
-        for (int gy = 0; gy < g.rows; ++gy)
-            for (int gx = 0; gx < g.width; ++gx)
-                if (g.mask[size_t(gy) * size_t(g.width) + size_t(gx)])
-                    put(penX + g.left + gx, long(baseline) - g.top + gy);
+        if (g.width > 0 && g.rows > 0) {
+            const std::vector<uint64_t>* rows = packed ? &face.GlyphRows(line[i].c) : nullptr;
+            put(penX + g.left + origin.x, baseline - g.top + origin.y, g.width, g.rows,
+                g.mask.data(), rows && !rows->empty() ? rows : nullptr);
+        }
         int advance = advances ? advances[i] : face.Advance(line[i].c);
-        if (m.drawable && (face.Underlined() || line[i].underline))
-            for (long ux = penX; ux < penX + advance; ++ux)
-                put(ux, underlineY);
+        if (m.drawable && (face.Underlined() || line[i].underline) && advance > 0)
+            put(penX + origin.x, underlineY + origin.y, advance, 1, nullptr, nullptr);
         penX += advance;
     }
 }
@@ -320,8 +356,23 @@ BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int length, SIZE* size) {
     GdiDc* d = FindGdi<GdiDc>(dc);
     if (!d) return FALSE;
     const SizedFace& face = SizedFace::For(FontOf(*d));
-    size->cx = Width(face, PlainLine(text, std::min<size_t>(size_t(length), kMaxText)));
+    const size_t n = std::min<size_t>(size_t(length), kMaxText);
+    int width = 0;
+    for (size_t i = 0; i < n; ++i)
+        width += face.Advance(static_cast<unsigned char>(text[i]));
+    size->cx = width;
     size->cy = face.Metrics().height;
+    return TRUE;
+}
+
+BOOL GetCharWidth32(HDC dc, UINT first, UINT last, int* widths) {
+    if (!widths || first > last || last > 255) return FALSE;
+    auto lock = LockGdi();
+    GdiDc* d = FindGdi<GdiDc>(dc);
+    if (!d) return FALSE;
+    const SizedFace& face = SizedFace::For(FontOf(*d));
+    for (UINT c = first; c <= last; ++c)
+        widths[c - first] = face.Advance(static_cast<unsigned char>(c));
     return TRUE;
 }
 

@@ -122,6 +122,10 @@ int DrawText(HDC dc, LPCSTR text, int length, RECT* rect, UINT format);
 // The text's width and the font's height, in one line with no prefix processing.
 BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int length, SIZE* size);
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
+// The advance of each character from first to last (Windows-1252 codes, last at most 255) into
+// widths; a text's extent is the sum of its characters'. FALSE for an unknown DC, no buffer or
+// a range that is empty or passes 255.
+BOOL GetCharWidth32(HDC dc, UINT first, UINT last, int* widths);
 
 namespace lumen::platform {
 

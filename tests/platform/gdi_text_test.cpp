@@ -103,6 +103,16 @@ TEST(GdiText, ExtentsAddUpAndBoldIsWider) {
     TextFixture f;
     SIZE a = f.Extent("Adult"), b = f.Extent(" Options"), ab = f.Extent("Adult Options");
     EXPECT_EQ(ab.cx, a.cx + b.cx);
+    // Each character's advance, and the extent is their sum.
+    int widths[256] = {};
+    ASSERT_TRUE(GetCharWidth32(f.dc, 0, 255, widths));
+    int sum = 0;
+    for (unsigned char c : std::string("Adult Options"))
+        sum += widths[c];
+    EXPECT_EQ(sum, ab.cx);
+    int some[3] = {};
+    ASSERT_TRUE(GetCharWidth32(f.dc, 'A', 'C', some));
+    EXPECT_EQ(some[2], widths['C']);
     EXPECT_EQ(ab.cy, a.cy);
     EXPECT_EQ(f.Extent("").cx, 0);
     EXPECT_EQ(f.Extent("").cy, a.cy);
@@ -315,6 +325,11 @@ TEST(GdiText, BadArgumentsFailWithoutTouchingAnything) {
     EXPECT_FALSE(GetTextExtentPoint32(f.dc, "abc", 3, nullptr));
     EXPECT_FALSE(GetTextExtentPoint32(unknown, "abc", 3, &size));
     EXPECT_FALSE(GetTextMetrics(unknown, &tm));
+    int widths[256];
+    EXPECT_FALSE(GetCharWidth32(unknown, 0, 255, widths));
+    EXPECT_FALSE(GetCharWidth32(f.dc, 0, 255, nullptr));
+    EXPECT_FALSE(GetCharWidth32(f.dc, 'b', 'a', widths));
+    EXPECT_FALSE(GetCharWidth32(f.dc, 0, 256, widths));
     EXPECT_EQ(DrawText(f.dc, "abc", -2, &r, 0), 0);
     EXPECT_EQ(DrawText(f.dc, nullptr, 3, &r, 0), 0);
     EXPECT_EQ(DrawText(f.dc, "abc", 3, nullptr, 0), 0);

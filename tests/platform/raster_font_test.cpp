@@ -225,48 +225,56 @@ TEST(RasterFonts, TextDrawsTheFacesOwnPixelsIntoOneBitAndEightBitContexts) {
     const FontFace face = Face("Plain", 9, 400);
     AddedFonts fonts({face});
     const std::string text = "A1~";  // '~' lies past the last character: the default one
-    const int width = 40, height = 14, x0 = 3, y0 = 2;
+    const int width = 40, height = 14;
     HDC screen = GetDC(nullptr);
-    for (int bits : {1, 8}) {
-        SCOPED_TRACE(bits);
-        HDC dc = CreateCompatibleDC(screen);
-        HBITMAP bitmap = bits == 1 ? CreateBitmap(width, height, 1, 1, nullptr)
-                                   : CreateCompatibleBitmap(screen, width, height);
-        HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-        HFONT font = Font(9, FW_NORMAL, "Plain");
-        HGDIOBJ oldFont = SelectObject(dc, font);
-        PatBlt(dc, 0, 0, width, height, WHITENESS);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, RGB(0, 0, 0));
-        ASSERT_TRUE(TextOut(dc, x0, y0, text.c_str(), int(text.size())));
-        SIZE size{};
-        ASSERT_TRUE(GetTextExtentPoint32(dc, text.c_str(), int(text.size()), &size));
-        const std::vector<uint8_t> pixels = Pixels(bitmap, width, height, bits);
-        const uint8_t white = pixels[0];
+    // Inside, and cut by each edge of the bitmap.
+    struct Place {
+        int x0, y0;
+    } places[] = {{3, 2}, {-5, 2}, {33, 2}, {3, -3}, {3, 9}};
+    for (int bits : {1, 8})
+        for (const Place& place : places) {
+            const int x0 = place.x0, y0 = place.y0;
+            SCOPED_TRACE(std::to_string(bits) + " bits at " + std::to_string(x0) + "," +
+                         std::to_string(y0));
+            HDC dc = CreateCompatibleDC(screen);
+            HBITMAP bitmap = bits == 1 ? CreateBitmap(width, height, 1, 1, nullptr)
+                                       : CreateCompatibleBitmap(screen, width, height);
+            HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+            HFONT font = Font(9, FW_NORMAL, "Plain");
+            HGDIOBJ oldFont = SelectObject(dc, font);
+            PatBlt(dc, 0, 0, width, height, WHITENESS);
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, RGB(0, 0, 0));
+            ASSERT_TRUE(TextOut(dc, x0, y0, text.c_str(), int(text.size())));
+            SIZE size{};
+            ASSERT_TRUE(GetTextExtentPoint32(dc, text.c_str(), int(text.size()), &size));
+            const std::vector<uint8_t> pixels = Pixels(bitmap, width, height, bits);
+            const uint8_t white = bits == 1 ? 1 : pixels[size_t(width) * size_t(height) - 1];
 
-        int pen = x0;
-        std::vector<uint8_t> expected(size_t(width) * size_t(height), 0);
-        for (char c : text) {
-            const FontGlyph& g = GlyphOf(face, c);
-            for (int y = 0; y < face.height; ++y)
-                for (int x = 0; x < g.width; ++x)
-                    expected[size_t(y0 + y) * size_t(width) + size_t(pen + x)] =
-                        g.pixels[size_t(y) * size_t(g.width) + size_t(x)];
-            pen += g.width;
+            int pen = x0;
+            std::vector<uint8_t> expected(size_t(width) * size_t(height), 0);
+            for (char c : text) {
+                const FontGlyph& g = GlyphOf(face, c);
+                for (int y = 0; y < face.height; ++y)
+                    for (int x = 0; x < g.width; ++x)
+                        if (y0 + y >= 0 && y0 + y < height && pen + x >= 0 && pen + x < width)
+                            expected[size_t(y0 + y) * size_t(width) + size_t(pen + x)] =
+                                g.pixels[size_t(y) * size_t(g.width) + size_t(x)];
+                pen += g.width;
+            }
+            EXPECT_EQ(size.cx, pen - x0);
+            EXPECT_EQ(size.cy, face.height);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    ASSERT_EQ(pixels[size_t(y) * size_t(width) + size_t(x)] != white,
+                              expected[size_t(y) * size_t(width) + size_t(x)] != 0)
+                        << x << "," << y;
+            SelectObject(dc, oldFont);
+            DeleteObject(font);
+            SelectObject(dc, oldBitmap);
+            DeleteObject(bitmap);
+            DeleteDC(dc);
         }
-        EXPECT_EQ(size.cx, pen - x0);
-        EXPECT_EQ(size.cy, face.height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                ASSERT_EQ(pixels[size_t(y) * size_t(width) + size_t(x)] != white,
-                          expected[size_t(y) * size_t(width) + size_t(x)] != 0)
-                    << x << "," << y;
-        SelectObject(dc, oldFont);
-        DeleteObject(font);
-        SelectObject(dc, oldBitmap);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
     ReleaseDC(nullptr, screen);
 }
 
