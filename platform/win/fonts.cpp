@@ -6,13 +6,13 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "platform/win/atomic_file.h"
 #include "platform/win/font_faces.h"
 #include "platform/win/gdi_internal.h"
 #include "platform/win/last_error.h"
@@ -37,7 +37,7 @@ struct AddedFile {
     std::string name;  // as the first caller spelt it, for the reasons on stderr
     std::vector<AddedFace> faces;
     // The file's bytes while a face is still to be unpacked, and the pixels unpacked so far.
-    std::vector<uint8_t> bytes;
+    std::string bytes;
     size_t pixels = 0;
 };
 
@@ -56,6 +56,10 @@ bool HostPath(LPCSTR fileName, std::string& hostPath) {
     return ResolveWindowsPath(fileName, hostPath);  // sets the last error when it fails
 }
 
+const uint8_t* Bytes(const std::string& file) {
+    return reinterpret_cast<const uint8_t*>(file.data());
+}
+
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -72,7 +76,7 @@ std::shared_ptr<const RasterFace> Unpacked(AddedFile& file, size_t index) {
     if (face.ready || face.damaged) return face.ready;
     RasterFace unpacked = face.header;
     std::string error;
-    if (UnpackRasterFace(file.bytes.data(), file.bytes.size(), long(index), file.pixels, unpacked,
+    if (UnpackRasterFace(Bytes(file.bytes), file.bytes.size(), long(index), file.pixels, unpacked,
                          &error)) {
         face.ready = std::make_shared<const RasterFace>(std::move(unpacked));
     } else {
@@ -81,7 +85,7 @@ std::shared_ptr<const RasterFace> Unpacked(AddedFile& file, size_t index) {
     }
     const bool done = std::all_of(file.faces.begin(), file.faces.end(),
                                   [](const AddedFace& f) { return f.ready || f.damaged; });
-    if (done) std::vector<uint8_t>().swap(file.bytes);
+    if (done) std::string().swap(file.bytes);
     return face.ready;
 }
 
@@ -145,17 +149,14 @@ int AddFontResource(LPCSTR fileName) {
         }
     }
     std::string error;
-    std::vector<uint8_t> bytes;
+    std::optional<std::string> bytes;
     std::vector<RasterFace> faces;
     if (size_t(st.st_size) > kMaxFileBytes) {
         error = "larger than a font file can be";
+    } else if (!(bytes = ReadWholeFile(host)) || bytes->size() > kMaxFileBytes) {
+        error = "cannot be read";
     } else {
-        std::ifstream in(host, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof())
-            error = "cannot be read";
-        else
-            faces = ReadRasterFontHeaders(bytes.data(), bytes.size(), &error);
+        faces = ReadRasterFontHeaders(Bytes(*bytes), bytes->size(), &error);
     }
     if (faces.empty()) {
         std::fprintf(stderr, "AddFontResource: %s: %s\n", fileName, error.c_str());
@@ -168,7 +169,7 @@ int AddFontResource(LPCSTR fileName) {
         file.name = fileName;
         for (RasterFace& face : faces)
             file.faces.push_back(AddedFace{std::move(face), nullptr, false});
-        file.bytes = std::move(bytes);
+        file.bytes = std::move(*bytes);
         ForgetSizedFaces();
     }
     return int(file.faces.size());
