@@ -14,6 +14,11 @@ int CellCount(int pixels) {
     return pixels > 0 ? ((pixels - 1) >> kCellShift) + 1 : 0;
 }
 
+bool Encloses(const RECT& outer, const RECT& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
 }  // namespace
 
 CDirtyRectList::CDirtyRectList() {
@@ -37,6 +42,10 @@ void CDirtyRectList::Regrid() {
     if (m_gridded)
         for (auto at = m_entries.begin(); at != m_entries.end(); ++at)
             File(at);
+}
+
+bool CDirtyRectList::GridMisfits() const {
+    return m_gridded ? m_entries.size() < kGridFrom / 2 : m_entries.size() >= kGridFrom;
 }
 
 bool CDirtyRectList::CellsOf(const RECT& r, int& left, int& top, int& right, int& bottom) const {
@@ -112,6 +121,13 @@ void CDirtyRectList::Add(const RECT* rect) {
     RECT screen{0, 0, m_width, m_height};
     RECT copy;
     if (!IntersectRect(&copy, rect, &screen)) return;
+    // Inside the rectangle listed last (the whole screen, while all of it is redrawn): as below,
+    // the union is that rectangle, and it is already at the end. Listed rectangles never overlap,
+    // so the new one touches no other.
+    if (!m_entries.empty() && Encloses(m_entries.back().rect, copy)) {
+        if (GridMisfits()) Regrid();
+        return;
+    }
     // Every rectangle that overlaps joins the new one; the union may then overlap more, so the
     // search runs again over its larger area until nothing overlaps. What joins does not depend
     // on the order of the search, only on what overlaps.
@@ -125,12 +141,9 @@ void CDirtyRectList::Add(const RECT* rect) {
         if (joined.empty()) break;
         // Inside one listed rectangle (so touching no other): the union is that rectangle, which
         // moves to the end as a merge would, keeping its place in the grid.
-        const RECT& only = joined.front()->rect;
-        if (first && joined.size() == 1 && only.left <= copy.left && only.top <= copy.top &&
-            only.right >= copy.right && only.bottom >= copy.bottom) {
+        if (first && joined.size() == 1 && Encloses(joined.front()->rect, copy)) {
             m_entries.splice(m_entries.end(), m_entries, joined.front());
-            if (m_gridded ? m_entries.size() < kGridFrom / 2 : m_entries.size() >= kGridFrom)
-                Regrid();
+            if (GridMisfits()) Regrid();
             return;
         }
         for (EntryAt at : joined) {
@@ -139,7 +152,7 @@ void CDirtyRectList::Add(const RECT* rect) {
         }
     }
     m_entries.push_back(Entry{copy, 0, 0, 0, -1});
-    if (m_gridded ? m_entries.size() < kGridFrom / 2 : m_entries.size() >= kGridFrom)
+    if (GridMisfits())
         Regrid();
     else
         File(std::prev(m_entries.end()));

@@ -52,6 +52,8 @@ private:
     // Files every rectangle in the grid when there are enough of them to need it, drops the grid
     // when there are few.
     void Regrid();
+    // Whether the count of rectangles has passed the grid's bounds either way.
+    bool GridMisfits() const;
 
     std::list<Entry> m_entries;
 

@@ -27,6 +27,27 @@ bool IsChannel(int channel) {
     return channel >= 1 && channel <= CSoundManager::kChannelCount;
 }
 
+// Whether an instruction may take long enough to matter to the sound: it loads a picture or a
+// sound, or calls into the activity. The others move the object, wait or count, in a few
+// instructions of the machine each, so pumping the sound before them only cost time.
+bool MayTakeLong(int16_t opcode) {
+    switch (opcode) {
+        case OpMoveBy:
+        case OpDelay:
+        case OpRestart:
+        case OpMoveTo:
+        case OpLoop:
+        case OpWaitSignal:
+        case OpRaiseSignal:
+        case OpYield:
+        case OpResetTimeBase:
+        case OpBranchBeforeTime:
+            return false;
+        default:
+            return true;
+    }
+}
+
 }  // namespace
 
 CLumAnim::~CLumAnim() {
@@ -171,9 +192,11 @@ void CLumAnim::Step(uint32_t now) {
     m_stepping = 1;
     bool ended = false;
     while (!ended && m_pc >= 0 && m_pc < m_program.GetSize() && m_due <= now) {
-        if (g_engine) g_engine->SoundManager().Pump();
         const uint32_t generation = m_programGeneration;
         const CAnimInstr instr = m_program[m_pc];
+        // A long program must not starve the sound: the sound is fed before each instruction
+        // that may take long.
+        if (g_engine && MayTakeLong(instr.opcode)) g_engine->SoundManager().Pump();
         ended = Execute(m_pc, instr.opcode, instr.operand, now);
         // A callback that cleared the program has said where it goes on: at its start.
         if (generation != m_programGeneration) continue;

@@ -153,8 +153,8 @@ void CLumAnimList::Draw(CDibG* surface, CDirtyRectList* dirty) {
     if (!surface || !dirty) return;
     for (CLumAnim* anim : m_anims) {
         if (!anim->GetImage()) continue;
+        // Empty when no dirty rectangle meets the picture.
         const RECT rect = anim->PictureRect();
-        if (!dirty->Intersects(&rect)) continue;
         const RECT clip = dirty->GetIntersection(&rect);
         if (!IsRectEmpty(&clip)) anim->DrawClipped(surface, clip);
     }

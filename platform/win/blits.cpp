@@ -76,6 +76,62 @@ Snapshot TakeSnapshot(const PixelSource& source, const Axis& ax, const Axis& ay)
     return s;
 }
 
+// One row of 8-bit values through `convert` (a plain copy when it is the identity).
+template <class Convert>
+void CopyRow(uint8_t* to, const uint8_t* from, size_t width, Convert convert, bool identity) {
+    if (identity) {
+        std::memmove(to, from, width);
+        return;
+    }
+    for (size_t x = 0; x < width; ++x)
+        to[x] = static_cast<uint8_t>(convert(from[x]));
+}
+
+// The rows top..bottom of an 8-bit target from an 8-bit source that is not stretched either way,
+// columns first.. of the target from sourceX.. of the source (width of them, all inside both).
+// The rows of both lie evenly apart in memory, so they are walked with a pointer each rather than
+// each row's place worked out again; rows that follow on in both go as one copy. Source rows
+// outside the source are left out.
+template <class Convert>
+void CopyRows(Canvas& dst, const Axis& ay, int64_t top, int64_t bottom, int64_t first,
+              const PixelSource& src, int64_t sourceX, size_t width, Convert convert,
+              bool identity) {
+    // Target row y shows source row y - offset (direction +1), or offset - y (direction -1).
+    const int64_t direction = ay.step * ay.sourceStep;
+    const int64_t offset = direction > 0 ? ay.start - ay.sourceStart : ay.sourceStart + ay.start;
+    if (direction > 0) {
+        top = std::max(top, offset);
+        bottom = std::min(bottom, offset + src.height);
+    } else {
+        top = std::max(top, offset - src.height + 1);
+        bottom = std::min(bottom, offset + 1);
+    }
+    if (top >= bottom) return;
+    const int64_t rows = bottom - top;
+    const int sourceTop = static_cast<int>(direction > 0 ? top - offset : offset - top);
+    const uint8_t* from = src.Row(sourceTop) + sourceX;
+    uint8_t* to = dst.Row8(static_cast<int>(top)) + first;
+    // One row on in each picture, in bytes (0 for a single row).
+    const std::ptrdiff_t sourceRowStep =
+        src.bottomUp ? -std::ptrdiff_t(src.stride) : std::ptrdiff_t(src.stride);
+    const std::ptrdiff_t fromStep = rows > 1 ? sourceRowStep * direction : 0;
+    const std::ptrdiff_t toStep =
+        rows > 1 ? dst.Row8(static_cast<int>(top) + 1) - dst.Row8(static_cast<int>(top)) : 0;
+    if (identity && rows > 1 && fromStep == toStep &&
+        (toStep == std::ptrdiff_t(width) || toStep == -std::ptrdiff_t(width))) {
+        const std::ptrdiff_t lowest = toStep < 0 ? toStep * (rows - 1) : 0;
+        std::memmove(to + lowest, from + lowest, width * size_t(rows));
+        return;
+    }
+    for (int64_t r = 0; r < rows; ++r) {
+        if (r > 0) {
+            from += fromStep;
+            to += toStep;
+        }
+        CopyRow(to, from, width, convert, identity);
+    }
+}
+
 // Draws the source through `convert` into the target with the raster operation. Source pixels
 // outside the source are left out.
 // `identity` says that `convert` gives every 8-bit value back unchanged, so rows can be copied.
@@ -101,31 +157,16 @@ void Stretch(Canvas& dst, const Axis& ax, const Axis& ay, const PixelSource& src
             if (first >= last) continue;
             const size_t width = size_t(last - first);
             const int64_t sourceX = first - ax.start + ax.sourceStart;
-            // Rows that follow on in memory in both pictures (whole rows of the same order) go
-            // as one copy.
-            uint8_t* runTo = nullptr;
-            const uint8_t* runFrom = nullptr;
-            size_t run = 0;
+            if (ay.count == ay.sourceCount) {
+                CopyRows(dst, ay, top, bottom, first, src, sourceX, width, convert, identity);
+                continue;
+            }
             for (int64_t y = top; y < bottom; ++y) {
                 int64_t sy = ay.SourceOf(y);
                 if (sy < 0 || sy >= src.height) continue;
                 const uint8_t* from = src.Row(static_cast<int>(sy)) + sourceX;
-                uint8_t* to = dst.Row8(static_cast<int>(y)) + first;
-                if (identity) {
-                    if (run > 0 && to == runTo + run && from == runFrom + run) {
-                        run += width;
-                        continue;
-                    }
-                    if (run > 0) std::memmove(runTo, runFrom, run);
-                    runTo = to;
-                    runFrom = from;
-                    run = width;
-                    continue;
-                }
-                for (size_t x = 0; x < width; ++x)
-                    to[x] = static_cast<uint8_t>(convert(from[x]));
+                CopyRow(dst.Row8(static_cast<int>(y)) + first, from, width, convert, identity);
             }
-            if (run > 0) std::memmove(runTo, runFrom, run);
             continue;
         }
         columns.resize(size_t(right - left));

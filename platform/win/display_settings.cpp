@@ -1,6 +1,7 @@
 #include "platform/win/display_settings.h"
 
 #include <unistd.h>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -50,11 +51,24 @@ struct Followed {
     // Tells when another program may have switched the display, so the file is read only then.
     std::unique_ptr<FileWatch> watch;
     unsigned watchGeneration = 0;
+    // The watch saw the file change: it is read at the next look.
+    bool stale = false;
+    // A message of another program or the end of a wait came: the watch is asked at the next
+    // look (set from the thread that receives other programs' messages, too).
+    std::atomic<bool> askWatch{false};
 };
 
 Followed& State() {
     static Followed* f = new Followed;
     return *f;
+}
+
+// The watch of the configuration home in force; f.mutex held.
+void WatchFor(Followed& f) {
+    if (f.watch && f.watchGeneration == ConfigGeneration()) return;
+    f.watch = std::make_unique<FileWatch>(RuntimeFolderHostPath(), "display");
+    f.watchGeneration = ConfigGeneration();
+    f.stale = false;
 }
 
 // Makes this program's screen the given size, tells the backend and the program's windows.
@@ -106,29 +120,43 @@ void FollowDisplayMode() {
     SIZE size;
     {
         std::lock_guard lock(f.mutex);
-        if (!f.watch || f.watchGeneration != ConfigGeneration()) {
-            f.watch = std::make_unique<FileWatch>(RuntimeFolderHostPath(), "display");
-            f.watchGeneration = ConfigGeneration();
-        }
+        WatchFor(f);
         // Another program may switch the display at any time. A message it sends after the
         // switch must find the new mode here, as on a system where the switch is seen by every
-        // program at once: the watch is asked on every look (a read that finds nothing), and
-        // the file is read only when the watch saw it change. Without a watch, every 100 ms.
-        auto now = std::chrono::steady_clock::now();
-        bool look = !f.known || f.generation != ConfigGeneration();
-        if (!look && (f.watch->Watching() || now - f.lastCheck >= std::chrono::milliseconds(100))) {
-            f.lastCheck = now;
-            look = f.watch->Changed();
+        // program at once: when such a message or the end of a wait has come the watch is asked
+        // (a read), and the file is read only when the watch saw it change. A switch made while
+        // this program is busy, and followed by no message, is seen before it next waits. The
+        // watch is not asked on every look: the message pump looks several times a tick.
+        // Without a watch, the file is read every 100 ms.
+        bool look = f.stale || !f.known || f.generation != ConfigGeneration();
+        if (!look && f.watch->Watching()) {
+            look = f.askWatch.exchange(false) && f.watch->Changed();
+        } else if (!look) {
+            look = std::chrono::steady_clock::now() - f.lastCheck >= std::chrono::milliseconds(100);
         }
         if (look) {
-            f.lastCheck = now;
+            f.lastCheck = std::chrono::steady_clock::now();
             f.switched = ReadSharedMode();
             f.generation = ConfigGeneration();
             f.known = true;
+            f.stale = false;
         }
         size = SizeFor(f.switched);
     }
     Apply(size);
+}
+
+bool DisplayModeMayHaveChanged() {
+    Followed& f = State();
+    std::lock_guard lock(f.mutex);
+    WatchFor(f);
+    if (!f.watch->Watching() || !f.watch->Changed()) return f.stale;
+    f.stale = true;
+    return true;
+}
+
+void NoteOutsideNews() {
+    State().askWatch.store(true);
 }
 
 }  // namespace lumen::platform

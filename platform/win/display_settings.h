@@ -84,6 +84,16 @@ bool DisplayIsSwitched();
 
 // Brings this program's screen and backend in line with the shared display mode; the message pump
 // calls it, and it sends WM_DISPLAYCHANGE to the program's top-level windows when the mode changed.
+// The shared mode's watch is asked only when another program may have switched it: after a
+// message of another program came or the thread waited (NoteOutsideNews), and before the thread
+// waits (DisplayModeMayHaveChanged).
 void FollowDisplayMode();
+// Before the UI thread waits: true when another program has switched the display since the last
+// look, so that the thread follows it (FollowDisplayMode) instead of waiting.
+bool DisplayModeMayHaveChanged();
+// A message of another program came, or the UI thread's wait ended (any thread): the next
+// FollowDisplayMode asks whether the shared mode changed, so that a message finds any switch its
+// sender made before sending it.
+void NoteOutsideNews();
 
 }  // namespace lumen::platform

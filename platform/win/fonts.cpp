@@ -2,16 +2,17 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "platform/win/atomic_file.h"
 #include "platform/win/font_faces.h"
 #include "platform/win/gdi_internal.h"
 #include "platform/win/last_error.h"
@@ -23,9 +24,21 @@ namespace {
 // Font files are small; a larger file is not read at all.
 constexpr size_t kMaxFileBytes = size_t(8) << 20;
 
+// A face of an added file. Its characters are unpacked the first time a font chooses it: most
+// programs draw with a few of the file's faces, and unpacking them all took much of a start.
+struct AddedFace {
+    RasterFace header;                        // what its header says, no characters
+    std::shared_ptr<const RasterFace> ready;  // unpacked
+    bool damaged = false;                     // its characters could not be unpacked
+};
+
 struct AddedFile {
     int count = 0;
-    std::vector<std::shared_ptr<const RasterFace>> faces;
+    std::string name;  // as the first caller spelt it, for the reasons on stderr
+    std::vector<AddedFace> faces;
+    // The file's bytes while a face is still to be unpacked, and the pixels unpacked so far.
+    std::string bytes;
+    size_t pixels = 0;
 };
 
 // Added files by host path, so that two spellings of one file (letter case, "/" for "\") count
@@ -43,6 +56,10 @@ bool HostPath(LPCSTR fileName, std::string& hostPath) {
     return ResolveWindowsPath(fileName, hostPath);  // sets the last error when it fails
 }
 
+const uint8_t* Bytes(const std::string& file) {
+    return reinterpret_cast<const uint8_t*>(file.data());
+}
+
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -50,6 +67,26 @@ bool SameName(std::string_view a, std::string_view b) {
             std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
+}
+
+// The face with its characters, unpacked now when it is the first time; null when they are
+// damaged, which is said on stderr as the file would have been refused for it.
+std::shared_ptr<const RasterFace> Unpacked(AddedFile& file, size_t index) {
+    AddedFace& face = file.faces[index];
+    if (face.ready || face.damaged) return face.ready;
+    RasterFace unpacked = face.header;
+    std::string error;
+    if (UnpackRasterFace(Bytes(file.bytes), file.bytes.size(), long(index), file.pixels, unpacked,
+                         &error)) {
+        face.ready = std::make_shared<const RasterFace>(std::move(unpacked));
+    } else {
+        face.damaged = true;
+        std::fprintf(stderr, "AddFontResource: %s: %s\n", file.name.c_str(), error.c_str());
+    }
+    const bool done = std::all_of(file.faces.begin(), file.faces.end(),
+                                  [](const AddedFace& f) { return f.ready || f.damaged; });
+    if (done) std::string().swap(file.bytes);
+    return face.ready;
 }
 
 }  // namespace
@@ -67,22 +104,29 @@ std::shared_ptr<const RasterFace> FindAddedFace(std::string_view name, LONG heig
                                                 bool italic) {
     const long wanted = height < 0 ? -long(height) : long(height);
     const long wantedWeight = weight ? weight : 400;
-    std::shared_ptr<const RasterFace> best;
-    std::tuple<bool, long, long, bool> bestScore;
-    for (const auto& [path, file] : Files())
-        for (const auto& face : file.faces) {
-            if (!SameName(face->name, name)) continue;
-            const long own = height < 0 ? face->height - face->internalLeading : face->height;
-            const bool above = own > wanted;
-            const auto score =
-                std::make_tuple(height != 0 && above, height == 0 ? 0 : std::labs(own - wanted),
-                                std::labs(face->weight - wantedWeight), face->italic != italic);
-            if (!best || score < bestScore) {
-                best = face;
-                bestScore = score;
+    // A face found damaged as it is unpacked counts as never added: the search goes on without it.
+    for (;;) {
+        AddedFile* bestFile = nullptr;
+        size_t bestIndex = 0;
+        std::tuple<bool, long, long, bool> bestScore;
+        for (auto& [path, file] : Files())
+            for (size_t i = 0; i < file.faces.size(); ++i) {
+                const RasterFace& face = file.faces[i].header;
+                if (file.faces[i].damaged || !SameName(face.name, name)) continue;
+                const long own = height < 0 ? face.height - face.internalLeading : face.height;
+                const bool above = own > wanted;
+                const auto score =
+                    std::make_tuple(height != 0 && above, height == 0 ? 0 : std::labs(own - wanted),
+                                    std::labs(face.weight - wantedWeight), face.italic != italic);
+                if (!bestFile || score < bestScore) {
+                    bestFile = &file;
+                    bestIndex = i;
+                    bestScore = score;
+                }
             }
-        }
-    return best;
+        if (!bestFile) return nullptr;
+        if (auto face = Unpacked(*bestFile, bestIndex)) return face;
+    }
 }
 
 }  // namespace lumen::platform
@@ -105,17 +149,14 @@ int AddFontResource(LPCSTR fileName) {
         }
     }
     std::string error;
+    std::optional<std::string> bytes;
     std::vector<RasterFace> faces;
     if (size_t(st.st_size) > kMaxFileBytes) {
         error = "larger than a font file can be";
+    } else if (!(bytes = ReadWholeFile(host)) || bytes->size() > kMaxFileBytes) {
+        error = "cannot be read";
     } else {
-        std::ifstream in(host, std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof())
-            error = "cannot be read";
-        else
-            faces = ReadRasterFontFile(bytes.data(), bytes.size(), &error);
+        faces = ReadRasterFontHeaders(Bytes(*bytes), bytes->size(), &error);
     }
     if (faces.empty()) {
         std::fprintf(stderr, "AddFontResource: %s: %s\n", fileName, error.c_str());
@@ -125,8 +166,10 @@ int AddFontResource(LPCSTR fileName) {
     auto lock = LockGdi();
     AddedFile& file = Files()[host];
     if (file.count++ == 0) {
+        file.name = fileName;
         for (RasterFace& face : faces)
-            file.faces.push_back(std::make_shared<const RasterFace>(std::move(face)));
+            file.faces.push_back(AddedFace{std::move(face), nullptr, false});
+        file.bytes = std::move(*bytes);
         ForgetSizedFaces();
     }
     return int(file.faces.size());

@@ -234,11 +234,13 @@ bool TakeMessage(ThreadQueue& q, MSG* out, HWND filter, UINT first, UINT last, b
 
 void WaitForMessages(ThreadQueue& q) {
     if (q.drivesBackend) {
-        // Notices that came since the program last looked are looked at before time passes.
-        if (DeliverWaitingNotices()) return;
+        // Notices that came since the program last looked are looked at before time passes, and
+        // so is a display switch of another program that sent nothing after it.
+        if (DeliverWaitingNotices() || DisplayModeMayHaveChanged()) return;
         PresentIfDue(q, true);
         const std::vector<TimerKey> sleeping = QuietTimers(q);
         lumen::backend::CurrentBackend().WaitForInput(NextTimerDue(q, sleeping));
+        NoteOutsideNews();
         CatchUpSleepingTimers(q, sleeping);
     } else {
         std::unique_lock lock(q.mutex);
@@ -258,16 +260,21 @@ bool NewsFor(const ThreadQueue& q, DWORD mask) {
 // for host input (it is woken when something is queued for the program); other threads wait to
 // be woken.
 void WaitForNews(ThreadQueue& q, uint64_t dueMs, const ThreadQueue::Arrivals& before) {
+    // A display switch of another program that sent nothing after it is followed before time
+    // passes.
+    if (q.drivesBackend && DisplayModeMayHaveChanged()) return;
     if (auto* virtualClock =
             dynamic_cast<lumen::backend::VirtualClock*>(&lumen::backend::CurrentClock());
         virtualClock && dueMs != 0) {
         virtualClock->AdvanceTo(dueMs);
+        if (q.drivesBackend) NoteOutsideNews();
         return;
     }
     if (q.drivesBackend) {
         // A wait without limit may be long: the screen is shown as it is first.
         PresentIfDue(q, dueMs == 0);
         lumen::backend::CurrentBackend().WaitForInput(dueMs);
+        NoteOutsideNews();
         return;
     }
     std::unique_lock lock(q.mutex);
@@ -368,6 +375,8 @@ void ServeSentMessages() {
 // its sent messages, answered when its window procedure has answered.
 void StartInterprogramMessages() {
     StartMessageListener([](const IncomingMessage& in, ReplyFunction reply) {
+        // Noted before the message is queued, so that it finds a display switch its sender made.
+        NoteOutsideNews();
         Window* w = FindOwnWindow(in.hwnd);
         if (!w || !w->queue) {
             if (in.wantsReply) reply(0);

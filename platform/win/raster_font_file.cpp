@@ -80,9 +80,15 @@ bool TakeGlyph(FT_Face face, FT_UInt index, int height, int top, size_t& pixels,
     return true;
 }
 
+// How the reasons name a face: "font 2: ".
+std::string FaceLabel(long index) {
+    return "font " + std::to_string(index + 1) + ": ";
+}
+
 }  // namespace
 
-std::vector<RasterFace> ReadRasterFontFile(const uint8_t* data, size_t size, std::string* error) {
+std::vector<RasterFace> ReadRasterFontHeaders(const uint8_t* data, size_t size,
+                                              std::string* error) {
     auto refuse = [error](const std::string& why) {
         if (error) *error = why;
         return std::vector<RasterFace>();
@@ -101,9 +107,8 @@ std::vector<RasterFace> ReadRasterFontFile(const uint8_t* data, size_t size, std
     if (count < 1 || count > kMaxFaces) return refuse("the file holds too many fonts");
 
     std::vector<RasterFace> faces;
-    size_t pixels = 0;
     for (long index = 0; index < count; ++index) {
-        const std::string which = "font " + std::to_string(index + 1) + ": ";
+        const std::string which = FaceLabel(index);
         Face face;
         if (OpenFace(library.Get(), data, size, index, face) != 0) return refuse(which + "damaged");
         FT_WinFNT_HeaderRec header;
@@ -111,7 +116,6 @@ std::vector<RasterFace> ReadRasterFontFile(const uint8_t* data, size_t size, std
         if (header.file_type & 1) return refuse(which + "a vector font");
         if (header.pixel_height < 1 || header.pixel_height > kMaxHeight)
             return refuse(which + "a cell height outside 1.." + std::to_string(kMaxHeight));
-        if (face.Get()->num_fixed_sizes > 0) FT_Select_Size(face.Get(), 0);
 
         RasterFace f;
         f.name = face.Get()->family_name ? face.Get()->family_name : "";
@@ -130,15 +134,39 @@ std::vector<RasterFace> ReadRasterFontFile(const uint8_t* data, size_t size, std
         f.defaultChar = uint8_t(header.first_char + header.default_char);
         f.breakChar = uint8_t(header.first_char + header.break_char);
         if (f.name.empty()) return refuse(which + "no face name");
-        // Glyph index 0 is the default character, the others follow the characters in order.
-        if (!TakeGlyph(face.Get(), 0, f.height, f.ascent, pixels, f.fallback))
-            return refuse(which + "a damaged default character");
-        f.glyphs.resize(size_t(f.lastChar - f.firstChar + 1));
-        for (size_t i = 0; i < f.glyphs.size(); ++i)
-            if (!TakeGlyph(face.Get(), FT_UInt(i + 1), f.height, f.ascent, pixels, f.glyphs[i]))
-                return refuse(which + "damaged character bits, or too many");
         faces.push_back(std::move(f));
     }
+    return faces;
+}
+
+bool UnpackRasterFace(const uint8_t* data, size_t size, long index, size_t& pixels,
+                      RasterFace& face, std::string* error) {
+    auto refuse = [error, index](const char* why) {
+        if (error) *error = FaceLabel(index) + why;
+        return false;
+    };
+    Library library;
+    if (!library.Get()) return refuse("FreeType cannot start");
+    Face opened;
+    if (!data || OpenFace(library.Get(), data, size, index, opened) != 0) return refuse("damaged");
+    if (opened.Get()->num_fixed_sizes > 0) FT_Select_Size(opened.Get(), 0);
+    // Glyph index 0 is the default character, the others follow the characters in order.
+    RasterFace f = face;
+    if (!TakeGlyph(opened.Get(), 0, f.height, f.ascent, pixels, f.fallback))
+        return refuse("a damaged default character");
+    f.glyphs.resize(size_t(f.lastChar - f.firstChar + 1));
+    for (size_t i = 0; i < f.glyphs.size(); ++i)
+        if (!TakeGlyph(opened.Get(), FT_UInt(i + 1), f.height, f.ascent, pixels, f.glyphs[i]))
+            return refuse("damaged character bits, or too many");
+    face = std::move(f);
+    return true;
+}
+
+std::vector<RasterFace> ReadRasterFontFile(const uint8_t* data, size_t size, std::string* error) {
+    std::vector<RasterFace> faces = ReadRasterFontHeaders(data, size, error);
+    size_t pixels = 0;
+    for (size_t index = 0; index < faces.size(); ++index)
+        if (!UnpackRasterFace(data, size, long(index), pixels, faces[index], error)) return {};
     return faces;
 }
 

@@ -46,4 +46,13 @@ struct RasterFace {
 // bytes that are not a raster font file or whose faces are damaged or unreasonably large.
 std::vector<RasterFace> ReadRasterFontFile(const uint8_t* data, size_t size, std::string* error);
 
+// The same in two steps, so that a face's characters are unpacked only once it is drawn with:
+// the faces as their headers describe them (no glyphs yet), refused as above when a header is
+// damaged; then face `index` of the same bytes gets its characters. `pixels` counts the pixels
+// of the file's faces unpacked so far, against the file's limit. False, with the reason in
+// *error and the face untouched, when its characters are damaged or too many.
+std::vector<RasterFace> ReadRasterFontHeaders(const uint8_t* data, size_t size, std::string* error);
+bool UnpackRasterFace(const uint8_t* data, size_t size, long index, size_t& pixels,
+                      RasterFace& face, std::string* error);
+
 }  // namespace lumen::platform

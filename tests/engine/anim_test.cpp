@@ -3,6 +3,7 @@
 // drawing over the work surface and clicks, checked on exact pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -12,6 +13,9 @@
 #include "engine/graphics/anim_instr.h"
 #include "engine/graphics/image_cache.h"
 #include "engine/graphics/sprite.h"
+#include "platform/backend/clock.h"
+#include "platform/backend/headless/headless_audio.h"
+#include "platform/win/multimedia_timer.h"
 #include "tests/engine/anim_fixture.h"
 #include "tools/archive/sound_items.h"
 
@@ -546,6 +550,44 @@ TEST(AnimSounds, WaitsAndBranchesFollowTheObjectsChannel) {
         EXPECT_EQ(anim->GetPosition().x, 1) << c.what;
         EXPECT_EQ(anim->GetState(), 1) << c.what;
     }
+}
+
+// Where no system timer refills the sound (the mixer's own window timer, whose messages nothing
+// dispatches here), a step that runs long keeps the sound fed: a three-second sound started by
+// the first instruction plays out whole and on time while eight callbacks of a quarter of a
+// second each run in the same step.
+TEST(AnimSounds, ALongStepKeepsTheSoundFed) {
+    lumen::platform::FailTimerEventsForTest(true);
+    std::vector<uint8_t> sound(3 * 11025);
+    for (size_t i = 0; i < sound.size(); ++i)
+        sound[i] = uint8_t(20 + i % 200);
+    ArchiveWriter writer = TwoPictures();
+    writer.Add("SND", 20, *lumen::tools::MakeSoundItem(sound, lumen::tools::SoundForm::Raw));
+    {
+        AnimEngine e(writer);
+        ASSERT_TRUE(e.module.SoundManager().IsOpen());
+        lumen::backend::TheHeadlessAudio().ClearPlayed();
+        static SceneTable table{};
+        table.onAnimCallback = [](CLumAnim*, int16_t) {
+            lumen::backend::VirtualClockForTest().Advance(250);
+        };
+        e.module.SetSceneTable(&table);
+        CLumAnim* anim = e.List().NewAnim(10, POINT{0, 0});
+        anim->AddInstr(OpPlaySound, 20);
+        for (int i = 0; i < 8; ++i)
+            anim->AddInstr(OpNotify, i);
+        anim->Step(anim->TimeBase());
+        EXPECT_EQ(anim->GetState(), 1);
+        // The step took two seconds; the sound's last second follows with the engine's ticks.
+        for (int ms = 0; ms < 1300; ms += 100) {
+            lumen::backend::VirtualClockForTest().Advance(100);
+            e.module.SoundManager().Pump();
+        }
+        const std::vector<uint8_t> played = lumen::backend::TheHeadlessAudio().Played();
+        ASSERT_GE(played.size(), sound.size());
+        EXPECT_TRUE(std::equal(sound.begin(), sound.end(), played.begin()));
+    }
+    lumen::platform::FailTimerEventsForTest(false);
 }
 
 }  // namespace

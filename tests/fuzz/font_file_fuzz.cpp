@@ -1,6 +1,7 @@
-// Font files come from the installation's folder: any bytes must read as whole raster faces or be
-// refused with a reason, and every face read must hold a glyph of the cell's height for each of
-// its characters.
+// Font files come from the installation's folder: any bytes must list whole raster faces or be
+// refused with a reason, and each face listed, unpacked as a program unpacks it when a font first
+// chooses it, must hold a glyph of the cell's height for each of its characters or be refused
+// with a reason.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,12 +10,20 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
-    const auto faces = lumen::platform::ReadRasterFontFile(data, size, &error);
+    auto faces = lumen::platform::ReadRasterFontHeaders(data, size, &error);
     if (faces.empty() && error.empty()) __builtin_trap();
-    for (const lumen::platform::RasterFace& face : faces) {
+    size_t pixels = 0;
+    for (size_t index = 0; index < faces.size(); ++index) {
+        lumen::platform::RasterFace& face = faces[index];
         if (face.name.empty() || face.height < 1 || face.firstChar > face.lastChar ||
-            face.glyphs.size() != size_t(face.lastChar - face.firstChar + 1))
+            !face.glyphs.empty())
             __builtin_trap();
+        error.clear();
+        if (!lumen::platform::UnpackRasterFace(data, size, long(index), pixels, face, &error)) {
+            if (error.empty() || !face.glyphs.empty()) __builtin_trap();
+            continue;
+        }
+        if (face.glyphs.size() != size_t(face.lastChar - face.firstChar + 1)) __builtin_trap();
         for (int c = 0; c < 256; ++c) {
             const lumen::platform::GlyphImage& g = face.Glyph(uint8_t(c));
             if (g.rows != face.height || g.mask.size() != size_t(g.width) * size_t(g.rows))

@@ -2,6 +2,12 @@
 // message boxes and their trace, menus and the system menu.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "platform/backend/screen.h"
 #include "platform/win/device_context.h"
 #include "platform/win/display_settings.h"
@@ -9,11 +15,38 @@
 #include "platform/win/menus.h"
 #include "platform/win/message_box.h"
 #include "platform/win/message_queue.h"
+#include "platform/win/process.h"
 #include "platform/win/system_metrics.h"
 #include "platform/win/window.h"
+#include "platform/win/window_handle.h"
+#include "platform/win/windows_path.h"
+#include "tests/support/waiting.h"
 #include "tests/support/windowing.h"
 
 namespace {
+
+// Started as a probe by a test below, this test program is another program of the suite: it
+// switches the shared display to 640 x 480, posts WM_USER to the window whose handle value
+// LUMEN_DISPLAY_PROBE names (nothing for "-"), and ends before any test runs.
+[[maybe_unused]] const bool kRanAsDisplayProbe = [] {
+    const char* target = std::getenv("LUMEN_DISPLAY_PROBE");
+    if (!target) return false;
+    DEVMODE mode;
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    mode.dmPelsWidth = 640;
+    mode.dmPelsHeight = 480;
+    const bool switched = ChangeDisplaySettings(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
+    unsigned long long window = 0;
+    if (std::sscanf(target, "%llu", &window) == 1)
+        PostMessage(lumen::platform::WindowHandleFromValue(window), WM_USER, 0, 0);
+    ::_exit(switched ? 0 : 1);
+}();
+
+std::string ThisProgram() {
+    std::vector<char> buffer(4096);
+    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    return n > 0 ? std::string(buffer.data(), size_t(n)) : std::string();
+}
 
 using lumen::test::RecordedOf;
 using lumen::test::RecorderClass;
@@ -56,6 +89,55 @@ TEST(Display, SwitchingTo640x480ResizesTheScreenAndIsTraced) {
     mode.dmPelsHeight = 600;
     EXPECT_EQ(change(&mode, 0), DISP_CHANGE_BADMODE);
     EXPECT_EQ(t.TraceEvents(), (std::vector<std::string>{"display 640x480", "display restore"}));
+}
+
+// Another program switches the display: this one follows (its screen, WM_DISPLAYCHANGE) before
+// it takes the first message that program posts after the switch, and by the end of a wait that
+// the other program's end ended, when it posts nothing.
+TEST(Display, AnotherProgramsSwitchIsFollowedByItsNextMessageOrTheEndOfAWait) {
+    for (bool posts : {true, false}) {
+        SCOPED_TRACE(posts ? "then posts" : "then ends");
+        WindowingTest t;
+        t.ListenToOtherPrograms();
+        HWND frame = CreateWindowEx(0, RecorderClass(), "F", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768,
+                                    nullptr, nullptr, nullptr, nullptr);
+        t.DispatchPending();
+        ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+        const std::string target =
+            posts ? std::to_string(lumen::platform::WindowHandleValue(frame)) : "-";
+        ::setenv("LUMEN_DISPLAY_PROBE", target.c_str(), 1);
+        std::string line = lumen::platform::HostToWindowsPath(ThisProgram());
+        STARTUPINFO startup;
+        PROCESS_INFORMATION info;
+        const bool started = CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0,
+                                           nullptr, nullptr, &startup, &info);
+        ::unsetenv("LUMEN_DISPLAY_PROBE");
+        ASSERT_TRUE(started);
+        if (posts) {
+            // Busy meanwhile: messages are taken as they come, and the thread never waits.
+            int widthAtPost = 0;
+            EXPECT_TRUE(lumen::test::WaitFor("the other program's post", [&] {
+                MSG msg;
+                while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                    if (msg.message == WM_USER) {
+                        widthAtPost = GetSystemMetrics(SM_CXSCREEN);
+                        return true;
+                    }
+                    DispatchMessage(&msg);
+                }
+                return false;
+            }));
+            EXPECT_EQ(widthAtPost, 640);
+        }
+        EXPECT_EQ(MsgWaitForMultipleObjects(1, &info.hProcess, FALSE, INFINITE, 0), WAIT_OBJECT_0);
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+        EXPECT_EQ(RecordedOf({WM_DISPLAYCHANGE}).size(), 1u);
+        DWORD code = 0;
+        EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+        EXPECT_EQ(code, 0u);
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+    }
 }
 
 TEST(Display, TheLookupCanBeMadeToFail) {

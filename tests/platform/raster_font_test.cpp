@@ -319,6 +319,34 @@ TEST(RasterFonts, ADamagedFileAddsNothingAndSaysWhy) {
     EXPECT_FALSE(Draw("Plain", OUT_RASTER_PRECIS).first);
 }
 
+// A face's characters are unpacked when a font first chooses it. Characters found damaged then
+// refuse that face as a damaged file is refused when it is added: the reason on stderr, once,
+// and its text draws nothing. The file's sound faces draw as ever.
+TEST(RasterFonts, AFaceWithDamagedCharactersIsRefusedWhenAFontFirstChoosesIt) {
+    lumen::test::WindowingTest windowing;
+    lumen::test::TempFolder folder;
+    std::vector<uint8_t> bytes = FontFile({Face("Broken", 9, 400), Face("Plain", 11, 400)});
+    // The first face's first character: its bits lie past the end of the file.
+    const size_t font = size_t(lumen::ReadLe16(bytes.data() + 128 + 30)) << 4;
+    bytes[font + 118 + 3] = 0xFF;
+    folder.Write("BITS.FON", std::string(bytes.begin(), bytes.end()));
+    const std::string path = lumen::platform::HostToWindowsPath(folder.File("BITS.FON"));
+    testing::internal::CaptureStderr();
+    AddFontResource(path.c_str());
+    const bool brokenInks = Draw("Broken", OUT_RASTER_PRECIS).first;
+    const bool brokenInksAgain = Draw("Broken", OUT_RASTER_PRECIS).first;
+    const std::pair<bool, LONG> plain = Draw("Plain", OUT_RASTER_PRECIS);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(brokenInks);
+    EXPECT_FALSE(brokenInksAgain);
+    EXPECT_EQ(plain, std::make_pair(true, LONG(11)));
+    const std::string reason = "AddFontResource: " + path + ": font 1: ";
+    EXPECT_NE(said.find(reason), std::string::npos) << said;
+    EXPECT_EQ(said.find(reason), said.rfind(reason)) << said;
+    while (lumen::platform::FontResourceCount(path) > 0)
+        RemoveFontResource(path.c_str());
+}
+
 TEST(RasterFonts, ARemovedFileIsForgottenAtItsLastRemoval) {
     auto fonts = std::make_unique<AddedFonts>(std::vector<FontFace>{Face("Plain", 9, 400)});
     EXPECT_EQ(AddFontResource(fonts->path.c_str()), 1);  // counted twice now
