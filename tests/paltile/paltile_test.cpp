@@ -192,9 +192,10 @@ TEST_F(PalTileTest, TheScanRingStandsOnEachTarget) {
     lumen::test::ExpectScanRingOnEveryTarget(*module);
 }
 
-// Both greeting lines of a card print alike, without the read-aloud markers that stand in front
-// of them on the screen, in either layout; the markers are back on the screen afterwards.
-TEST_F(PalTileTest, TheGreetingPrintsWithoutItsReadAloudMarkers) {
+// Both greeting lines of a card print alike, without the speaker icons (read-aloud markers) that
+// stand in front of them on the screen, in either layout; the markers are back on the screen
+// afterwards.
+TEST_F(PalTileTest, TheGreetingPrintsWithoutItsSpeakerIcons) {
     if (!lumen::test::CanRenderPrintedPages())
         GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
     constexpr int kDpi = 50;
