@@ -28,10 +28,8 @@ public:
 
 // A recorded-file item naming name.
 inline std::vector<uint8_t> RecordedItem(const std::string& name) {
-    std::vector<uint8_t> item{'F', 'E', 0, 0};
-    item.insert(item.end(), name.begin(), name.end());
-    item.push_back(0);
-    return item;
+    const std::string text = std::string("FE\0\0", 4) + name + '\0';
+    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 class RecordingTest : public SoundTest {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,8 +13,10 @@ using Bytes = std::vector<uint8_t>;
 
 // A block of n samples with group length g, the first sample and the codes after it.
 Bytes Block(uint16_t n, uint8_t g, uint8_t first, const Bytes& codes) {
-    Bytes block = {uint8_t(n & 0xFF), uint8_t(n >> 8), 0xAA, 0xBB, g, 0xCC, 0xDD, 0xEE, first};
-    block.insert(block.end(), codes.begin(), codes.end());
+    const Bytes header = {
+        uint8_t(n & 0xFF), uint8_t(n >> 8), 0xAA, 0xBB, g, 0xCC, 0xDD, 0xEE, first};
+    Bytes block(header.size() + codes.size());
+    std::copy(codes.begin(), codes.end(), std::copy(header.begin(), header.end(), block.begin()));
     return block;
 }
 
