@@ -240,15 +240,30 @@ bool CSprite::IsOpaqueAt(POINT point) {
 
 void CSprite::RemapBits(CPaletteItem* from, CPaletteItem* to) {
     if (!m_bits || !from || !to || !to->GetPalId()->Handle()) return;
-    PALETTEENTRY entries[256] = {};
-    from->GetEntries(0, 256, entries);
-    BYTE table[256];
-    for (int i = 0; i < 256; ++i) {
-        const UINT index = GetNearestPaletteIndex(
-            to->GetPalId()->Handle(),
-            PALETTERGB(entries[i].peRed, entries[i].peGreen, entries[i].peBlue));
-        table[i] = index == CLR_INVALID ? BYTE(i) : BYTE(index);
+    // The pictures of a set (a scene's buttons, say) are remapped between the same two palettes
+    // one after another: the last table serves again while both palettes' colours are the same.
+    struct Mapping {
+        PALETTEENTRY from[256];
+        PALETTEENTRY to[256];
+        BYTE table[256];
+        bool made;
+    };
+    static Mapping last = {};
+    Mapping now = {};
+    from->GetEntries(0, 256, now.from);
+    GetPaletteEntries(to->GetPalId()->Handle(), 0, 256, now.to);
+    if (!last.made || std::memcmp(last.from, now.from, sizeof now.from) != 0 ||
+        std::memcmp(last.to, now.to, sizeof now.to) != 0) {
+        for (int i = 0; i < 256; ++i) {
+            const UINT index = GetNearestPaletteIndex(
+                to->GetPalId()->Handle(),
+                PALETTERGB(now.from[i].peRed, now.from[i].peGreen, now.from[i].peBlue));
+            now.table[i] = index == CLR_INVALID ? BYTE(i) : BYTE(index);
+        }
+        now.made = true;
+        last = now;
     }
+    const BYTE* table = last.table;
     const size_t bytes = size_t(m_height) * size_t(m_stride);
     for (size_t i = 0; i < bytes; ++i)
         m_bits[i] = table[m_bits[i]];

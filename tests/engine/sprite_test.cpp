@@ -298,25 +298,41 @@ TEST(Images, HitTestsFollowTheHotspotAndOnlyNonZeroPixelsAreOpaque) {
     EXPECT_FALSE(image->IntersectsRect(RECT{9, 6, 12, 9}));
 }
 
+// Pictures are remapped one after another, between the same palettes or others, whose colours
+// may change in between: each follows the colours in force.
 TEST(Images, RemappingTakesEachPixelToTheNearestColourOfTheOtherPalette) {
     CacheTest t;
-    std::vector<lumen::tools::Rgb> from = lumen::test::TestColours(), to = from;
+    std::vector<lumen::tools::Rgb> from = lumen::test::TestColours(), to = from, other = from;
     from[100] = {10, 200, 30};
     to[150] = {12, 198, 30};
     to[100] = {200, 10, 30};
+    other[100] = {200, 10, 30};
     ArchiveWriter writer;
     writer.Add("PAL", 1, lumen::test::PaletteItem(from));
+    writer.Add("PAL", 2, lumen::test::PaletteItem(other));
     writer.Add("PAL", 3, lumen::test::PaletteItem(to));
-    writer.Add("SPR", 70,
-               SpriteItem(Picture(4, 2, [](int x, int) { return uint8_t(x < 2 ? 100 : 0); })));
+    for (int16_t id : {70, 71, 72, 73})
+        writer.Add("SPR", id,
+                   SpriteItem(Picture(4, 2, [](int x, int) { return uint8_t(x < 2 ? 100 : 0); })));
     t.OpenArchive(0, writer);
-    CPaletteItem a(1), b(3);
-    ASSERT_TRUE(a.Load() && b.Load());
+    CPaletteItem a(1), c(2), b(3);
+    ASSERT_TRUE(a.Load() && b.Load() && c.Load());
     CSprite* image = t.cache.Get(70, 1);
     image->RemapBits(&a, &b);
     EXPECT_EQ(image->Bits()[0], 150);
     EXPECT_EQ(image->Bits()[4 + 1], 150);
     EXPECT_EQ(image->Bits()[3], 0);  // entry 0 is black in both
+    CSprite* fromOther = t.cache.Get(72, 1);
+    fromOther->RemapBits(&c, &b);
+    EXPECT_EQ(fromOther->Bits()[0], 100);
+    CSprite* again = t.cache.Get(71, 1);
+    again->RemapBits(&a, &b);
+    EXPECT_EQ(again->Bits()[0], 150);
+    PALETTEENTRY exact = {10, 200, 30, 0};
+    ASSERT_EQ(SetPaletteEntries(b.GetPalId()->Handle(), 151, 1, &exact), 1u);
+    CSprite* afterChange = t.cache.Get(73, 1);
+    afterChange->RemapBits(&a, &b);
+    EXPECT_EQ(afterChange->Bits()[0], 151);
 }
 
 TEST(Images, TheCacheFreesReloadableImagesAndOthersOnlyWhenForced) {
