@@ -210,18 +210,20 @@ TEST(DrawingSurface, RectangleCopiesLeaveOutIndexZeroOnlyWhenTransparent) {
     }
 }
 
-// The word-at-a-time copy decides per byte from carries within a word: every value next to
-// zeros, at every place in a word, and rows whose length is not a whole number of words.
+// The block-at-a-time copy decides per byte from a mask of the block: every value next to
+// zeros, at every place in a block, rows whose length is not a whole number of blocks of any
+// width, and nothing written past the row's end.
 TEST(DrawingSurface, OpaquePixelCopyKeepsExactlyTheZeroBytesOfTheTarget) {
+    constexpr size_t kPast = 64;
     for (int value = 1; value < 256; ++value) {
-        for (int count : {1, 7, 8, 9, 16, 23}) {
+        for (int count : {1, 7, 8, 9, 16, 23, 48, 63, 64, 65, 130}) {
             const size_t n = size_t(count);
-            std::vector<uint8_t> from(n), to(n), expected(n);
-            for (int i = 0; i < count; ++i) {
+            std::vector<uint8_t> from(n + kPast, 7), to(n + kPast), expected(n + kPast);
+            for (size_t i = 0; i < n + kPast; ++i) {
                 // Every third byte transparent, the others this value or its neighbours.
-                from[size_t(i)] = i % 3 == 1 ? 0 : uint8_t(value + (i % 3 == 2 ? 1 : 0));
-                to[size_t(i)] = uint8_t(0xA5 ^ i);
-                expected[size_t(i)] = from[size_t(i)] ? from[size_t(i)] : to[size_t(i)];
+                if (i < n) from[i] = i % 3 == 1 ? 0 : uint8_t(value + (i % 3 == 2 ? 1 : 0));
+                to[i] = uint8_t(0xA5 ^ i);
+                expected[i] = i < n && from[i] ? from[i] : to[i];
             }
             CopyOpaquePixels(to.data(), from.data(), count);
             ASSERT_EQ(to, expected) << "value " << value << ", " << count << " pixels";
