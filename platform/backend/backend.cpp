@@ -6,7 +6,7 @@
 
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/host_settings.h"
-#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/backend/sdl_module.h"
 
 namespace lumen::backend {
 
@@ -25,7 +25,8 @@ void SayNoDisplay() {
 std::unique_ptr<Backend> MakeChosenBackend() {
     const platform::HostSettings& settings = platform::Settings();
     if (settings.backend == platform::BackendKind::Sdl) {
-        if (std::unique_ptr<Backend> sdl = MakeSdlBackend()) return sdl;
+        if (const SdlEntryPoints* entries = SdlBackendEntries())
+            if (std::unique_ptr<Backend> sdl = entries->makeBackend()) return sdl;
         if (settings.backendNamed)
             std::fprintf(stderr, "lumen: no SDL display; running headless\n");
     }

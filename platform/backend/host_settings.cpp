@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/backend/sdl/sdl_display.h"
+#include "platform/backend/sdl_module.h"
 
 namespace lumen::platform {
 namespace {
@@ -69,7 +69,8 @@ HostSettings FromEnvironment() {
     // Under sdl the emulated desktop is the real one, at 8 bits; the display switch and its
     // restore go from and back to it.
     if (!screenNamed && s.backend == BackendKind::Sdl) {
-        const backend::PixelSize desktop = backend::RealDesktopSize();
+        const backend::SdlEntryPoints* entries = backend::SdlBackendEntries();
+        const backend::PixelSize desktop = entries ? entries->desktopSize() : backend::PixelSize{};
         if (UsableScreenSize(desktop.width, desktop.height)) {
             s.screenWidth = desktop.width;
             s.screenHeight = desktop.height;

@@ -9,14 +9,21 @@ namespace lumen::backend {
 
 namespace {
 
-std::string FromHost() {
+// The path of this program's file; empty when the host does not say.
+std::string HostFile() {
     char path[PATH_MAX];
     ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
-    if (length <= 0) return "lumen";
+    if (length <= 0) return {};
     std::string_view file(path, size_t(length));
     // A program whose file was replaced while it runs (a rebuild) still has its name.
     constexpr std::string_view kDeleted = " (deleted)";
     if (file.ends_with(kDeleted)) file.remove_suffix(kDeleted.size());
+    return std::string(file);
+}
+
+std::string FromHost() {
+    const std::string path = HostFile();
+    std::string_view file = path;
     if (size_t slash = file.rfind('/'); slash != std::string_view::npos)
         file.remove_prefix(slash + 1);
     return file.empty() ? std::string("lumen") : std::string(file);
@@ -36,6 +43,12 @@ std::string ProgramName() {
     std::lock_guard lock(g_mutex);
     if (TheName().empty()) TheName() = FromHost();
     return TheName();
+}
+
+std::string ProgramFolder() {
+    std::string file = HostFile();
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash);
 }
 
 void SetProgramNameForTest(const std::string& name) {

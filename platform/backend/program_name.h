@@ -9,6 +9,9 @@ namespace lumen::backend {
 // Read from /proc/self/exe on first use.
 std::string ProgramName();
 
+// The folder this program's file lies in; empty when the host does not say.
+std::string ProgramFolder();
+
 // For tests: answer name from now on; an empty name goes back to the host file's.
 void SetProgramNameForTest(const std::string& name);
 

@@ -1,0 +1,28 @@
+// The SDL backend is a module of its own (liblumen_sdl.so), opened the first time a program asks
+// for it: a program run headless, as every test and script is, never maps SDL and the tree of
+// libraries behind it, which would otherwise be most of its start-up. A program that links the
+// backend in (its tests) registers it at start-up and opens nothing.
+#pragma once
+
+#include <memory>
+
+#include "platform/backend/backend.h"
+#include "platform/backend/sdl/sdl_geometry.h"
+
+namespace lumen::backend {
+
+struct SdlEntryPoints {
+    // The backend over SDL's video; null when there is none, after saying why on standard error.
+    std::unique_ptr<Backend> (*makeBackend)();
+    // The size of the real desktop; empty when SDL's video finds no display.
+    PixelSize (*desktopSize)();
+};
+
+// Called by the backend's code as soon as it is loaded.
+void RegisterSdlBackend(const SdlEntryPoints& entries);
+
+// The registered backend, opening the module first if none is; null when it cannot be opened,
+// after saying why on standard error (once).
+const SdlEntryPoints* SdlBackendEntries();
+
+}  // namespace lumen::backend
