@@ -1,6 +1,7 @@
 #include "platform/backend/screen.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/backend/host_settings.h"
 
@@ -31,13 +32,13 @@ void Screen::Reset(int width, int height, int bitsPerPixel) {
     m_bits = bitsPerPixel;
     size_t pixels = size_t(m_width) * size_t(m_height);
     // Only the store of the current depth is kept; the other is released.
-    if (IsPaletteDevice()) {
-        m_indices.assign(pixels, 0);
-        std::vector<uint32_t>().swap(m_colors);
-    } else {
-        m_colors.assign(pixels, 0);
-        std::vector<uint8_t>().swap(m_indices);
-    }
+    m_indices.reset();
+    m_colors.reset();
+    if (IsPaletteDevice())
+        m_indices = AllocateZeroed<uint8_t>(pixels);
+    else
+        m_colors = AllocateZeroed<uint32_t>(pixels);
+    if (!m_indices && !m_colors) throw std::bad_alloc();
     m_changed = true;
 }
 

@@ -9,7 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
-#include <vector>
+
+#include "platform/backend/zeroed_array.h"
 
 namespace lumen::backend {
 
@@ -33,11 +34,11 @@ public:
     bool IsPaletteDevice() const { return m_bits <= 8; }
 
     // Palette devices: width x height indices, rows top down, Pitch() bytes apart.
-    uint8_t* Indices() { return m_indices.data(); }
-    const uint8_t* Indices() const { return m_indices.data(); }
+    uint8_t* Indices() { return m_indices.get(); }
+    const uint8_t* Indices() const { return m_indices.get(); }
     // Other devices: width x height 0x00RRGGBB values, rows top down.
-    uint32_t* Colors() { return m_colors.data(); }
-    const uint32_t* Colors() const { return m_colors.data(); }
+    uint32_t* Colors() { return m_colors.get(); }
+    const uint32_t* Colors() const { return m_colors.get(); }
     int Pitch() const { return m_width; }  // in pixels for either store
 
     const std::array<PaletteColor, 256>& Palette() const { return m_palette; }
@@ -58,8 +59,8 @@ public:
 
 private:
     int m_width = 0, m_height = 0, m_bits = 8;
-    std::vector<uint8_t> m_indices;
-    std::vector<uint32_t> m_colors;
+    ZeroedArray<uint8_t> m_indices;  // only the store of the current depth is held
+    ZeroedArray<uint32_t> m_colors;
     std::array<PaletteColor, 256> m_palette{};
     uint64_t m_paletteVersion = 0;
     bool m_changed = true;

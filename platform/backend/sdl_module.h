@@ -1,7 +1,6 @@
-// The SDL backend is a module of its own (liblumen_sdl.so), opened the first time a program asks
-// for it: a program run headless, as every test and script is, never maps SDL and the tree of
-// libraries behind it, which would otherwise be most of its start-up. A program that links the
-// backend in (its tests) registers it at start-up and opens nothing.
+// The SDL backend is a module of its own (liblumen_sdl.so, see host_module.h), opened the first
+// time a program asks for it: a program run headless, as every test and script is, never maps
+// SDL and the tree of libraries behind it, which would otherwise be most of its start-up.
 #pragma once
 
 #include <memory>
@@ -21,8 +20,7 @@ struct SdlEntryPoints {
 // Called by the backend's code as soon as it is loaded.
 void RegisterSdlBackend(const SdlEntryPoints& entries);
 
-// The registered backend, opening the module first if none is; null when it cannot be opened,
-// after saying why on standard error (once).
+// The registered backend, opening the module first if none is; null when it cannot be opened.
 const SdlEntryPoints* SdlBackendEntries();
 
 }  // namespace lumen::backend

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/backend/zeroed_array.h"
 #include "platform/win/dib_format.h"
 #include "platform/win/geometry.h"
 #include "platform/win/palettes.h"
@@ -39,8 +40,8 @@ struct GdiBitmap {
     bool bottomUp = false;
     bool device = false;
     bool wing = false;
-    std::vector<RGBQUAD> colors;      // not device: the colour table (2 or 256 entries)
-    std::unique_ptr<uint8_t[]> bits;  // never moves: WinG hands its address out
+    std::vector<RGBQUAD> colors;         // not device: the colour table (2 or 256 entries)
+    backend::ZeroedArray<uint8_t> bits;  // never moves: WinG hands its address out
     size_t size = 0;
     HDC selectedInto = nullptr;
 

@@ -105,7 +105,7 @@ std::optional<GdiBitmap> MakeBitmap(int width, int height, int bitsPerPixel, boo
     b.stride = ((width * bitsPerPixel + 15) / 16) * 2;
     b.size = size_t(b.stride) * size_t(height);
     if (b.size > kMaxBitmapBytes) return std::nullopt;
-    b.bits.reset(new (std::nothrow) uint8_t[b.size]());
+    b.bits = backend::AllocateZeroed<uint8_t>(b.size);
     if (!b.bits) return std::nullopt;
     if (bitsPerPixel == 1) b.colors = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
     return b;

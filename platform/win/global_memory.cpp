@@ -55,8 +55,11 @@ Block* Find(Heap& heap, HGLOBAL handle) {
 }
 
 // malloc(0) may give null; every live fixed block needs its own address.
-char* HostAllocate(size_t bytes) {
-    return static_cast<char*>(std::malloc(bytes ? bytes : 1));
+// Zeroed blocks come from calloc: a large one is already zero from the system and costs nothing
+// until it is written.
+char* HostAllocate(size_t bytes, bool zeroed) {
+    return static_cast<char*>(zeroed ? std::calloc(bytes ? bytes : 1, 1)
+                                     : std::malloc(bytes ? bytes : 1));
 }
 
 HGLOBAL Fail(DWORD error) {
@@ -77,9 +80,8 @@ HGLOBAL GlobalAlloc(UINT flags, size_t bytes) {
     block.moveable = (flags & GMEM_MOVEABLE) != 0;
     block.size = bytes;
     if (!block.moveable || bytes > 0) {
-        block.data = HostAllocate(bytes);
+        block.data = HostAllocate(bytes, (flags & GMEM_ZEROINIT) != 0);
         if (!block.data) return Fail(ERROR_NOT_ENOUGH_MEMORY);
-        if (flags & GMEM_ZEROINIT) std::memset(block.data, 0, bytes);
     }
     uintptr_t handle = block.moveable ? (heap.nextSerial++ << 3) | kMoveableTag
                                       : reinterpret_cast<uintptr_t>(block.data);
@@ -181,7 +183,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL memory, size_t bytes, UINT flags) {
 
     bool mayMove = (flags & GMEM_MOVEABLE) != 0 || (block.moveable && block.locks == 0);
     if (!mayMove) return Fail(ERROR_NOT_ENOUGH_MEMORY);
-    char* data = HostAllocate(bytes);
+    char* data = HostAllocate(bytes, false);
     if (!data) return Fail(ERROR_NOT_ENOUGH_MEMORY);
     if (block.data) std::memcpy(data, block.data, block.size);
     if (flags & GMEM_ZEROINIT) std::memset(data + block.size, 0, bytes - block.size);

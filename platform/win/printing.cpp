@@ -302,8 +302,8 @@ int StartDoc(HDC dc, const DOCINFO* info) {
     ++counter;
     p->documentName = info->lpszDocName ? info->lpszDocName : "";
     p->partialPath = PrintFolderHostPath() + "/" + PartialPrintFileName(::getpid(), counter);
-    p->pdf = std::make_unique<PdfDocument>();
-    if (!p->pdf->Open(p->partialPath)) {
+    p->pdf = MakePdfDocument();
+    if (!p->pdf || !p->pdf->Open(p->partialPath)) {
         p->pdf.reset();
         SetLastError(ERROR_WRITE_FAULT);
         return SP_ERROR;

@@ -8,11 +8,29 @@
 
 namespace lumen::platform {
 
-PdfDocument::~PdfDocument() {
-    Abandon();
-}
+namespace {
 
-bool PdfDocument::Open(const std::string& path) {
+class CairoPdfDocument final : public PdfDocument {
+public:
+    CairoPdfDocument() = default;
+    ~CairoPdfDocument() override { Abandon(); }
+    CairoPdfDocument(const CairoPdfDocument&) = delete;
+    CairoPdfDocument& operator=(const CairoPdfDocument&) = delete;
+
+    bool Open(const std::string& path) override;
+    bool AddPage(const uint32_t* pixels, int width, int height, size_t stride, int dpiX, int dpiY,
+                 bool monochrome) override;
+    int Pages() const override { return m_pages; }
+    bool Finish() override;
+    void Abandon() override;
+
+private:
+    cairo_surface_t* m_surface = nullptr;
+    std::string m_path;
+    int m_pages = 0;
+};
+
+bool CairoPdfDocument::Open(const std::string& path) {
     Abandon();
     // The real page size is set before each page is drawn.
     cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 612, 792);
@@ -27,8 +45,8 @@ bool PdfDocument::Open(const std::string& path) {
     return true;
 }
 
-bool PdfDocument::AddPage(const uint32_t* pixels, int width, int height, size_t stride, int dpiX,
-                          int dpiY, bool monochrome) {
+bool CairoPdfDocument::AddPage(const uint32_t* pixels, int width, int height, size_t stride,
+                               int dpiX, int dpiY, bool monochrome) {
     if (!m_surface || width <= 0 || height <= 0 || dpiX <= 0 || dpiY <= 0) return false;
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
@@ -70,7 +88,7 @@ bool PdfDocument::AddPage(const uint32_t* pixels, int width, int height, size_t 
     return ok;
 }
 
-bool PdfDocument::Finish() {
+bool CairoPdfDocument::Finish() {
     if (!m_surface) return false;
     cairo_surface_finish(m_surface);
     bool ok = cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS;
@@ -80,12 +98,21 @@ bool PdfDocument::Finish() {
     return ok;
 }
 
-void PdfDocument::Abandon() {
+void CairoPdfDocument::Abandon() {
     if (!m_surface) return;
     cairo_surface_finish(m_surface);
     cairo_surface_destroy(m_surface);
     m_surface = nullptr;
     ::unlink(m_path.c_str());
 }
+
+// The platform learns of the writer as this module loads.
+[[maybe_unused]] const bool g_registered = [] {
+    RegisterPdfDocuments(
+        []() -> std::unique_ptr<PdfDocument> { return std::make_unique<CairoPdfDocument>(); });
+    return true;
+}();
+
+}  // namespace
 
 }  // namespace lumen::platform

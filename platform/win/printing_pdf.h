@@ -1,36 +1,36 @@
-// A PDF being written page by page from page rasters (cairo). Internal to platform/win.
+// A PDF being written page by page from page rasters. Internal to platform/win. cairo writes it,
+// in a module of its own (liblumen_pdf.so, see platform/backend/host_module.h) opened at the
+// first print, so that a program that never prints never loads cairo and the libraries behind it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace lumen::platform {
 
 class PdfDocument {
 public:
-    PdfDocument() = default;
-    ~PdfDocument();  // an unfinished document is abandoned
-    PdfDocument(const PdfDocument&) = delete;
-    PdfDocument& operator=(const PdfDocument&) = delete;
+    virtual ~PdfDocument() = default;  // an unfinished document is abandoned
 
     // Starts writing into path; false when the file cannot be made.
-    bool Open(const std::string& path);
+    virtual bool Open(const std::string& path) = 0;
     // One page from top-down rows of 0x00RRGGBB pixels, shown at the given resolution; with
     // monochrome, each pixel prints black or white by its brightness.
-    bool AddPage(const uint32_t* pixels, int width, int height, size_t stride, int dpiX, int dpiY,
-                 bool monochrome);
-    int Pages() const { return m_pages; }
+    virtual bool AddPage(const uint32_t* pixels, int width, int height, size_t stride, int dpiX,
+                         int dpiY, bool monochrome) = 0;
+    virtual int Pages() const = 0;
     // Completes the file; false when writing failed (the file is then removed).
-    bool Finish();
+    virtual bool Finish() = 0;
     // Stops and removes the file.
-    void Abandon();
-
-private:
-    cairo_surface_t* m_surface = nullptr;
-    std::string m_path;
-    int m_pages = 0;
+    virtual void Abandon() = 0;
 };
+
+// A new document; null when the module cannot be opened (said on standard error).
+std::unique_ptr<PdfDocument> MakePdfDocument();
+
+// Called by the module's code as it loads.
+void RegisterPdfDocuments(std::unique_ptr<PdfDocument> (*make)());
 
 }  // namespace lumen::platform

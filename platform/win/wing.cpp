@@ -114,7 +114,7 @@ HBITMAP WinGCreateBitmap(HDC dc, const BITMAPINFO* header, void** bits) {
     b.colors.resize(256);
     std::memcpy(b.colors.data(), layout.table, size_t(layout.colorCount) * sizeof(RGBQUAD));
     b.size = layout.imageSize;
-    b.bits.reset(new (std::nothrow) uint8_t[b.size]());
+    b.bits = lumen::backend::AllocateZeroed<uint8_t>(b.size);
     if (!b.bits) return nullptr;
     void* pixels = b.bits.get();
     HBITMAP handle = reinterpret_cast<HBITMAP>(AddGdiObject(std::move(b)));
