@@ -7,10 +7,7 @@
 
 namespace lumen::backend {
 
-namespace {
-
-// The path of this program's file; empty when the host does not say.
-std::string HostFile() {
+std::string ProgramFile() {
     char path[PATH_MAX];
     ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
     if (length <= 0) return {};
@@ -21,8 +18,10 @@ std::string HostFile() {
     return std::string(file);
 }
 
+namespace {
+
 std::string FromHost() {
-    const std::string path = HostFile();
+    const std::string path = ProgramFile();
     std::string_view file = path;
     if (size_t slash = file.rfind('/'); slash != std::string_view::npos)
         file.remove_prefix(slash + 1);
@@ -46,7 +45,7 @@ std::string ProgramName() {
 }
 
 std::string ProgramFolder() {
-    std::string file = HostFile();
+    std::string file = ProgramFile();
     const size_t slash = file.rfind('/');
     return slash == std::string::npos ? std::string() : file.substr(0, slash);
 }

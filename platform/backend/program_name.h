@@ -9,7 +9,8 @@ namespace lumen::backend {
 // Read from /proc/self/exe on first use.
 std::string ProgramName();
 
-// The folder this program's file lies in; empty when the host does not say.
+// The path of this program's file, and the folder it lies in; empty when the host does not say.
+std::string ProgramFile();
 std::string ProgramFolder();
 
 // For tests: answer name from now on; an empty name goes back to the host file's.

@@ -19,6 +19,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/backend/program_name.h"
 #include "platform/backend/trace.h"
 #include "platform/win/host_errors.h"
 #include "platform/win/interprocess.h"
@@ -49,9 +50,8 @@ std::string& TheCommandLine() {
 }
 
 std::string HostExecutable() {
-    std::vector<char> buffer(4096);
-    ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    return n > 0 ? std::string(buffer.data(), static_cast<size_t>(n)) : std::string("/program");
+    std::string file = lumen::backend::ProgramFile();
+    return file.empty() ? std::string("/program") : file;
 }
 
 std::vector<std::string> HostArguments() {
