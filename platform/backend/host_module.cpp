@@ -39,7 +39,9 @@ bool HostModule::Load() {
     for (const std::string& path : paths) {
         if (!IsFile(path)) continue;
         // Now, not lazily: a missing symbol shows here rather than mid-run. Never closed.
-        if (!::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        if (::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+            why = path + " is not one of the suite's modules";  // it did not register
+        } else {
             const char* error = ::dlerror();
             why = error ? error : path + " could not be opened";
         }
