@@ -53,3 +53,12 @@ bool HostModule::Load() {
 }
 
 }  // namespace lumen::backend
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's tracking of the thread-local blocks of libraries opened at run time (ALSA's
+// and systemd's, under SDL) misreads them with this C library, and the leak check at exit then
+// crashes. Those blocks are heap blocks that the leak check scans anyway.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif
