@@ -24,6 +24,7 @@
 #include "platform/backend/screen.h"
 #include "platform/backend/sdl/sdl_geometry.h"
 #include "platform/backend/sdl/sdl_keys.h"
+#include "platform/backend/sdl/sdl_picture.h"
 #include "platform/win/virtual_keys.h"
 #include "tests/support/temp_home.h"
 
@@ -43,23 +44,27 @@ using lumen::backend::SdlBackend;
 using lumen::backend::VirtualClock;
 using lumen::backend::VirtualClockForTest;
 using lumen::backend::VirtualKeyForSdlKey;
+using lumen::backend::WholeScale;
 using lumen::backend::WindowToScreenPoint;
 using lumen::platform::ClockKind;
 using lumen::platform::Settings;
 
-TEST(SdlGeometryTest, PictureRectTakesTheLargestWholeScaleThatFitsAndCentresIt) {
+TEST(SdlGeometryTest, PictureRectIsTheLargestWithTheAspectKeptAndCentred) {
     struct Case {
         PixelSize output, logical;
         PixelRect expected;
+        int wholeScale;
     };
     const std::vector<Case> cases = {
-        {{640, 480}, {640, 480}, {0, 0, 640, 480}},
-        {{1920, 1080}, {640, 480}, {320, 60, 1280, 960}},  // bars left and right
-        {{1280, 1024}, {640, 480}, {0, 32, 1280, 960}},    // bars above and below
-        {{1366, 768}, {640, 480}, {363, 144, 640, 480}},   // 1.6 would fill more; 1 stays even
-        {{800, 500}, {1024, 768}, {66, 0, 667, 500}},      // not even 1 fits: scaled down
-        {{0, 768}, {640, 480}, {0, 0, 0, 0}},
-        {{640, 480}, {0, 0}, {0, 0, 0, 0}},
+        {{640, 480}, {640, 480}, {0, 0, 640, 480}, 1},
+        {{800, 600}, {640, 480}, {0, 0, 800, 600}, 1},
+        {{1366, 768}, {640, 480}, {171, 0, 1024, 768}, 1},    // bars left and right
+        {{1920, 1080}, {640, 480}, {240, 0, 1440, 1080}, 2},  // 2, then 1.125
+        {{1280, 1024}, {640, 480}, {0, 32, 1280, 960}, 2},    // bars above and below; exactly 2
+        {{2560, 1440}, {640, 480}, {320, 0, 1920, 1440}, 3},
+        {{800, 500}, {1024, 768}, {66, 0, 667, 500}, 1},  // scaled down
+        {{0, 768}, {640, 480}, {0, 0, 0, 0}, 1},
+        {{640, 480}, {0, 0}, {0, 0, 0, 0}, 1},
     };
     for (const Case& c : cases) {
         PixelRect got = PictureRect(c.output, c.logical);
@@ -67,6 +72,8 @@ TEST(SdlGeometryTest, PictureRectTakesTheLargestWholeScaleThatFitsAndCentresIt) 
             << c.output.width << "x" << c.output.height << " showing " << c.logical.width << "x"
             << c.logical.height << ": got " << got.x << "," << got.y << " " << got.width << "x"
             << got.height;
+        EXPECT_EQ(WholeScale(got, c.logical), c.wholeScale)
+            << c.output.width << "x" << c.output.height;
     }
 }
 
@@ -84,22 +91,28 @@ TEST(SdlGeometryTest, WindowToScreenPointCoversBarsHighDpiAndScaledWindows) {
         {"same size", vga, vga, vga, 10, 20, {10, 20, true}},
         {"same size, last pixel", vga, vga, vga, 639, 479, {639, 479, true}},
         {"outside the window", vga, vga, vga, -5, 700, {0, 479, false}},
-        {"side bars, first pixel", {1920, 1080}, {1920, 1080}, vga, 320, 60, {0, 0, true}},
-        {"side bars, last pixel", {1920, 1080}, {1920, 1080}, vga, 1599, 1019, {639, 479, true}},
-        {"side bars, on the left bar", {1920, 1080}, {1920, 1080}, vga, 319, 500, {0, 220, false}},
+        {"side bars, first pixel", {1920, 1080}, {1920, 1080}, vga, 240, 0, {0, 0, true}},
+        {"side bars, last pixel", {1920, 1080}, {1920, 1080}, vga, 1679, 1079, {639, 479, true}},
+        {"side bars, on the left bar", {1920, 1080}, {1920, 1080}, vga, 239, 500, {0, 222, false}},
         {"side bars, on the right bar",
          {1920, 1080},
          {1920, 1080},
          vga,
-         1600,
+         1680,
          500,
-         {639, 220, false}},
+         {639, 222, false}},
+        // 2.25 monitor pixels a screen pixel: pixel 1 runs from 242.25 to 244.5.
+        {"fractional, last of a pixel", {1920, 1080}, {1920, 1080}, vga, 242, 2, {0, 0, true}},
+        {"fractional, next pixel", {1920, 1080}, {1920, 1080}, vga, 243, 3, {1, 1, true}},
+        {"laptop, centre", {1366, 768}, {1366, 768}, vga, 683, 384, {320, 240, true}},
+        {"laptop, last pixel", {1366, 768}, {1366, 768}, vga, 1194, 767, {639, 479, true}},
+        {"laptop, right bar", {1366, 768}, {1366, 768}, vga, 1195, 767, {639, 479, false}},
         {"top bars, on the top bar", {1280, 1024}, {1280, 1024}, vga, 10, 31, {5, 0, false}},
         {"top bars, first row", {1280, 1024}, {1280, 1024}, vga, 10, 32, {5, 0, true}},
         {"top bars, on the bottom bar", {1280, 1024}, {1280, 1024}, vga, 10, 992, {5, 479, false}},
-        {"2x high DPI, origin", {1024, 768}, {2048, 1536}, vga, 32, 24, {0, 0, true}},
-        {"2x high DPI, centre", {1024, 768}, {2048, 1536}, vga, 512, 384, {320, 240, true}},
-        {"2x high DPI, just left", {1024, 768}, {2048, 1536}, vga, 31, 24, {0, 0, false}},
+        {"2x high DPI, origin", {960, 540}, {1920, 1080}, vga, 120, 0, {0, 0, true}},
+        {"2x high DPI, centre", {960, 540}, {1920, 1080}, vga, 480, 270, {320, 240, true}},
+        {"2x high DPI, just left", {960, 540}, {1920, 1080}, vga, 119, 0, {0, 0, false}},
         {"window scaled down", {800, 600}, {800, 600}, {1024, 768}, 400, 300, {512, 384, true}},
         {"window scaled down, corner",
          {800, 600},
@@ -376,11 +389,12 @@ TEST_F(SdlBackendTest, PresentCopiesATrueColourScreen) {
 }
 
 TEST_F(SdlBackendTest, SwitchedDisplayIsLetterboxedFullScreenAndTheMouseMapsThroughIt) {
+    // Wider than the display's 4:3, so that bars are left above and below.
     Screen screen;
-    screen.Reset(640, 480, 8);
+    screen.Reset(640, 400, 8);
     const PaletteColor red = {200, 0, 0};
     screen.SetPaletteEntries(1, 1, &red);
-    std::fill_n(screen.Indices(), 640 * 480, uint8_t(1));
+    std::fill_n(screen.Indices(), 640 * 400, uint8_t(1));
     m_backend->SetDisplaySwitched(true);
     Show(screen);
     ASSERT_TRUE(SDL_GetWindowFlags(m_backend->Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -388,38 +402,101 @@ TEST_F(SdlBackendTest, SwitchedDisplayIsLetterboxedFullScreenAndTheMouseMapsThro
     SDL_GetRendererOutputSize(m_backend->Renderer(), &output.width, &output.height);
     ASSERT_EQ(output, (PixelSize{1024, 768})) << "the offscreen driver's desktop";
 
-    // Scale 1 is the largest whole scale: the picture sits at 192,144 with black around it.
+    // The picture fills the width: 1024 x 640 at 0,64, with black above and below.
     struct Spot {
         int x, y;
         uint32_t color;
     };
-    for (Spot s : {Spot{191, 144, 0}, Spot{192, 143, 0}, Spot{192, 144, 0xC80000},
-                   Spot{831, 623, 0xC80000}, Spot{832, 623, 0}, Spot{831, 624, 0}}) {
+    for (Spot s : {Spot{0, 63, 0}, Spot{0, 64, 0xC80000}, Spot{1023, 703, 0xC80000},
+                   Spot{1023, 704, 0}, Spot{512, 767, 0}}) {
         EXPECT_EQ(Read(s.x, s.y, 1, 1), std::vector<uint32_t>{s.color}) << s.x << "," << s.y;
     }
 
     Inject({
-        {"move on the bar", Motion(10, 10), {"move 0,0"}},
+        {"move on the bar", Motion(10, 10), {"move 6,0"}},
         {"press on the bar", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10), {}},
         {"its release", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 10), {}},
         {"press on the picture",
          Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 200, 150),
-         {"down L 8,6"}},
+         {"down L 125,53"}},
         {"its release on the bar",
          Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 10),
-         {"up L 0,0"}},
+         {"up L 6,0"}},
         {"right press, last pixel",
-         Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 831, 623),
-         {"down R 639,479"}},
+         Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1023, 703),
+         {"down R 639,399"}},
     });
 
     // Restored: a normal window of the screen's size, redrawn though the screen did not change.
     m_backend->SetDisplaySwitched(false);
     m_backend->Present(screen);
     EXPECT_FALSE(SDL_GetWindowFlags(m_backend->Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
-    EXPECT_EQ(WindowSize(), (PixelSize{640, 480}));
+    EXPECT_EQ(WindowSize(), (PixelSize{640, 400}));
     EXPECT_EQ(Read(0, 0, 1, 1), std::vector<uint32_t>{0xC80000});
-    EXPECT_EQ(Read(639, 479, 1, 1), std::vector<uint32_t>{0xC80000});
+    EXPECT_EQ(Read(639, 399, 1, 1), std::vector<uint32_t>{0xC80000});
+}
+
+// The picture drawn into a monitor of each size by SDL's software renderer: a screen of single
+// white columns, one every four, on black. Each column keeps the same share of light however the
+// fractional step falls (no column two pixels wide beside one three pixels wide), and where the
+// whole-number step is 2 or more, each column keeps a pixel of its full white (no blur over it).
+TEST(SdlPictureTest, ThePictureIsCrispAtWholeAndFractionalSizes) {
+    struct Case {
+        PixelSize output;
+        int left, width;  // where the picture lies
+        int fullWhite;    // pixels of full white each column keeps at least
+    };
+    const std::vector<Case> cases = {
+        {{1280, 960}, 0, 1280, 2},     // exactly 2: the nearest pixel only
+        {{1920, 1080}, 240, 1440, 1},  // 2, then 1.125
+        {{2560, 1440}, 320, 1920, 2},  // 3, then 1
+        {{1366, 768}, 171, 1024, 0},   // 1.6: the one step is the fractional one
+    };
+    Screen screen;
+    screen.Reset(640, 480, 8);
+    const PaletteColor white = {255, 255, 255};
+    screen.SetPaletteEntries(1, 1, &white);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 1; x < 640; x += 4)
+            screen.Indices()[y * screen.Pitch() + x] = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.output.width) + "x" + std::to_string(c.output.height));
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, c.output.width, c.output.height,
+                                                              32, SDL_PIXELFORMAT_RGB888);
+        ASSERT_NE(surface, nullptr) << SDL_GetError();
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        {
+            lumen::backend::SdlPicture picture(renderer, SDL_PIXELFORMAT_RGB888);
+            ASSERT_TRUE(picture.Remake(screen));
+            picture.Convert(screen);
+            ASSERT_TRUE(picture.Render());
+            SDL_RenderPresent(renderer);
+        }
+        // The middle row, in shares of full white.
+        const int row = c.output.height / 2;
+        const auto* pixels = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(surface->pixels) + size_t(row) * size_t(surface->pitch));
+        auto light = [&](int x) { return double(pixels[x] & 0xFF) / 255.0; };
+        for (int x = 0; x < c.left; ++x)
+            ASSERT_EQ(light(x), 0.0) << "the bar at " << x;
+        const double scale = double(c.width) / 640.0;
+        for (int column = 1; column < 640; column += 4) {
+            // Its light and nothing of the next column's: two screen pixels each side.
+            const int from = c.left + int(scale * (column - 2));
+            const int to = c.left + int(scale * (column + 3));
+            double share = 0;
+            int full = 0;
+            for (int x = from; x < to; ++x) {
+                share += light(x);
+                full += (pixels[x] & 0xFFFFFF) == 0xFFFFFF;
+            }
+            ASSERT_NEAR(share, scale, 0.2) << "column " << column;
+            ASSERT_GE(full, c.fullWhite) << "column " << column;
+        }
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
 }
 
 TEST_F(SdlBackendTest, HostEventsBecomeInputEvents) {

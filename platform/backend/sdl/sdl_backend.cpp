@@ -20,27 +20,6 @@ namespace lumen::backend {
 
 namespace {
 
-// Whether the window's own format can take converted pixels directly: plain packed RGB of 16 or
-// 32 bits. Anything else gets XRGB and SDL converts once more.
-bool UsableTextureFormat(uint32_t format) {
-    if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_FOURCC(format) ||
-        SDL_ISPIXELFORMAT_INDEXED(format))
-        return false;
-    int bytes = SDL_BYTESPERPIXEL(format);
-    return bytes == 2 || bytes == 4;
-}
-
-template <typename Pixel>
-void ConvertIndices(const uint8_t* in, int inPitch, uint8_t* out, int outPitch, PixelSize size,
-                    const std::array<uint32_t, 256>& table) {
-    for (int y = 0; y < size.height; ++y) {
-        const uint8_t* from = in + size_t(y) * size_t(inPitch);
-        Pixel* to = reinterpret_cast<Pixel*>(out + size_t(y) * size_t(outPitch));
-        for (int x = 0; x < size.width; ++x)
-            to[x] = Pixel(table[from[x]]);
-    }
-}
-
 const char* ButtonLabel(const std::string& word) {
     static constexpr const char* kLabels[][2] = {
         {"ok", "OK"},       {"cancel", "Cancel"}, {"yes", "Yes"},       {"no", "No"},
@@ -97,7 +76,7 @@ SdlBackend::SdlBackend() : m_script(ScriptFileNamedByEnvironment(), CurrentClock
 
 SdlBackend::~SdlBackend() {
     m_cursor.Release();  // SDL frees its cursors itself when the video goes
-    DestroyTexture();
+    m_picture.reset();
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     if (m_window) SDL_DestroyWindow(m_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -149,6 +128,7 @@ void SdlBackend::OpenWindow() {
         std::fprintf(stderr, "lumen: cannot draw in the window: %s\n", SDL_GetError());
         return;
     }
+    m_picture = std::make_unique<SdlPicture>(m_renderer, SDL_GetWindowPixelFormat(m_window));
     m_needsRedraw = true;
 }
 
@@ -195,44 +175,6 @@ void SdlBackend::FitRestoredWindow() {
     m_needsRedraw = true;
 }
 
-bool SdlBackend::MakeTexture(PixelSize size, bool palette) {
-    DestroyTexture();
-    if (size.width <= 0 || size.height <= 0) return false;
-    // A palette screen is converted through the colour table, so it can go straight into the
-    // window's own format; a true-colour screen is already XRGB and is copied as it is.
-    uint32_t format = SDL_PIXELFORMAT_RGB888;
-    if (palette && UsableTextureFormat(SDL_GetWindowPixelFormat(m_window)))
-        format = SDL_GetWindowPixelFormat(m_window);
-    m_texture =
-        SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_STREAMING, size.width, size.height);
-    if (!m_texture && format != SDL_PIXELFORMAT_RGB888) {
-        format = SDL_PIXELFORMAT_RGB888;
-        m_texture = SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_STREAMING, size.width,
-                                      size.height);
-    }
-    if (m_texture) m_textureFormat = SDL_AllocFormat(format);
-    if (!m_texture || !m_textureFormat) {
-        std::fprintf(stderr, "lumen: cannot show a %dx%d screen: %s\n", size.width, size.height,
-                     SDL_GetError());
-        DestroyTexture();
-        return false;
-    }
-    SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeNearest);
-    m_textureSize = size;
-    m_texturePalette = palette;
-    m_tableValid = false;
-    return true;
-}
-
-void SdlBackend::DestroyTexture() {
-    if (m_texture) SDL_DestroyTexture(m_texture);
-    if (m_textureFormat) SDL_FreeFormat(m_textureFormat);
-    m_texture = nullptr;
-    m_textureFormat = nullptr;
-    m_textureSize = {};
-}
-
 void SdlBackend::Present(Screen& screen) {
     m_script.NoteIdle();
     m_presented = &screen;
@@ -240,20 +182,18 @@ void SdlBackend::Present(Screen& screen) {
 }
 
 bool SdlBackend::Show(Screen& screen, bool redraw) {
-    if (!m_renderer || !m_visible) return false;
+    if (!m_picture || !m_visible) return false;
     bool resized = false;
     {
         std::lock_guard<std::mutex> lock(screen.Mutex());
         bool changed = screen.TakeChanges();
-        PixelSize size{screen.Width(), screen.Height()};
-        if (!m_texture || !(size == m_textureSize) ||
-            screen.IsPaletteDevice() != m_texturePalette) {
-            if (!MakeTexture(size, screen.IsPaletteDevice())) return false;
-            resized = !(size == m_screenSize);
-            m_screenSize = size;
+        if (!m_picture->Fits(screen)) {
+            if (!m_picture->Remake(screen)) return false;
+            resized = !(m_picture->Size() == m_screenSize);
+            m_screenSize = m_picture->Size();
             changed = true;
         }
-        if (changed) Convert(screen);
+        if (changed) m_picture->Convert(screen);
         if (!changed && !m_needsRedraw && !redraw) return true;
     }
     if (resized) FitRestoredWindow();
@@ -261,59 +201,16 @@ bool SdlBackend::Show(Screen& screen, bool redraw) {
     return true;
 }
 
-void SdlBackend::Convert(const Screen& screen) {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) != 0) return;
-    auto* out = static_cast<uint8_t*>(pixels);
-    if (m_texturePalette) {
-        // Rebuilt only when the palette moved on; a fade changes the whole picture anyway.
-        if (!m_tableValid || m_tableVersion != screen.PaletteVersion()) {
-            const std::array<PaletteColor, 256>& palette = screen.Palette();
-            for (size_t i = 0; i < palette.size(); ++i) {
-                m_colorTable[i] =
-                    SDL_MapRGB(m_textureFormat, palette[i].red, palette[i].green, palette[i].blue);
-            }
-            m_tableVersion = screen.PaletteVersion();
-            m_tableValid = true;
-        }
-        if (m_textureFormat->BytesPerPixel == 4)
-            ConvertIndices<uint32_t>(screen.Indices(), screen.Pitch(), out, pitch, m_textureSize,
-                                     m_colorTable);
-        else
-            ConvertIndices<uint16_t>(screen.Indices(), screen.Pitch(), out, pitch, m_textureSize,
-                                     m_colorTable);
-    } else {
-        for (int y = 0; y < m_textureSize.height; ++y) {
-            std::memcpy(out + size_t(y) * size_t(pitch),
-                        screen.Colors() + size_t(y) * size_t(screen.Pitch()),
-                        size_t(m_textureSize.width) * sizeof(uint32_t));
-        }
-    }
-    SDL_UnlockTexture(m_texture);
-}
-
 void SdlBackend::Draw() {
-    if (!Render()) return;
+    if (!m_picture->Render()) return;
     SDL_RenderPresent(m_renderer);
     m_needsRedraw = false;
-}
-
-bool SdlBackend::Render() {
-    PixelSize output;
-    if (SDL_GetRendererOutputSize(m_renderer, &output.width, &output.height) != 0) return false;
-    PixelRect picture = PictureRect(output, m_textureSize);
-    SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
-    SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
-    return true;
 }
 
 bool SdlBackend::WritePresentedFrame(const std::string& path, std::string* error) {
     // The screen as it is now goes out, and the frame is read back between drawing and presenting
     // it: after a present the renderer's buffer may hold anything.
-    if (!m_presented || !Show(*m_presented, true) || !Render()) {
+    if (!m_presented || !Show(*m_presented, true) || !m_picture->Render()) {
         *error = "the window shows nothing yet";
         return false;
     }

@@ -19,11 +19,10 @@
 #include "platform/backend/script_runner.h"
 #include "platform/backend/sdl/sdl_cursor.h"
 #include "platform/backend/sdl/sdl_geometry.h"
+#include "platform/backend/sdl/sdl_picture.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_PixelFormat;
 union SDL_Event;
 
 namespace lumen::backend {
@@ -70,15 +69,10 @@ private:
     // Places the window over the whole display it is on, ahead of a full-screen request.
     void CoverDisplay();
     void FitRestoredWindow();
-    bool MakeTexture(PixelSize size, bool palette);
-    void DestroyTexture();
     // Brings the texture up to date with the screen and draws it when it changed or the window
     // needs it (always with redraw); false when there is nothing to draw with.
     bool Show(Screen& screen, bool redraw);
-    void Convert(const Screen& screen);
     void Draw();
-    // The window's picture without presenting it: bars and the scaled screen.
-    bool Render();
     // A script's screenshot: the frame the window shows, read back from the renderer.
     bool WritePresentedFrame(const std::string& path, std::string* error);
     void Translate(const SDL_Event& event);
@@ -88,13 +82,7 @@ private:
     SdlCursor m_cursor;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
-    SDL_Texture* m_texture = nullptr;
-    SDL_PixelFormat* m_textureFormat = nullptr;  // the texture's, for mapping palette colours
-    PixelSize m_textureSize;
-    bool m_texturePalette = true;
-    std::array<uint32_t, 256> m_colorTable{};  // palette index -> texture pixel
-    uint64_t m_tableVersion = 0;
-    bool m_tableValid = false;
+    std::unique_ptr<SdlPicture> m_picture;  // with the renderer
 
     Screen* m_presented = nullptr;  // the screen Present shows (the program's one)
     PixelSize m_screenSize;         // the last presented screen's size (the settings' before that)

@@ -39,11 +39,14 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 
 PixelRect PictureRect(PixelSize output, PixelSize logical) {
     if (Empty(output) || Empty(logical)) return {};
-    int scale = std::min(output.width / logical.width, output.height / logical.height);
-    PixelSize shown = scale >= 1 ? PixelSize{logical.width * scale, logical.height * scale}
-                                 : FitInside(logical, output);
+    PixelSize shown = FitInside(logical, output);
     return {(output.width - shown.width) / 2, (output.height - shown.height) / 2, shown.width,
             shown.height};
+}
+
+int WholeScale(PixelRect picture, PixelSize logical) {
+    if (Empty(logical)) return 1;
+    return std::max(1, std::min(picture.width / logical.width, picture.height / logical.height));
 }
 
 ScreenPoint WindowToScreenPoint(PixelSize window, PixelSize output, PixelSize logical, int x,

@@ -1,9 +1,9 @@
 // Where the emulated screen sits in the SDL window, and where a window point falls on the screen.
 //
-// The picture is scaled with its aspect kept and centred, with black bars on the sides that are
-// left over. Sizes are worked out in the renderer's output pixels, not the window's points, so
-// that a high-DPI display gets a sharp whole-number scale. Presenting and the mouse both use
-// PictureRect, so the picture and the mapped mouse can never disagree.
+// The picture is as large as the output allows with its aspect kept, centred, with black bars on
+// the sides that are left over. Sizes are worked out in the renderer's output pixels, not the
+// window's points, so that a high-DPI display gets every pixel it has. Presenting and the mouse
+// both use PictureRect, so the picture and the mapped mouse can never disagree.
 #pragma once
 
 namespace lumen::backend {
@@ -18,10 +18,14 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
-// The rectangle of `output` that shows a `logical`-sized picture: the largest whole-number scale
-// that fits (nearest-neighbour stays even); when not even scale 1 fits, the largest fractional
-// scale that does. Centred. Empty when either size is empty.
+// The rectangle of `output` that shows a `logical`-sized picture: the largest one with the
+// picture's aspect, centred. Empty when either size is empty.
 PixelRect PictureRect(PixelSize output, PixelSize logical);
+
+// The largest whole number by which a `logical`-sized picture can be enlarged without outgrowing
+// `picture` (at least 1). Enlarging by it with the nearest pixel keeps every pixel the same
+// width; only the step from there to `picture` needs smoothing.
+int WholeScale(PixelRect picture, PixelSize logical);
 
 // A screen point; `inside` is false when the window point lay on a bar or outside the window, in
 // which case x and y are clamped to the nearest screen pixel.
