@@ -138,6 +138,24 @@ HWND FirstVisibleTopLevel() {
     return nullptr;
 }
 
+// A window, and those of its children, that lay under `area` (screen coordinates) need painting
+// there: what covered them went away. Where only its frame lay under, the whole client area is
+// painted, as that paints the frame too.
+void InvalidateUnder(HWND hwnd, const RECT& area) {
+    Window* w = FindOwnWindow(hwnd);
+    if (!w || !IsWindowVisible(hwnd)) return;
+    RECT whole, part;
+    GetWindowRect(hwnd, &whole);
+    if (!IntersectRect(&part, &whole, &area)) return;
+    POINT origin = ClientOrigin(*w);
+    OffsetRect(&part, -origin.x, -origin.y);
+    RECT client = ClientRectOf(*w), inside;
+    const bool frameOnly = !IntersectRect(&inside, &part, &client);
+    InvalidateRect(hwnd, frameOnly ? nullptr : &inside, TRUE);
+    for (HWND child : std::vector<HWND>(w->children))
+        InvalidateUnder(child, area);
+}
+
 }  // namespace
 
 uint32_t CurrentThreadId() {
@@ -656,6 +674,12 @@ BOOL ShowWindow(HWND hwnd, int command) {
             if (!show) {
                 Store& s = TheStore();
                 HWND next = FirstVisibleTopLevel();
+                // The windows it covered show again, and the host window takes the title of the
+                // one now in front.
+                for (HWND other : OwnTopLevelWindows())
+                    if (other != hwnd) InvalidateUnder(other, w->rect);
+                if (Window* front = next ? FindOwnWindow(next) : nullptr)
+                    lumen::backend::CurrentBackend().SetTitle(front->title);
                 if (s.active == hwnd) {
                     if (next) {
                         ChangeActive(next);

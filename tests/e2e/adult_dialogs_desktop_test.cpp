@@ -1,0 +1,211 @@
+// The grown-ups' dialogs of a program on a real X server under the SDL backend's x11 driver, with
+// and without a window manager: the chord and the clicks go through the X server, the screen and
+// the window's title are read back from it.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/win/dialog_templates.h"
+#include "platform/win/gdi.h"
+#include "platform/win/system_metrics.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/waiting.h"
+#include "tests/support/window_manager.h"
+#include "tests/support/x_server.h"
+
+namespace {
+
+using lumen::backend::PngImage;
+
+// The switched display fills a monitor of its own size pixel for pixel.
+constexpr int kWidth = 640, kHeight = 480;
+
+uint32_t Rgb(const PngImage& image, int x, int y) {
+    const size_t i = (size_t(y) * size_t(image.width) + size_t(x)) * 3;
+    return uint32_t(image.pixels[i] << 16 | image.pixels[i + 1] << 8 | image.pixels[i + 2]);
+}
+
+uint32_t Rgb(COLORREF color) {
+    return uint32_t(GetRValue(color)) << 16 | uint32_t(GetGValue(color)) << 8 | GetBValue(color);
+}
+
+// The dialog whose caption shows as active, as a person finds it: the widest run of the active
+// caption's colour gives its left, right and top edges.
+struct Found {
+    int left = 0, top = 0, right = 0;
+};
+std::optional<Found> ActiveDialog(const PngImage& screen) {
+    const uint32_t caption = Rgb(GetSysColor(COLOR_ACTIVECAPTION));
+    std::optional<Found> found;
+    int widest = 40;  // shorter runs are something else of that colour
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width;) {
+            int end = x;
+            while (end < screen.width && Rgb(screen, end, y) == caption)
+                ++end;
+            if (end - x > widest) {
+                widest = end - x;
+                // The caption lies inside three lines of the frame.
+                found = Found{x - 3, y - 3, end + 3};
+            }
+            x = end + 1;
+        }
+    }
+    return found;
+}
+
+// The middle of a control on the screen, from its place in dialog units in a dialog found on
+// the screen (the dialogs' font: "MS Sans Serif" at 8 points).
+struct Point {
+    int x, y;
+};
+Point ControlMiddle(const Found& dialog, bool withMenu, int x, int y, int cx, int cy) {
+    lumen::platform::DialogTemplate font;
+    font.fontFace = "MS Sans Serif";
+    font.pointSize = 8;
+    const RECT r = lumen::platform::DialogUnitsToPixels(font, x, y, cx, cy);
+    const int left = dialog.left + GetSystemMetrics(SM_CXDLGFRAME);
+    const int top = dialog.top + GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION) +
+                    (withMenu ? GetSystemMetrics(SM_CYMENU) : 0);
+    return Point{left + (r.left + r.right) / 2, top + (r.top + r.bottom) / 2};
+}
+
+int Differing(const PngImage& a, const PngImage& b) {
+    if (a.width != b.width || a.height != b.height) return a.width * a.height;
+    int count = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            count += Rgb(a, x, y) != Rgb(b, x, y);
+    return count;
+}
+
+bool HasTitle(const lumen::test::XServer& x, const std::string& title) {
+    for (const std::string& t : x.Titles())
+        if (t == title) return true;
+    return false;
+}
+
+class AdultDialogsOnADesktop : public ::testing::TestWithParam<bool> {};
+
+// Adult Options, the switch "On", "Options...", then Cancel: what the switch options dialog
+// covered shows Adult Options again and the window takes back the title of the dialog in front;
+// after Adult Options the program's own.
+TEST_P(AdultDialogsOnADesktop, AClosedDialogLeavesNoPictureOrTitleBehind) {
+    lumen::test::XServer x(kWidth, kHeight);
+    ASSERT_EQ(x.Error(), "");
+    std::unique_ptr<lumen::test::WindowManager> manager;
+    if (GetParam()) {
+        manager = std::make_unique<lumen::test::WindowManager>(x.Name());
+        ASSERT_EQ(manager->Error(), "");
+    }
+    lumen::test::TempHome home;
+    lumen::test::TempFolder programs;
+    lumen::test::CopyFromProgramFolder(programs, {"Critter", "Critter0.res", "Critter2.res"});
+    lumen::test::ProgramRunner runner(home.Path());
+    runner.Start(programs.File("Critter"), {},
+                 {{"LUMEN_BACKEND", "sdl"},
+                  {"SDL_VIDEODRIVER", "x11"},
+                  {"SDL_AUDIODRIVER", "dummy"},
+                  {"DISPLAY", x.Name()}});
+    ASSERT_TRUE(runner.WaitForEvent("Critter", "scene 2"));
+    std::string own;
+    ASSERT_TRUE(lumen::test::WaitFor("the program's window", [&] {
+        for (const std::string& t : x.Titles())
+            if (t.find("Critter Kit") != std::string::npos) own = t;
+        return !own.empty();
+    }));
+
+    auto seen = [&] { return x.Windows() + runner.TraceText(); };
+    // Reads the screen until `done` holds, four times a second at most.
+    PngImage screen;
+    auto lookUntil = [&](const std::string& what, const std::function<bool()>& done,
+                         int limitMs = lumen::test::kWaitMs) {
+        auto last = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+        return lumen::test::WaitFor(
+            what,
+            [&] {
+                if (std::chrono::steady_clock::now() - last < std::chrono::milliseconds(250))
+                    return false;
+                last = std::chrono::steady_clock::now();
+                screen = x.Screen();
+                return done();
+            },
+            seen, limitMs);
+    };
+
+    // The scene's greeting takes the keys that come while it speaks; the first chord after it
+    // opens the dialog.
+    auto lastChord = std::chrono::steady_clock::now() - std::chrono::seconds(2);
+    ASSERT_TRUE(lumen::test::WaitFor(
+        "Adult Options",
+        [&] {
+            if (HasTitle(x, "Adult Options")) return true;
+            if (std::chrono::steady_clock::now() - lastChord >= std::chrono::milliseconds(1500)) {
+                lastChord = std::chrono::steady_clock::now();
+                x.Chord({"Control_L", "Shift_L", "g"});
+            }
+            return false;
+        },
+        seen));
+    std::optional<Found> options;
+    ASSERT_TRUE(lookUntil("Adult Options on the screen",
+                          [&] { return (options = ActiveDialog(screen)).has_value(); }));
+    const PngImage closed = screen;  // Options... is disabled while the switch is off
+    const Point on = ControlMiddle(*options, true, 195, 75, 24, 10);
+    const Point optionsButton = ControlMiddle(*options, true, 230, 80, 44, 14);
+    ASSERT_TRUE(x.Click(on.x, on.y));
+    PngImage before;
+    ASSERT_TRUE(lookUntil("Options... enabled by the switch's On", [&] {
+        before = screen;
+        return Differing(screen, closed) > 0;
+    }));
+
+    ASSERT_TRUE(x.Click(optionsButton.x, optionsButton.y));
+    ASSERT_TRUE(lumen::test::WaitFor(
+        "Single Switch Input Options", [&] { return HasTitle(x, "Single Switch Input Options"); },
+        seen));
+    std::optional<Found> switchOptions;
+    ASSERT_TRUE(lookUntil("the switch options on the screen", [&] {
+        switchOptions = ActiveDialog(screen);
+        return switchOptions && switchOptions->top > options->top;
+    }));
+    const Point cancel = ControlMiddle(*switchOptions, false, 77, 120, 50, 14);
+    ASSERT_TRUE(x.Click(cancel.x, cancel.y));
+    EXPECT_TRUE(
+        runner.WaitForEvent("Critter", "dialog 222 \"Single Switch Input Options\" -> cancel"));
+
+    // Only the focus marks of the radio button and of Options... may differ from before the
+    // switch options opened; the switch options' own picture is many times that.
+    constexpr int kFocusMarks = 600;
+    int left = 0;
+    EXPECT_TRUE(lookUntil(
+        "Adult Options shown again where the switch options were",
+        [&] { return (left = Differing(screen, before)) <= kFocusMarks; },
+        lumen::test::WaitLimitMs(10000)))
+        << left << " pixels differ";
+    EXPECT_TRUE(lumen::test::WaitFor(
+        "the title of Adult Options back", [&] { return HasTitle(x, "Adult Options"); }, seen,
+        lumen::test::WaitLimitMs(10000)));
+
+    const Point ok = ControlMiddle(*options, true, 5, 125, 56, 16);
+    ASSERT_TRUE(x.Click(ok.x, ok.y));
+    EXPECT_TRUE(runner.WaitForEvent("Critter", "dialog 206 \"Adult Options\" -> ok"));
+    EXPECT_TRUE(lumen::test::WaitFor(
+        "the program's own title back", [&] { return HasTitle(x, own); }, seen,
+        lumen::test::WaitLimitMs(10000)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, AdultDialogsOnADesktop, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WithOpenbox"
+                                                           : "WithoutAWindowManager");
+                         });
+
+}  // namespace
