@@ -4,6 +4,7 @@
 // and a card clicked without a doorman to start anything.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -107,15 +108,19 @@ lumen::backend::PngImage Screenshot(const std::string& path) {
 
 const std::string kClickCritter = "click 336 178\n";
 
-// Each card covers its part of the board, whose paper shows between the rows; the menu's
-// top-left at (dx, dy) of the screen.
-void ExpectEveryCard(const lumen::backend::PngImage& shot, int dx, int dy) {
-    const uint32_t paper = PixelAt(shot, dx + 300, dy + 238);
+// Each card covers its part of the board, whose paper shows between the rows. The 640 x 480 menu
+// is shown centred in the shot, enlarged by `scale`; points are taken at the menu's own pixels.
+void ExpectEveryCard(const lumen::backend::PngImage& shot, double scale = 1.0) {
+    const double dx = (shot.width - 640 * scale) / 2, dy = (shot.height - 480 * scale) / 2;
+    auto at = [&](int x, int y) {
+        return PixelAt(shot, int(dx + (x + 0.5) * scale), int(dy + (y + 0.5) * scale));
+    };
+    const uint32_t paper = at(300, 238);
     for (const auto& card : kMenuCards) {
         int bare = 0;
         for (int y = card.y + 4; y < card.y + 92; ++y)
             for (int x = card.x + 4; x < card.x + 72; ++x)
-                bare += PixelAt(shot, dx + x, dy + y) == paper;
+                bare += at(x, y) == paper;
         EXPECT_LT(bare, 68 * 88 / 10) << "the card at " << card.x << ", " << card.y;
     }
 }
@@ -138,7 +143,7 @@ TEST(LobbyMenu, TheFirstStartPlaysTheOpeningThenGreetsWithEveryActivityOnTheBoar
 
     const lumen::backend::PngImage shot = Screenshot(home.File("menu.png"));
     ASSERT_EQ(shot.width, 640);
-    ExpectEveryCard(shot, 0, 0);
+    ExpectEveryCard(shot);
 }
 
 // The same menu in an SDL window (SDL's offscreen driver), its presented frame read back, on a
@@ -152,7 +157,8 @@ TEST(LobbyMenu, OnTheSdlBackendTheMenuShowsEveryCard) {
     const lumen::backend::PngImage shot = Screenshot(home.File("menu.png"));
     ASSERT_GE(shot.width, 640);
     ASSERT_GE(shot.height, 480);
-    ExpectEveryCard(shot, (shot.width - 640) / 2, (shot.height - 480) / 2);
+    // The switched display fills the window as far as its proportions allow.
+    ExpectEveryCard(shot, std::min(shot.width / 640.0, shot.height / 480.0));
 }
 
 TEST(LobbyMenu, WithoutTheOpeningTheGreetingStillPlays) {
