@@ -74,15 +74,14 @@ TEST(SecondDoorman, WithAnotherRuntimeFolderStillLeavesTheHomeToTheFirst) {
         SCOPED_TRACE(firstHasRuntimeDir ? "first with XDG_RUNTIME_DIR" : "first without");
         const std::string lobby = StandIn("standin_lobby");
         SuiteRun run(lobby + " stay", {});
-        const std::string runtimeDir = run.Home().UserRuntimeFolder();
-        std::map<std::string, std::string> with = {{"XDG_RUNTIME_DIR", runtimeDir}};
-        run.Runner().Unset("XDG_RUNTIME_DIR");
-        const int first =
-            run.StartDoorman(firstHasRuntimeDir ? with : std::map<std::string, std::string>{});
+        // An empty XDG_RUNTIME_DIR names no folder, as an unset one.
+        const std::map<std::string, std::string> with = {
+            {"XDG_RUNTIME_DIR", run.Home().UserRuntimeFolder()}};
+        const std::map<std::string, std::string> without = {{"XDG_RUNTIME_DIR", ""}};
+        const int first = run.StartDoorman(firstHasRuntimeDir ? with : without);
         ASSERT_NE(first, 0);
         ASSERT_TRUE(run.WaitForEvent("doorman", Spawned(lobby + " stay /LM")));
-        const int second =
-            run.StartDoorman(firstHasRuntimeDir ? std::map<std::string, std::string>{} : with);
+        const int second = run.StartDoorman(firstHasRuntimeDir ? without : with);
         ASSERT_NE(second, 0);
         EXPECT_EQ(run.Runner().Wait(second), std::optional<int>(0));
         EXPECT_EQ(Starting(run.EventsOf("doorman"), "spawn"),
