@@ -18,20 +18,22 @@ namespace {
 
 enum class Module { None, Damaged, CutShort, Another };
 
+// The programs' folder has the module (CopyFromProgramFolder put it there).
 void Place(const lumen::test::TempFolder& programs, Module module) {
     const std::string file = programs.File("liblumen_sdl.so");
     switch (module) {
         case Module::None:
+            std::filesystem::remove(file);
             break;
         case Module::Damaged:
             programs.Write("liblumen_sdl.so", "not a library\n");
             break;
         case Module::CutShort:
-            std::filesystem::copy_file(lumen::test::ProgramFolder() + "/liblumen_sdl.so", file);
             std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
             break;
         case Module::Another:
-            std::filesystem::copy_file(lumen::test::ProgramFolder() + "/liblumen_pdf.so", file);
+            std::filesystem::copy_file(lumen::test::ProgramFolder() + "/liblumen_pdf.so", file,
+                                       std::filesystem::copy_options::overwrite_existing);
             break;
     }
 }

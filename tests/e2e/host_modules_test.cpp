@@ -38,11 +38,11 @@ struct Module {
 const Module kSdl{"liblumen_sdl.so", "libSDL2-2.0.so.0"};
 const Module kPdf{"liblumen_pdf.so", "libcairo.so.2"};
 
+// The programs' folder has the module (CopyFromProgramFolder put it there).
 void Place(const TempFolder& programs, const Module& module, Beside beside) {
-    if (beside == Beside::Module) CopyFromProgramFolder(programs, {module.file});
+    if (beside == Beside::Nothing) std::filesystem::remove(programs.File(module.file));
     if (beside == Beside::Damaged) programs.Write(module.file, "not a library\n");
     if (beside == Beside::CutShort) {  // as an interrupted copy leaves it
-        CopyFromProgramFolder(programs, {module.file});
         const std::string file = programs.File(module.file);
         std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
     }
