@@ -5,6 +5,7 @@
 #include "doorman/doorman.h"
 #include "doorman/doorman_strings.h"
 #include "engine/core/doorman_messages.h"
+#include "platform/win/config_home.h"
 #include "platform/win/device_context.h"
 #include "platform/win/icons.h"
 #include "platform/win/input.h"
@@ -260,15 +261,22 @@ int RunDoormanMessageLoop() {
 int DoormanMain(HINSTANCE instance) {
     RegisterDoormanResources();
     // One doorman per home. A second one (a child double-clicking the icon) would start a lobby
-    // of its own, which the running lobby refuses, and stay as a black window. The name is taken
-    // before any window is made, so of two started at once exactly one goes on.
-    HANDLE only = CreateMutex(nullptr, TRUE, kDoormanClass);
-    if (only && GetLastError() == ERROR_ALREADY_EXISTS) {
+    // of its own, which the running lobby refuses, and stay as a black window. The home itself is
+    // held, whatever runtime folder each doorman was given (a desktop session's and an ssh start's
+    // differ); the name in the runtime folder keeps the rule where the home cannot be locked. Both
+    // are taken before any window is made, so of two started at once exactly one goes on.
+    const lumen::platform::HomeHold home = lumen::platform::HoldConfigHome();
+    HANDLE only = home == lumen::platform::HomeHold::HeldElsewhere
+                      ? nullptr
+                      : CreateMutex(nullptr, TRUE, kDoormanClass);
+    if (home == lumen::platform::HomeHold::HeldElsewhere ||
+        (only && GetLastError() == ERROR_ALREADY_EXISTS)) {
         // The first doorman's window, once it has one, brings its running program to the front
         // when it comes to the front itself; until then it is still starting and will show its
-        // program anyway.
+        // program anyway. A first doorman with another runtime folder publishes its window
+        // where this one cannot look: nothing comes forward, the suite runs on there.
         if (HWND first = FindWindow(kDoormanClass, kWindowTitle)) SetForegroundWindow(first);
-        CloseHandle(only);
+        if (only) CloseHandle(only);
         return 0;
     }
     HWND window = CreateDoormanWindow(instance);

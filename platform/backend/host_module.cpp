@@ -1,12 +1,20 @@
 #include "platform/backend/host_module.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/backend/program_name.h"
+
+#ifndef LUMEN_BUILD_FOLDER
+#define LUMEN_BUILD_FOLDER ""
+#endif
 
 namespace lumen::backend {
 
@@ -15,6 +23,81 @@ namespace {
 bool IsFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string RealPath(const std::string& path) {
+    std::string real;
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+        real = resolved;
+        std::free(resolved);
+    }
+    return real;
+}
+
+// Whether this program lies in the folder its build made it in. Only such a program opens a
+// module where the build made it: a copy elsewhere, or an installation, must not reach into a
+// build folder that may since have changed hands or hold another build.
+bool InBuildFolder() {
+    const std::string build = RealPath(LUMEN_BUILD_FOLDER);
+    const std::string program = RealPath(ProgramFile());
+    return !build.empty() && program.size() > build.size() &&
+           program.compare(0, build.size(), build) == 0 && program[build.size()] == '/';
+}
+
+uint64_t LittleEndian(const unsigned char* bytes, int count) {
+    uint64_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+bool ReadAt(int fd, unsigned char* into, size_t size, uint64_t offset) {
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::pread(fd, into + done, size - done, static_cast<off_t>(offset + done));
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The loader maps a library's segments straight from its file, and a segment that runs past the
+// end of a file cut short (an interrupted copy) kills the program with SIGBUS when it is touched,
+// inside dlopen. So the file is read first: a 64-bit little-endian ELF file whose program headers
+// lie in it and whose every segment's bytes do too. Empty, or why it cannot be opened.
+std::string MissingParts(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return path + " cannot be read";
+    struct stat info {};
+    std::string why;
+    constexpr size_t kHeader = 64, kEntry = 56, kMostEntries = 256;
+    unsigned char header[kHeader];
+    if (::fstat(fd, &info) != 0 || !ReadAt(fd, header, kHeader, 0) || header[0] != 0x7F ||
+        header[1] != 'E' || header[2] != 'L' || header[3] != 'F') {
+        why = path + " is not a library";
+    } else if (header[4] != 2 || header[5] != 1) {  // ELFCLASS64, ELFDATA2LSB
+        why = path + " is not a library for this machine";
+    } else {
+        const uint64_t size = static_cast<uint64_t>(info.st_size);
+        const uint64_t tableAt = LittleEndian(header + 32, 8);  // e_phoff
+        const uint64_t entrySize = LittleEndian(header + 54, 2);
+        const uint64_t entries = LittleEndian(header + 56, 2);
+        std::vector<unsigned char> table(entries * kEntry);
+        if (entrySize != kEntry || entries == 0 || entries > kMostEntries || tableAt > size ||
+            size - tableAt < table.size() || !ReadAt(fd, table.data(), table.size(), tableAt)) {
+            why = path + " is damaged: its program headers are not in it";
+        } else {
+            for (size_t i = 0; i < entries && why.empty(); ++i) {
+                const unsigned char* entry = table.data() + i * kEntry;
+                const uint64_t at = LittleEndian(entry + 8, 8);       // p_offset
+                const uint64_t length = LittleEndian(entry + 32, 8);  // p_filesz
+                if (at > size || size - at < length)
+                    why = path + " is cut short: " + std::to_string(size) + " bytes, of " +
+                          std::to_string(at + length) + " or more";
+            }
+        }
+    }
+    ::close(fd);
+    return why;
 }
 
 }  // namespace
@@ -34,10 +117,12 @@ bool HostModule::Load() {
     std::vector<std::string> paths;
     if (std::string folder = ProgramFolder(); !folder.empty())
         paths.push_back(folder + "/" + m_file);
-    if (m_builtPath) paths.emplace_back(m_builtPath);
+    if (m_builtPath && InBuildFolder()) paths.emplace_back(m_builtPath);
     std::string why = std::string(m_file) + " was not found";
     for (const std::string& path : paths) {
         if (!IsFile(path)) continue;
+        why = MissingParts(path);
+        if (!why.empty()) break;
         // Now, not lazily: a missing symbol shows here rather than mid-run. Never closed.
         if (::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
             why = path + " is not one of the suite's modules";  // it did not register

@@ -11,7 +11,8 @@ namespace lumen::backend {
 class HostModule {
 public:
     // file: its name beside the program, as an installation lays it out; builtPath: where the
-    // build made it, for a program copied elsewhere (may be null); what: its name for people.
+    // build made it, for a program that lies in the build folder with none beside it (may be
+    // null); what: its name for people.
     constexpr HostModule(const char* file, const char* builtPath, const char* what)
         : m_file(file), m_builtPath(builtPath), m_what(what) {}
     HostModule(const HostModule&) = delete;
@@ -20,7 +21,8 @@ public:
     // Called by the module's code as it loads, after it has handed over its entry points.
     void NoteLoaded();
     // Whether the module's code is in, opening it on the first call when it is not. One that
-    // cannot be opened is named on standard error, with why, and not tried again.
+    // cannot be opened (missing, damaged, cut short, another library) is named on standard
+    // error, with why, and not tried again.
     bool Load();
 
 private:

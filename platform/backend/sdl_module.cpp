@@ -1,5 +1,9 @@
 #include "platform/backend/sdl_module.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/backend/display_probe.h"
 #include "platform/backend/host_module.h"
 
 #ifndef LUMEN_SDL_MODULE
@@ -13,6 +17,17 @@ namespace {
 constinit HostModule g_module("liblumen_sdl.so", LUMEN_SDL_MODULE, "the SDL backend");
 SdlEntryPoints g_entries{};
 
+// A display is there but the window module is not usable: the installation is broken. Running
+// without a window would leave the suite running unseen for good, and its doorman holding the
+// home; so the program says what is wrong and ends before it has started anything.
+[[noreturn]] void EndForBrokenInstallation() {
+    std::fprintf(stderr,
+                 "lumen: a display was found, but the window module cannot be opened: the "
+                 "installation is broken.\n");
+    std::fflush(stderr);
+    std::_Exit(kBrokenInstallationExit);
+}
+
 }  // namespace
 
 void RegisterSdlBackend(const SdlEntryPoints& entries) {
@@ -21,7 +36,9 @@ void RegisterSdlBackend(const SdlEntryPoints& entries) {
 }
 
 const SdlEntryPoints* SdlBackendEntries() {
-    return g_module.Load() ? &g_entries : nullptr;
+    if (g_module.Load()) return &g_entries;
+    if (DisplayIsThere()) EndForBrokenInstallation();
+    return nullptr;
 }
 
 }  // namespace lumen::backend

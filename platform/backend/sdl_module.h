@@ -20,7 +20,10 @@ struct SdlEntryPoints {
 // Called by the backend's code as soon as it is loaded.
 void RegisterSdlBackend(const SdlEntryPoints& entries);
 
-// The registered backend, opening the module first if none is; null when it cannot be opened.
+// The registered backend, opening the module first if none is; null when it cannot be opened
+// and no display is there. When a display is there, a module that cannot be opened ends the
+// program with kBrokenInstallationExit, after saying so on standard error.
 const SdlEntryPoints* SdlBackendEntries();
+inline constexpr int kBrokenInstallationExit = 2;
 
 }  // namespace lumen::backend

@@ -75,7 +75,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* e
     return contents;
 }
 
-FileReplacement::FileReplacement(const std::string& hostPath) {
+FileReplacement::FileReplacement(const std::string& hostPath, Turns turns) : m_turns(turns) {
     Start(hostPath);
 }
 
@@ -147,7 +147,7 @@ bool FileReplacement::Fail(const std::string& what) {
 }
 
 bool FileReplacement::Lock() {
-    if (m_locked || m_folder < 0) return m_locked;
+    if (m_locked || m_folder < 0 || m_turns == Turns::UnderCallersLock) return m_locked;
     while (::flock(m_folder, LOCK_EX) != 0)
         // A file system without locks still gets the write; only turns are not kept there.
         if (errno != EINTR) return false;
@@ -194,8 +194,9 @@ bool FileReplacement::Commit() {
     return true;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& contents, std::string* error) {
-    FileReplacement replacement(path);
+bool WriteFileAtomically(const std::string& path, const std::string& contents, std::string* error,
+                         Turns turns) {
+    FileReplacement replacement(path, turns);
     const bool ok = replacement.Write(contents.data(), contents.size()) && replacement.Commit();
     if (!ok && error) *error = replacement.Error();
     return ok;

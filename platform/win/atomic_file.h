@@ -42,9 +42,15 @@ struct WindowsPath {
 // The new contents take the file's name under an exclusive flock on its folder, so replacements
 // in one folder take turns there, and code holding that lock sees none half done. (The lock is
 // taken through a descriptor of this object's own: a caller must not hold it already.)
+//
+// Turns::UnderCallersLock: the caller holds a lock of its own under which every replacement of
+// this file is made (a FileLock), and the folder's lock is not taken. For a file of a folder
+// whose lock means something else: the configuration home's is held by the doorman while the
+// suite runs (HoldConfigHome).
+enum class Turns { OnTheFolder, UnderCallersLock };
 class FileReplacement {
 public:
-    explicit FileReplacement(const std::string& hostPath);
+    explicit FileReplacement(const std::string& hostPath, Turns turns = Turns::OnTheFolder);
     explicit FileReplacement(WindowsPath path);
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
@@ -71,13 +77,14 @@ private:
     int m_fd = -1;            // the new contents
     bool m_named = false;     // the contents are in the stage name (no unnamed files here)
     bool m_locked = false;
+    Turns m_turns = Turns::OnTheFolder;
     bool m_committed = false;
     std::string m_error;
 };
 
 // The whole of contents in place of the file at path, as a FileReplacement does.
 bool WriteFileAtomically(const std::string& path, const std::string& contents,
-                         std::string* error = nullptr);
+                         std::string* error = nullptr, Turns turns = Turns::OnTheFolder);
 
 // For tests: the steps of a replacement, after each of which the hook (when set) is called, so a
 // test can end the process there; and whether unnamed files are used (off: as on a file system

@@ -244,7 +244,7 @@ RuntimeFolder ChooseRuntimeFolder(const std::string& home) {
         }
         chosen.failures.push_back(failure);
     }
-    chosen.folder = candidates.front().back();
+    chosen.folder = kNoRuntimeFolder;
     for (const RuntimeFolderFailure& failure : chosen.failures)
         std::fprintf(stderr, "lumen: no runtime folder: %s: %s\n", failure.folder.c_str(),
                      failure.reason.c_str());
@@ -256,6 +256,9 @@ const RuntimeFolder& RuntimeFolderLocked() {
     if (!runtime.chosen) runtime = ChooseRuntimeFolder(HomeLocked());
     return runtime;
 }
+
+// The descriptor through which this program holds its home; -1 while it holds none.
+int g_homeHold = -1;
 
 }  // namespace
 
@@ -296,6 +299,38 @@ std::string PrefsFolderHostPath() {
 std::string TempFolderHostPath() {
     static FolderUse* use = new FolderUse();
     return UseFolder(*use, PrivateFolder("temp"), IsTemporaryFile);
+}
+
+HomeHold HoldConfigHome() {
+    std::lock_guard lock(g_mutex);
+    if (g_homeHold >= 0) return HomeHold::Held;
+    const std::string& home = HomeLocked();
+    const int fd = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        std::fprintf(stderr, "lumen: cannot open the configuration home %s: %s\n", home.c_str(),
+                     std::strerror(errno));
+        return HomeHold::NotLockable;
+    }
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (locked == 0) {
+        g_homeHold = fd;
+        return HomeHold::Held;
+    }
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) return HomeHold::HeldElsewhere;
+    // A network file system may offer no lock on a folder.
+    std::fprintf(stderr, "lumen: cannot lock the configuration home %s: %s\n", home.c_str(),
+                 std::strerror(error));
+    return HomeHold::NotLockable;
+}
+
+void ReleaseConfigHome() {
+    std::lock_guard lock(g_mutex);
+    if (g_homeHold >= 0) ::close(g_homeHold);
+    g_homeHold = -1;
 }
 
 void ReloadConfiguration() {

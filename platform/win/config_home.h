@@ -24,9 +24,12 @@ std::string PartialPrintFileName(long process, int job);
 // $XDG_RUNTIME_DIR/pippin-tasker/<the home's name> when XDG_RUNTIME_DIR names a folder, else, or
 // when that one cannot be used, <home>/run. The home's name is a hash of its real path in hex
 // digits, so no home path reaches another place. Made on first use; each folder made or used
-// here must belong to this user and is made private (0700). When none can be used the first one
-// is answered, so that what is then done there fails with the host's reason.
+// here must belong to this user and is made private (0700). When none can be used, a path under
+// which nothing can be made is answered (kNoRuntimeFolder), so that what is then done there fails
+// and no file goes to a refused folder: a link would take it elsewhere, another user's folder
+// would show it to them.
 std::string RuntimeFolderHostPath();
+inline constexpr const char* kNoRuntimeFolder = "/dev/null/no-runtime-folder";
 
 // A runtime folder that could not be used, and why.
 struct RuntimeFolderFailure {
@@ -45,6 +48,21 @@ std::vector<RuntimeFolderFailure> RuntimeFolderFailures();
 // is using the folder; from then on this program counts as using it until it ends.
 std::string PrefsFolderHostPath();
 std::string TempFolderHostPath();
+
+// The configuration home held for this program until it ends, however it ends: an exclusive lock
+// on the home folder itself, so it holds whatever the runtime folder (XDG_RUNTIME_DIR differs
+// between a desktop session and an ssh or cron start) and needs no file in the home, which may be
+// read-only. The home is reached as its path says, links included, so every path to one home
+// meets the same lock. Nothing else locks the home folder: the registry's replacements there
+// take turns under a lock of their own.
+enum class HomeHold {
+    Held,           // this program holds it now (or held it already)
+    HeldElsewhere,  // another program holds it
+    NotLockable,    // the home cannot be opened or its file system has no such locks; why on stderr
+};
+HomeHold HoldConfigHome();
+// Lets go of it (tests).
+void ReleaseConfigHome();
 
 // Forgets everything taken from the home (its path, the drive table) so that the next use reads
 // the environment and the files again. Tests call it after switching LUMEN_HOME.

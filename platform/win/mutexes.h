@@ -9,8 +9,9 @@
 // program to create a name holds it until it closes the handle or ends, however it ends; a
 // CreateMutex of a name that is held (by another program, or through another handle of this one)
 // answers a handle with ERROR_ALREADY_EXISTS, else with ERROR_SUCCESS. initialOwner is accepted
-// and not consulted: nothing waits on these mutexes. Null with the error when the runtime folder
-// cannot hold the name. The handle is closed with CloseHandle.
+// and not consulted: nothing waits on these mutexes. Null with the error when there is no runtime
+// folder (ERROR_PATH_NOT_FOUND) or it cannot hold the name. The name's file is made only in the
+// checked runtime folder and never opened through a link. The handle is closed with CloseHandle.
 HANDLE CreateMutex(SECURITY_ATTRIBUTES* attributes, BOOL initialOwner, LPCSTR name);
 
 namespace lumen::platform {

@@ -129,7 +129,8 @@ LONG ModifyTree(Change change) {
     if (LONG result = change(tree, changed)) return result;
     if (!changed) return ERROR_SUCCESS;
     std::string error;
-    if (!WriteFileAtomically(file, FormatRegistryText(tree), &error)) {
+    // The home folder's own lock is the suite's (HoldConfigHome): the registry's lock keeps turns.
+    if (!WriteFileAtomically(file, FormatRegistryText(tree), &error, Turns::UnderCallersLock)) {
         std::fprintf(stderr, "lumen: cannot write the registry: %s\n", error.c_str());
         return ERROR_CANTWRITE;
     }

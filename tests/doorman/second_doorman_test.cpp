@@ -1,6 +1,7 @@
 // A second doorman in the same home, as a child double-clicking the icon starts one: it leaves
 // the suite to the first, brings the first one's program to the front and ends.
 #include <algorithm>
+#include <map>
 
 #include "tests/doorman/doorman_fixture.h"
 #include "tests/doorman/standins/standin_program.h"
@@ -62,6 +63,33 @@ TEST(SecondDoorman, BringsTheRunningProgramToTheFrontAndEnds) {
               (std::vector<std::string>{Spawned(lobby + " stay /LM")}));
     EXPECT_TRUE(run.Runner().Running(first));
     run.Runner().Kill(first);
+}
+
+// A desktop session names the user's runtime folder (XDG_RUNTIME_DIR) and an ssh or cron start
+// does not, so the two doormen publish their windows in different folders; they share the home,
+// its preferences and its registry all the same. The second one leaves the suite to the first
+// and ends, whichever started first.
+TEST(SecondDoorman, WithAnotherRuntimeFolderStillLeavesTheHomeToTheFirst) {
+    for (const bool firstHasRuntimeDir : {true, false}) {
+        SCOPED_TRACE(firstHasRuntimeDir ? "first with XDG_RUNTIME_DIR" : "first without");
+        const std::string lobby = StandIn("standin_lobby");
+        SuiteRun run(lobby + " stay", {});
+        // An empty XDG_RUNTIME_DIR names no folder, as an unset one.
+        const std::map<std::string, std::string> with = {
+            {"XDG_RUNTIME_DIR", run.Home().UserRuntimeFolder()}};
+        const std::map<std::string, std::string> without = {{"XDG_RUNTIME_DIR", ""}};
+        const int first = run.StartDoorman(firstHasRuntimeDir ? with : without);
+        ASSERT_NE(first, 0);
+        ASSERT_TRUE(run.WaitForEvent("doorman", Spawned(lobby + " stay /LM")));
+        const int second = run.StartDoorman(firstHasRuntimeDir ? without : with);
+        ASSERT_NE(second, 0);
+        EXPECT_EQ(run.Runner().Wait(second), std::optional<int>(0));
+        EXPECT_EQ(Starting(run.EventsOf("doorman"), "spawn"),
+                  (std::vector<std::string>{Spawned(lobby + " stay /LM")}));
+        EXPECT_EQ(Starting(run.EventsOf("standin_lobby"), "start").size(), 1u);
+        EXPECT_TRUE(run.Runner().Running(first));
+        run.Runner().Kill(first);
+    }
 }
 
 }  // namespace

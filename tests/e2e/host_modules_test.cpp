@@ -3,9 +3,11 @@
 // loads neither SDL nor cairo. It opens a module beside itself, else the one its build made; a
 // module that cannot be opened is named on standard error and the program goes on without it
 // (headless, or with its print failing as a print does). What the program loaded is read from
-// the dynamic loader's own account of it (LD_DEBUG=files).
+// the dynamic loader's own account of it (LD_DEBUG=files). Only a program inside the build folder
+// falls back on the module the build made; a copy elsewhere is an installation of its own.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,7 +28,7 @@ bool Loaded(const std::string& account, const std::string& file) {
     return account.find("file=" + file + " [0];  generating link map") != std::string::npos;
 }
 
-enum class Beside { Nothing, Module, Damaged };
+enum class Beside { Nothing, Module, Damaged, CutShort };
 enum class From { Nowhere, Beside, Build };
 
 struct Module {
@@ -36,9 +38,14 @@ struct Module {
 const Module kSdl{"liblumen_sdl.so", "libSDL2-2.0.so.0"};
 const Module kPdf{"liblumen_pdf.so", "libcairo.so.2"};
 
+// The programs' folder has the module (CopyFromProgramFolder put it there).
 void Place(const TempFolder& programs, const Module& module, Beside beside) {
-    if (beside == Beside::Module) CopyFromProgramFolder(programs, {module.file});
+    if (beside == Beside::Nothing) std::filesystem::remove(programs.File(module.file));
     if (beside == Beside::Damaged) programs.Write(module.file, "not a library\n");
+    if (beside == Beside::CutShort) {  // as an interrupted copy leaves it
+        const std::string file = programs.File(module.file);
+        std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+    }
 }
 
 void ExpectLoadedFrom(const std::string& account, const TempFolder& programs, const Module& module,
@@ -50,8 +57,10 @@ void ExpectLoadedFrom(const std::string& account, const TempFolder& programs, co
 }
 
 TEST(HostModules, AProgramLoadsAModuleOnlyWhenItNeedsItAndFromBesideItselfFirst) {
+    enum class Copied { Elsewhere, InTheBuildFolder };
     struct Case {
         const char* what;
+        Copied copied;
         const char* backend;
         bool prints;
         Beside besideSdl, besidePdf;
@@ -59,24 +68,43 @@ TEST(HostModules, AProgramLoadsAModuleOnlyWhenItNeedsItAndFromBesideItselfFirst)
         bool printed;
         const char* said;  // on standard error, or nothing
     } cases[] = {
-        {"headless", "headless", false, Beside::Module, Beside::Module, From::Nowhere,
-         From::Nowhere, false, nullptr},
-        {"under SDL, the module beside the program", "sdl", false, Beside::Module, Beside::Module,
-         From::Beside, From::Nowhere, false, nullptr},
-        {"under SDL, none beside: the build's", "sdl", false, Beside::Nothing, Beside::Nothing,
-         From::Build, From::Nowhere, false, nullptr},
-        {"under SDL, a damaged one beside", "sdl", false, Beside::Damaged, Beside::Module,
-         From::Nowhere, From::Nowhere, false, "lumen: the SDL backend could not be loaded: "},
-        {"printing, the writer beside the program", "headless", true, Beside::Module,
-         Beside::Module, From::Nowhere, From::Beside, true, nullptr},
-        {"printing, none beside: the build's", "headless", true, Beside::Nothing, Beside::Nothing,
-         From::Nowhere, From::Build, true, nullptr},
-        {"printing, a damaged one beside", "headless", true, Beside::Module, Beside::Damaged,
-         From::Nowhere, From::Nowhere, false, "lumen: the PDF writer could not be loaded: "},
+        {"headless", Copied::Elsewhere, "headless", false, Beside::Module, Beside::Module,
+         From::Nowhere, From::Nowhere, false, nullptr},
+        {"under SDL, the module beside the program", Copied::Elsewhere, "sdl", false,
+         Beside::Module, Beside::Module, From::Beside, From::Nowhere, false, nullptr},
+        {"under SDL, none beside, in the build folder: the build's", Copied::InTheBuildFolder,
+         "sdl", false, Beside::Nothing, Beside::Nothing, From::Build, From::Nowhere, false,
+         nullptr},
+        {"under SDL, none beside, elsewhere: none", Copied::Elsewhere, "sdl", false,
+         Beside::Nothing, Beside::Nothing, From::Nowhere, From::Nowhere, false,
+         "lumen: the SDL backend could not be loaded: liblumen_sdl.so was not found"},
+        {"under SDL, a damaged one beside", Copied::Elsewhere, "sdl", false, Beside::Damaged,
+         Beside::Module, From::Nowhere, From::Nowhere, false,
+         "lumen: the SDL backend could not be loaded: "},
+        {"under SDL, one cut short beside", Copied::Elsewhere, "sdl", false, Beside::CutShort,
+         Beside::Module, From::Nowhere, From::Nowhere, false,
+         "lumen: the SDL backend could not be loaded: "},
+        {"printing, the writer beside the program", Copied::Elsewhere, "headless", true,
+         Beside::Module, Beside::Module, From::Nowhere, From::Beside, true, nullptr},
+        {"printing, none beside, in the build folder: the build's", Copied::InTheBuildFolder,
+         "headless", true, Beside::Nothing, Beside::Nothing, From::Nowhere, From::Build, true,
+         nullptr},
+        {"printing, none beside, elsewhere: none", Copied::Elsewhere, "headless", true,
+         Beside::Nothing, Beside::Nothing, From::Nowhere, From::Nowhere, false,
+         "lumen: the PDF writer could not be loaded: liblumen_pdf.so was not found"},
+        {"printing, a damaged one beside", Copied::Elsewhere, "headless", true, Beside::Module,
+         Beside::Damaged, From::Nowhere, From::Nowhere, false,
+         "lumen: the PDF writer could not be loaded: "},
+        {"printing, one cut short beside", Copied::Elsewhere, "headless", true, Beside::Module,
+         Beside::CutShort, From::Nowhere, From::Nowhere, false,
+         "lumen: the PDF writer could not be loaded: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder programs;
+        const TempFolder programs =
+            c.copied == Copied::Elsewhere
+                ? TempFolder()
+                : TempFolder(std::filesystem::path(ProgramFolder()).parent_path().string());
         CopyFromProgramFolder(programs,
                               {"Critter", "Critter0.res", "Critter2.res", "CRVNFNT1.FON"});
         Place(programs, kSdl, c.besideSdl);

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/win/config_home.h"
+#include "platform/win/registry.h"
 #include "tests/support/killed_write.h"
 #include "tests/support/temp_home.h"
 
@@ -238,8 +239,8 @@ TEST(RuntimeFolder, AFolderThatIsNotPrivateIsMadeSoOrRefused) {
     }
 }
 
-// When no runtime folder can be made, every folder tried is named with the reason; the first is
-// still answered, so that what is done there fails with the host's own reason.
+// When no runtime folder can be made, every folder tried is named with the reason; a path under
+// which nothing can be made is answered, so that nothing goes to a refused folder.
 TEST(RuntimeFolder, WhenNoneCanBeMadeEachFolderTriedIsNamedWithItsReason) {
     TempFolder root;
     root.Write("file", "not a folder");
@@ -253,8 +254,27 @@ TEST(RuntimeFolder, WhenNoneCanBeMadeEachFolderTriedIsNamedWithItsReason) {
     EXPECT_EQ(failures[0].reason, "Not a directory");
     EXPECT_EQ(failures[1].folder, root.File("file/home/run"));
     EXPECT_EQ(failures[1].reason, "Not a directory");
-    EXPECT_EQ(fs::path(RuntimeFolderHostPath()).parent_path(),
-              root.File("file/user/pippin-tasker"));
+    EXPECT_EQ(RuntimeFolderHostPath(), lumen::platform::kNoRuntimeFolder);
+    EXPECT_NE(::mkdir(RuntimeFolderHostPath().c_str(), 0700), 0);
+}
+
+// The home is held through a lock on its own folder, which another program's hold meets; and
+// while it is held, the registry in it is still written (its writes keep turns of their own).
+TEST(ConfigHome, IsHeldThroughItsOwnFolderAndItsRegistryIsStillWritten) {
+    lumen::test::TempHome home;
+    const int other = ::open(home.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(lumen::platform::HoldConfigHome(), lumen::platform::HomeHold::HeldElsewhere);
+    ::close(other);
+    EXPECT_EQ(lumen::platform::HoldConfigHome(), lumen::platform::HomeHold::Held);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Corvane", 0, nullptr,
+                             REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueEx(key, "Name", 0, REG_SZ, reinterpret_cast<const BYTE*>("Pippin"), 7),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    lumen::platform::ReleaseConfigHome();
 }
 
 TEST(ConfigHome, TheUsersOwnFoldersArePrivate) {

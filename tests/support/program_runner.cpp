@@ -256,6 +256,9 @@ std::string ProgramFolder() {
 void CopyFromProgramFolder(const TempFolder& folder, std::initializer_list<const char*> files) {
     for (const char* name : files)
         std::filesystem::copy_file(ProgramFolder() + "/" + name, folder.File(name));
+    for (const char* module : {"liblumen_sdl.so", "liblumen_pdf.so"})
+        std::filesystem::copy_file(ProgramFolder() + "/" + module, folder.File(module),
+                                   std::filesystem::copy_options::skip_existing);
 }
 
 }  // namespace lumen::test

@@ -86,7 +86,8 @@ private:
 std::string ProgramFolder();
 
 // Copies files of the sample installation, a program and what it reads, into folder, so that the
-// program runs from a folder of its own.
+// program runs from a folder of its own; the modules beside it too, as an installation lays them
+// out (a copy outside the build folder opens only modules beside itself).
 void CopyFromProgramFolder(const TempFolder& folder, std::initializer_list<const char*> files);
 
 }  // namespace lumen::test

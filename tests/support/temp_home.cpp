@@ -12,8 +12,8 @@ namespace lumen::test {
 namespace fs = std::filesystem;
 
 namespace {
-std::string MakeTempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "lumen-test-XXXXXX").string();
+std::string MakeTempFolder(const fs::path& parent = fs::temp_directory_path()) {
+    std::string pattern = (parent / "lumen-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     return pattern;
 }
@@ -61,6 +61,7 @@ void TempHome::Write(const std::string& name, const std::string& contents) const
 }
 
 TempFolder::TempFolder() : m_path(MakeTempFolder()) {}
+TempFolder::TempFolder(const std::string& parent) : m_path(MakeTempFolder(parent)) {}
 
 TempFolder::~TempFolder() {
     std::error_code ec;

@@ -35,6 +35,8 @@ private:
 class TempFolder {
 public:
     TempFolder();
+    // Made in the given folder instead of the system's temporary one.
+    explicit TempFolder(const std::string& parent);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
