@@ -57,13 +57,21 @@ bool EndNoticeWaiting(HWND window, WPARAM* who = nullptr, DWORD* sender = nullpt
     return true;
 }
 
-// A program that reports its end twice is counted once. Only a copy from the same kind of
-// program goes: an activity's notice waiting behind the closed lobby's late one is the activity's
-// own end, and dropping it would leave the child at the black window. Answers whether a copy was
-// removed.
-bool DiscardOneEndNotice(HWND window, WPARAM who) {
+// An end notice waits that will count: not the late word of an earlier program.
+bool CountingEndNoticeWaiting(HWND window, const DoormanState& state) {
+    DWORD sender = 0;
+    return EndNoticeWaiting(window, nullptr, &sender) && SenderOf(state, sender) != Sender::Earlier;
+}
+
+// A program that reports its end twice is counted once. Only a copy from the same program goes:
+// an activity's notice waiting behind the closed lobby's late one is the activity's own end, and
+// dropping it would leave the child at the black window. Answers whether a copy was removed.
+bool DiscardOneEndNotice(HWND window, WPARAM who, DWORD sender) {
     WPARAM waiting = 0;
-    if (!EndNoticeWaiting(window, &waiting) || waiting != who) return false;
+    DWORD waitingSender = 0;
+    if (!EndNoticeWaiting(window, &waiting, &waitingSender) || waiting != who ||
+        waitingSender != sender)
+        return false;
     MSG msg;
     PeekMessage(&msg, window, WM_DOORMAN_PROGRAM_ENDED, WM_DOORMAN_PROGRAM_ENDED, PM_REMOVE);
     return true;
@@ -96,7 +104,17 @@ void OnDestroy(HWND window, DoormanState* state) {
     PostQuitMessage(1);
 }
 
-void OnProgramEnded(HWND window, DoormanState& state, WPARAM who, LPARAM leave) {
+// An end notice from the program whose process is sender. A notice is counted for the program
+// that sent it: the running program's ends it, an earlier program's changes nothing (the closed
+// lobby's late notice may come after the lobby was started again for an activity that ended at
+// once). A notice from a program the doorman did not start is counted by what it says.
+void OnProgramEnded(HWND window, DoormanState& state, WPARAM who, LPARAM leave, DWORD sender) {
+    const Sender from = SenderOf(state, sender);
+    if (from == Sender::Earlier) {
+        if (!CountingEndNoticeWaiting(window, state)) state.endPending = 0;
+        return;
+    }
+    if (from == Sender::Running) who = state.menuRunning ? 0 : 1;
     // The shutdown report (1, 1) of an activity whose Exit's (1, 0) already brought the lobby
     // back: the same end told twice, come too late to be dropped as a waiting copy (the programs'
     // notices cross between processes and need not be queued together). It is not the child
@@ -112,7 +130,7 @@ void OnProgramEnded(HWND window, DoormanState& state, WPARAM who, LPARAM leave) 
             state.endPending = 0;
             SetForegroundWindow(window);
             DestroyWindow(window);  // the record is gone from here on
-            DiscardOneEndNotice(window, who);
+            DiscardOneEndNotice(window, who, sender);
             return;
         }
         if (state.moduleRunning && who == 1) {
@@ -123,11 +141,11 @@ void OnProgramEnded(HWND window, DoormanState& state, WPARAM who, LPARAM leave) 
             StartMenu();
         }
         // Otherwise this is the lobby's own end notice after it was closed for an activity.
-        if (DiscardOneEndNotice(window, who) && who == 1) state.activityEndCounted = 0;
+        if (DiscardOneEndNotice(window, who, sender) && who == 1) state.activityEndCounted = 0;
     }
     // Once the notices that were waiting are handled, none is pending: a stale flag would keep
     // the doorman's activation from bringing the running program back.
-    if (!EndNoticeWaiting(window)) state.endPending = 0;
+    if (!CountingEndNoticeWaiting(window, state)) state.endPending = 0;
 }
 
 // The next program is active. Once the activity whose end was counted has gone and no notice
@@ -158,11 +176,12 @@ void OnRunningProgramGone(HWND window, DoormanState& state) {
     if (PeekMessage(&waiting, window, WM_DOORMAN_START_MODULE, WM_DOORMAN_PROGRAM_ENDED,
                     PM_NOREMOVE))
         return;
-    if (RunningProgram(state)) OnProgramEnded(window, state, state.menuRunning ? 0 : 1, 0);
+    if (const PROCESS_INFORMATION* running = RunningProgram(state))
+        OnProgramEnded(window, state, state.menuRunning ? 0 : 1, 0, running->dwProcessId);
 }
 
 void OnActivateApp(HWND window, DoormanState& state, bool gaining) {
-    if (EndNoticeWaiting(window)) state.endPending = 1;
+    if (CountingEndNoticeWaiting(window, state)) state.endPending = 1;
     if (!gaining) return;
     if (firstActivation) {
         SwitchDisplayMode(true);
@@ -263,7 +282,7 @@ LRESULT DoormanWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             OnAppDeactivated(window, *state, GetMessageSenderProcess());
             return 0;
         case WM_DOORMAN_PROGRAM_ENDED:
-            OnProgramEnded(window, *state, wParam, lParam);
+            OnProgramEnded(window, *state, wParam, lParam, GetMessageSenderProcess());
             return 0;
         default:
             return DefWindowProc(window, message, wParam, lParam);

@@ -5,8 +5,8 @@
 // Closed by the doorman, it reports its end (0, 0) as the lobby does whenever it ends.
 // With "slow" the first start is slow to close: it holds its end notice until the doorman has
 // started the lobby again (another program has the lobby's window), as a lobby still busy
-// closing when the activity it was closed for has already ended; the start with /LP then waits
-// until that first one is gone and asks for module 1.
+// closing when the activity it was closed for has already ended. With "again" a start with /LP
+// waits until no other lobby is left and asks for module 1.
 #include "engine/core/doorman_messages.h"
 #include "platform/win/message_queue.h"
 #include "tests/doorman/standins/standin_program.h"
@@ -14,7 +14,7 @@
 namespace {
 
 bool g_closing = false;     // closed, holding its end notice
-bool g_askedAgain = false;  // "slow" with /LP: module 1 asked for
+bool g_askedAgain = false;  // "again" with /LP: module 1 asked for
 
 bool Step(HWND, HWND doorman, int tick) {
     if (!doorman || standin::HasArgument("stay")) return false;
@@ -24,7 +24,7 @@ bool Step(HWND, HWND doorman, int tick) {
         return true;
     }
     if (standin::HasArgument("/LP")) {
-        if (!standin::HasArgument("slow")) {
+        if (!standin::HasArgument("again")) {
             if (tick != 1) return false;
             PostMessage(doorman, WM_DOORMAN_PROGRAM_ENDED, 0, 0);
             return true;
