@@ -40,6 +40,9 @@ struct DoormanState {
     WinVersion version;
     PROCESS_INFORMATION activityProcess;
     PROCESS_INFORMATION menuProcess;
+    // Every program this doorman started, by process id: a notice from one of them that is no
+    // longer the running program is that program's own late word, never its successor's.
+    std::vector<DWORD> startedProcesses;
     uint16_t moduleCount = 0;
     // Entry i is the command line of value "Module" + i, empty when that value is missing.
     std::vector<std::string> moduleCommandLines;

@@ -1,5 +1,6 @@
 // The doorman's window and program: the window procedure that answers the suite's four messages
 // and its own activation, and the start-up and message loop around it.
+#include <algorithm>
 #include <new>
 
 #include "doorman/doorman.h"
@@ -25,25 +26,53 @@ bool firstMenuStart = true;
 
 namespace {
 
-// An end notice waiting in the queue, looked at and left there; *who gets its wParam. The
-// filter may still answer WM_QUIT, which is never an end notice.
-bool EndNoticeWaiting(HWND window, WPARAM* who = nullptr) {
+// Whose message the doorman is handling.
+enum class Sender {
+    Running,  // the running program: the lobby or the activity
+    // A program this doorman started that is no longer the running one: a lobby closed for an
+    // activity, or an activity whose end was counted. Whatever it says now is its own late word.
+    Earlier,
+    Unknown,  // the doorman itself, or a program it did not start: counted by what it says
+};
+
+Sender SenderOf(const DoormanState& state, DWORD process) {
+    if (process == 0) return Sender::Unknown;
+    if ((state.menuRunning && process == state.menuProcess.dwProcessId) ||
+        (state.moduleRunning && process == state.activityProcess.dwProcessId))
+        return Sender::Running;
+    const std::vector<DWORD>& started = state.startedProcesses;
+    return std::find(started.begin(), started.end(), process) != started.end() ? Sender::Earlier
+                                                                               : Sender::Unknown;
+}
+
+// The first end notice waiting in the queue, looked at and left there; *who gets its wParam and
+// *sender its sender's process. The filter may still answer WM_QUIT, which is never an end notice.
+bool EndNoticeWaiting(HWND window, WPARAM* who = nullptr, DWORD* sender = nullptr) {
     MSG msg;
     if (!PeekMessage(&msg, window, WM_DOORMAN_PROGRAM_ENDED, WM_DOORMAN_PROGRAM_ENDED,
                      PM_NOREMOVE) ||
         msg.message != WM_DOORMAN_PROGRAM_ENDED)
         return false;
     if (who) *who = msg.wParam;
+    if (sender) *sender = msg.senderProcess;
     return true;
 }
 
-// A program that reports its end twice is counted once. Only a copy from the same kind of
-// program goes: an activity's notice waiting behind the closed lobby's late one is the
-// activity's own end, and dropping it would leave the child at the black window. Answers
-// whether a copy was removed.
-bool DiscardOneEndNotice(HWND window, WPARAM who) {
+// An end notice waits that will count: not the late word of an earlier program.
+bool CountingEndNoticeWaiting(HWND window, const DoormanState& state) {
+    DWORD sender = 0;
+    return EndNoticeWaiting(window, nullptr, &sender) && SenderOf(state, sender) != Sender::Earlier;
+}
+
+// A program that reports its end twice is counted once. Only a copy from the same program goes:
+// an activity's notice waiting behind the closed lobby's late one is the activity's own end, and
+// dropping it would leave the child at the black window. Answers whether a copy was removed.
+bool DiscardOneEndNotice(HWND window, WPARAM who, DWORD sender) {
     WPARAM waiting = 0;
-    if (!EndNoticeWaiting(window, &waiting) || waiting != who) return false;
+    DWORD waitingSender = 0;
+    if (!EndNoticeWaiting(window, &waiting, &waitingSender) || waiting != who ||
+        waitingSender != sender)
+        return false;
     MSG msg;
     PeekMessage(&msg, window, WM_DOORMAN_PROGRAM_ENDED, WM_DOORMAN_PROGRAM_ENDED, PM_REMOVE);
     return true;
@@ -76,7 +105,17 @@ void OnDestroy(HWND window, DoormanState* state) {
     PostQuitMessage(1);
 }
 
-void OnProgramEnded(HWND window, DoormanState& state, WPARAM who, LPARAM leave) {
+// An end notice from the program whose process is sender. A notice is counted for the program
+// that sent it: the running program's ends it, an earlier program's changes nothing (the closed
+// lobby's late notice may come after the lobby was started again for an activity that ended at
+// once). A notice from a program the doorman did not start is counted by what it says.
+void OnProgramEnded(HWND window, DoormanState& state, WPARAM who, LPARAM leave, DWORD sender) {
+    const Sender from = SenderOf(state, sender);
+    if (from == Sender::Earlier) {
+        if (!CountingEndNoticeWaiting(window, state)) state.endPending = 0;
+        return;
+    }
+    if (from == Sender::Running) who = state.menuRunning ? 0 : 1;
     // The shutdown report (1, 1) of an activity whose Exit's (1, 0) already brought the lobby
     // back: the same end told twice, come too late to be dropped as a waiting copy (the programs'
     // notices cross between processes and need not be queued together). It is not the child
@@ -92,7 +131,7 @@ void OnProgramEnded(HWND window, DoormanState& state, WPARAM who, LPARAM leave) 
             state.endPending = 0;
             SetForegroundWindow(window);
             DestroyWindow(window);  // the record is gone from here on
-            DiscardOneEndNotice(window, who);
+            DiscardOneEndNotice(window, who, sender);
             return;
         }
         if (state.moduleRunning && who == 1) {
@@ -103,11 +142,11 @@ void OnProgramEnded(HWND window, DoormanState& state, WPARAM who, LPARAM leave) 
             StartMenu();
         }
         // Otherwise this is the lobby's own end notice after it was closed for an activity.
-        if (DiscardOneEndNotice(window, who) && who == 1) state.activityEndCounted = 0;
+        if (DiscardOneEndNotice(window, who, sender) && who == 1) state.activityEndCounted = 0;
     }
     // Once the notices that were waiting are handled, none is pending: a stale flag would keep
     // the doorman's activation from bringing the running program back.
-    if (!EndNoticeWaiting(window)) state.endPending = 0;
+    if (!CountingEndNoticeWaiting(window, state)) state.endPending = 0;
 }
 
 // The next program is active. Once the activity whose end was counted has gone and no notice
@@ -120,10 +159,10 @@ void ForgetEndedActivity(HWND window, DoormanState& state) {
         state.activityEndCounted = 0;
 }
 
-// The process of the running program: the lobby's or the activity's; null when none runs.
-HANDLE RunningProcess(const DoormanState& state) {
-    if (state.menuRunning) return state.menuProcess.hProcess;
-    if (state.moduleRunning) return state.activityProcess.hProcess;
+// The record of the running program: the lobby's or the activity's; null when none runs.
+const PROCESS_INFORMATION* RunningProgram(const DoormanState& state) {
+    if (state.menuRunning) return &state.menuProcess;
+    if (state.moduleRunning) return &state.activityProcess;
     return nullptr;
 }
 
@@ -138,11 +177,12 @@ void OnRunningProgramGone(HWND window, DoormanState& state) {
     if (PeekMessage(&waiting, window, WM_DOORMAN_START_MODULE, WM_DOORMAN_PROGRAM_ENDED,
                     PM_NOREMOVE))
         return;
-    OnProgramEnded(window, state, state.menuRunning ? 0 : 1, 0);
+    if (const PROCESS_INFORMATION* running = RunningProgram(state))
+        OnProgramEnded(window, state, state.menuRunning ? 0 : 1, 0, running->dwProcessId);
 }
 
 void OnActivateApp(HWND window, DoormanState& state, bool gaining) {
-    if (EndNoticeWaiting(window)) state.endPending = 1;
+    if (CountingEndNoticeWaiting(window, state)) state.endPending = 1;
     if (!gaining) return;
     if (firstActivation) {
         SwitchDisplayMode(true);
@@ -171,8 +211,19 @@ void OnStartModule(HWND window, DoormanState& state, WPARAM module) {
     BringMenuToFront();
 }
 
-void OnAppDeactivated(HWND window, DoormanState& state) {
-    if (EndNoticeWaiting(window)) state.endPending = 1;
+// A program lost the activation. The display and the front belong to the running program: an
+// earlier program going away changes neither, nor does the running program when its own end
+// notice is already waiting (it posts that before its window goes, and the next program takes
+// over once the notice is handled). Otherwise the user switched to another application: the
+// desktop's mode comes back, and the running program is put back in front when the doorman's
+// own window came to the front.
+void OnAppDeactivated(HWND window, DoormanState& state, DWORD sender) {
+    const Sender from = SenderOf(state, sender);
+    if (from == Sender::Earlier) return;
+    DWORD waitingSender = 0;
+    const bool waiting = EndNoticeWaiting(window, nullptr, &waitingSender);
+    if (waiting && SenderOf(state, waitingSender) != Sender::Earlier) state.endPending = 1;
+    if (from == Sender::Running && waiting && waitingSender == sender) return;
     if (!state.handover) SwitchDisplayMode(false);
     if (!state.endPending && GetForegroundWindow() == window) BringRunningProgramToFront(state);
 }
@@ -220,16 +271,19 @@ LRESULT DoormanWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             OnStartModule(window, *state, wParam);
             return 0;
         case WM_DOORMAN_APP_ACTIVATED:
+            // An earlier program's activation (a closed lobby that a window manager brought up
+            // once more) neither ends the handover nor takes the front.
+            if (SenderOf(*state, GetMessageSenderProcess()) == Sender::Earlier) return 0;
             state->handover = 0;
             ForgetEndedActivity(window, *state);
             SwitchDisplayMode(true);
             BringRunningProgramToFront(*state);
             return 0;
         case WM_DOORMAN_APP_DEACTIVATED:
-            OnAppDeactivated(window, *state);
+            OnAppDeactivated(window, *state, GetMessageSenderProcess());
             return 0;
         case WM_DOORMAN_PROGRAM_ENDED:
-            OnProgramEnded(window, *state, wParam, lParam);
+            OnProgramEnded(window, *state, wParam, lParam, GetMessageSenderProcess());
             return 0;
         default:
             return DefWindowProc(window, message, wParam, lParam);
@@ -249,7 +303,8 @@ int RunDoormanMessageLoop() {
         // The running program's end wakes the loop as a message does: nothing else would tell
         // of an end without a notice.
         DoormanState* state = StateOf(doormanWindow);
-        HANDLE running = state ? RunningProcess(*state) : nullptr;
+        const PROCESS_INFORMATION* program = state ? RunningProgram(*state) : nullptr;
+        HANDLE running = program ? program->hProcess : nullptr;
         const DWORD count = running ? 1 : 0;
         if (MsgWaitForMultipleObjects(count, &running, FALSE, INFINITE, QS_ALLINPUT) ==
                 WAIT_OBJECT_0 &&

@@ -20,14 +20,18 @@ void Forget(PROCESS_INFORMATION& record) {
     record = PROCESS_INFORMATION();
 }
 
-bool Start(const std::string& program, const char* switches, PROCESS_INFORMATION& record) {
+bool Start(DoormanState& state, const std::string& program, const char* switches,
+           PROCESS_INFORMATION& record) {
     Forget(record);
     STARTUPINFO startup;
     char commandLine[1024];
     int length = std::snprintf(commandLine, sizeof commandLine, "%s%s", program.c_str(), switches);
     if (length < 0 || static_cast<size_t>(length) >= sizeof commandLine) return false;
-    return CreateProcess(nullptr, commandLine, nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS,
-                         nullptr, nullptr, &startup, &record) != FALSE;
+    if (!CreateProcess(nullptr, commandLine, nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
+                       nullptr, &startup, &record))
+        return false;
+    state.startedProcesses.push_back(record.dwProcessId);
+    return true;
 }
 
 // The titled window of the program's main thread, or null.
@@ -54,7 +58,7 @@ bool StartMenu() {
     DoormanState* state = StateOf(doormanWindow);
     if (!state) return false;
     const char* switches = firstMenuStart ? " /LM" : " /LM /LP";
-    if (!Start(state->menuCommandLine, switches, state->menuProcess)) return false;
+    if (!Start(*state, state->menuCommandLine, switches, state->menuProcess)) return false;
     state->menuRunning = 1;
     firstMenuStart = false;
     return true;
@@ -66,7 +70,7 @@ bool StartModule(int module) {
         static_cast<size_t>(module) >= state->moduleCommandLines.size())
         return false;
     const std::string& program = state->moduleCommandLines[static_cast<size_t>(module)];
-    if (program.empty() || !Start(program, " /LM", state->activityProcess)) return false;
+    if (program.empty() || !Start(*state, program, " /LM", state->activityProcess)) return false;
     if (HWND lobby = TitledWindowOf(state->menuProcess)) PostMessage(lobby, WM_CLOSE, 0, 0);
     state->menuRunning = 0;
     state->moduleRunning = 1;

@@ -11,6 +11,8 @@
 #include "lobby/lobby_scene_table.h"
 #include "lobby/main_menu_scene.h"
 #include "lobby/module_archive.h"
+#include "platform/afx/win_app.h"
+#include "platform/afx/wnd.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/process.h"
 #include "platform/win/profile.h"
@@ -128,7 +130,11 @@ int CLobbyModule::LoadModuleResources(const char* modulePath, ModuleDescriptor* 
 
 int CLobbyModule::PostStartModule(int16_t number) {
     if (!m_doormanWindow) return 0;
-    PostMessage(m_doormanWindow, WM_DOORMAN_START_MODULE, WPARAM(number), 0);
+    // A doorman that cannot be reached (it has ended) will never answer: the card comes back as
+    // after a start that failed, through the same message, so the child can choose again.
+    if (!PostMessage(m_doormanWindow, WM_DOORMAN_START_MODULE, WPARAM(number), 0))
+        if (CWnd* main = AfxGetMainWnd())
+            main->PostMessage(WM_DOORMAN_START_FAILED, WPARAM(number), 0);
     return 1;
 }
 

@@ -658,6 +658,16 @@ void StopMessageListener() {
     if (wakeWrite >= 0) ::close(wakeWrite);
 }
 
+namespace {
+std::mutex g_deliveryWatchMutex;
+std::function<void()> g_deliveryWatch;
+}  // namespace
+
+void SetDeliveryRequestWatchForTest(std::function<void()> watch) {
+    std::lock_guard lock(g_deliveryWatchMutex);
+    g_deliveryWatch = std::move(watch);
+}
+
 void DeliverWrittenMessages() {
     ListenerState& state = Listener();
     uint64_t ticket = 0;
@@ -678,6 +688,10 @@ void DeliverWrittenMessages() {
             n = ::write(state.wakeWrite, &kDeliverByte, 1);
         } while (n < 0 && errno == EINTR);
         if (n != 1) return;
+    }
+    {
+        std::lock_guard lock(g_deliveryWatchMutex);
+        if (g_deliveryWatch) g_deliveryWatch();
     }
     std::unique_lock lock(state.deliveryMutex);
     state.delivered.wait(lock,

@@ -65,6 +65,10 @@ void StopMessageListener();
 // message at its own pace). At once when no listener runs, or when called from the handler.
 void DeliverWrittenMessages();
 
+// For tests: watch is called each time DeliverWrittenMessages has asked the listener for a
+// delivery, before it waits for it (null: no watch).
+void SetDeliveryRequestWatchForTest(std::function<void()> watch);
+
 // Queues the message at the process that owns hwnd. False when that process cannot be reached
 // (gone, not listening, or its connection backlog is full); delivery is not confirmed. Once the
 // process has taken the connection, beforeSending (when given) is called just before the message

@@ -364,8 +364,11 @@ void ServeSentMessages() {
             q.sent.pop_front();
         }
         ++q.sendDepth;
+        const uint32_t outer = q.handlingSender;
+        q.handlingSender = s.senderProcess;
         LRESULT result =
             FindOwnWindow(s.hwnd) ? CallOwnWindow(s.hwnd, s.message, s.wParam, s.lParam) : 0;
+        q.handlingSender = outer;
         --q.sendDepth;
         if (s.reply) s.reply(result);
     }
@@ -385,11 +388,14 @@ void StartInterprogramMessages() {
         ThreadQueue& q = *w->queue;
         if (in.wantsReply) {
             std::lock_guard lock(q.mutex);
-            q.sent.push_back(SentMessage{in.hwnd, in.message, in.wParam, in.lParam, reply});
+            q.sent.push_back(
+                SentMessage{in.hwnd, in.message, in.wParam, in.lParam, reply, in.senderProcess});
             ++q.arrived.sent;
         } else {
+            MSG m = MakeMessage(in.hwnd, in.message, in.wParam, in.lParam);
+            m.senderProcess = in.senderProcess;
             std::lock_guard lock(q.mutex);
-            q.posted.push_back(MakeMessage(in.hwnd, in.message, in.wParam, in.lParam));
+            q.posted.push_back(m);
             ++q.arrived.posted;
         }
         WakeQueue(q);
@@ -461,7 +467,13 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (Window* w = FindOwnWindow(hwnd)) {
         ThreadQueue& target = *w->queue;
         ThreadQueue& self = CurrentQueue();
-        if (&target == &self) return CallOwnWindow(hwnd, message, wParam, lParam);
+        if (&target == &self) {
+            const uint32_t outer = self.handlingSender;
+            self.handlingSender = 0;
+            LRESULT result = CallOwnWindow(hwnd, message, wParam, lParam);
+            self.handlingSender = outer;
+            return result;
+        }
         // Another thread of this program: queue it there and serve our own sent messages meanwhile.
         auto answer = std::make_shared<std::promise<LRESULT>>();
         std::future<LRESULT> result = answer->get_future();
@@ -591,7 +603,12 @@ LRESULT DispatchMessage(const MSG* msg) {
         return 0;
     }
     if (!msg->hwnd || !FindOwnWindow(msg->hwnd)) return 0;
-    return CallOwnWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    ThreadQueue& q = CurrentQueue();
+    const uint32_t outer = q.handlingSender;
+    q.handlingSender = msg->senderProcess;
+    LRESULT result = CallOwnWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    q.handlingSender = outer;
+    return result;
 }
 
 void PostQuitMessage(int exitCode) {
@@ -607,6 +624,9 @@ void PostQuitMessage(int exitCode) {
 
 BOOL InSendMessage() {
     return CurrentQueue().sendDepth > 0 ? TRUE : FALSE;
+}
+DWORD GetMessageSenderProcess() {
+    return CurrentQueue().handlingSender;
 }
 DWORD GetMessageTime() {
     return CurrentQueue().last.time;

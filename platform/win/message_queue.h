@@ -29,6 +29,11 @@ BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 void PostQuitMessage(int exitCode);
 BOOL InSendMessage();
+// The process of the program that sent or posted the message this thread is handling now (in a
+// window procedure called by DispatchMessage, or for a message another program sent); 0 for a
+// message of this program's own, and outside such handling. Lets a program tell which of the
+// programs it started a notice comes from, also after that program has ended.
+DWORD GetMessageSenderProcess();
 DWORD GetMessageTime();
 DWORD GetMessagePos();
 

@@ -14,6 +14,8 @@ struct MSG {
     LPARAM lParam = 0;
     DWORD time = 0;
     POINT pt;
+    // The process of the program that posted it; 0 for this program's own messages.
+    DWORD senderProcess = 0;
 };
 using LPMSG = MSG*;
 

@@ -60,6 +60,7 @@ struct SentMessage {
     WPARAM wParam = 0;
     LPARAM lParam = 0;
     std::function<void(LRESULT)> reply;
+    uint32_t senderProcess = 0;  // 0: this program
 };
 
 struct Timer {
@@ -85,6 +86,8 @@ struct ThreadQueue {
     int quitCode = 0;
     MSG last;  // the last message taken, for GetMessageTime and GetMessagePos
     int sendDepth = 0;
+    // The program whose message the thread is handling (GetMessageSenderProcess).
+    uint32_t handlingSender = 0;
     // Messages that came, counted by kind, and the counts when the thread last looked at its
     // queue: what came since is news to MsgWaitForMultipleObjects. signals counts the ends of
     // programs seen while the thread waited on handles.

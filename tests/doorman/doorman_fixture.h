@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/win/profile.h"
 #include "platform/win/registry.h"
 #include "platform/win/windows_path.h"
+#include "tests/support/waiting.h"
 #include "tests/support/windowing.h"
 
 namespace doorman_test {
@@ -123,6 +125,24 @@ public:
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }
+    }
+    // Dispatches what comes, as it comes, until the trace holds event among its events from
+    // number `from` on.
+    ::testing::AssertionResult PumpUntil(const std::string& event, size_t from = 0) {
+        return lumen::test::WaitFor(
+            "the event " + event,
+            [&] {
+                Pump();
+                std::vector<std::string> events = m_windowing.TraceEvents();
+                return events.size() > from && std::find(events.begin() + static_cast<long>(from),
+                                                         events.end(), event) != events.end();
+            },
+            [&] {
+                std::string seen;
+                for (const std::string& e : m_windowing.TraceEvents())
+                    seen += "  " + e + "\n";
+                return seen;
+            });
     }
     // Sends a message to the doorman, then dispatches what it queued.
     void Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {

@@ -320,15 +320,21 @@ TEST_P(ActivityFromLobby, PlaysAndLeavesBackToTheLobby) {
 
     const std::string toDoorman = " " + lumen::backend::TraceQuoted("Pippin and Tasker Nursery");
     EXPECT_EQ(Settled(run.EventsOf("doorman")), ToActivityAndBack(lobby, program, activity.title));
+    // Only what one step causes follows it: the activity's end notice brings the lobby back, but
+    // the activity's own exit and the new lobby's start may come in either order.
     EXPECT_TRUE(run.InOrder({
         {"Lobby", "start " + lumen::backend::TraceQuoted(lobby + " /LM")},
         {"doorman", Spawned(program + " /LM")},
         {activity.key, "start " + lumen::backend::TraceQuoted(program + " /LM")},
         {activity.key, "post 0x8103 1 0" + toDoorman},
-        {activity.key, "exit 0"},
+        {"doorman", Spawned(lobby + " /LM /LP")},
         {"Lobby", "start " + lumen::backend::TraceQuoted(lobby + " /LM /LP")},
         {"Lobby", "post 0x8103 0 0" + toDoorman},
         {"doorman", "exit 1"},
+    }));
+    EXPECT_TRUE(run.InOrder({
+        {activity.key, "post 0x8103 1 0" + toDoorman},
+        {activity.key, "exit 0"},
     }));
 
     const std::vector<std::vector<std::string>> lobbyRuns = Runs(run.EventsOf("Lobby"));

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "tests/doorman/doorman_fixture.h"
+#include "tests/doorman/standins/standin_program.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/waiting.h"
 
@@ -235,6 +236,63 @@ TEST_F(Handover, TheDisplayStaysSwitchedWhileOneProgramHandsOverToTheNext) {
     Send(WM_DOORMAN_APP_DEACTIVATED, 1);  // the user switches to another application
     EXPECT_EQ(Displays(), (std::vector<std::string>{"display 640x480", "display 640x480",
                                                     "display 640x480", "display restore"}));
+}
+
+// An activity that ends posts its end notice and then closes its window, which sends its
+// deactivation. The doorman may take the deactivation with the notice still waiting (sent
+// messages come before posted ones), or after the notice has brought the lobby back and the
+// lobby's activation has switched the display. Either way the ending activity neither restores
+// the display nor is brought to the front: the lobby is in front with the display switched.
+TEST(DoormanDeactivation, AnEndingActivityLeavesTheDisplayAndTheFrontToTheLobby) {
+    struct Case {
+        const char* what;
+        const char* activity;  // the stand-in's arguments
+        bool noticeWaits;      // no posted message is taken until the activity has ended
+    } cases[] = {
+        {"the deactivation is handled while the end notice waits", "", true},
+        {"the deactivation comes after the lobby is back in front", " close-later", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DoormanRig rig;
+        rig.m_windowing.ListenToOtherPrograms();
+        const std::string lobby = StandIn("standin_lobby") + " stay";
+        SetRegistryText(kModulesKey, "Menu", lobby);
+        SetRegistryNumber(kModulesKey, "NumModules", 1);
+        SetRegistryText(kModulesKey, "Module0", StandIn("standin_activity") + c.activity);
+        HWND window = rig.MakeDoorman();
+        ShowWindow(window, SW_SHOWNORMAL);
+        ASSERT_TRUE(rig.PumpUntil(Fronted(standin::kLobbyTitle)));
+        rig.Send(WM_DOORMAN_START_MODULE, 0);
+        ASSERT_TRUE(rig.PumpUntil(Fronted(standin::kActivityTitle)));
+        const size_t before = rig.m_windowing.TraceEvents().size();
+        const doorman::DoormanState* state = doorman::StateOf(window);
+        ASSERT_NE(state, nullptr);
+        const HANDLE activity = state->activityProcess.hProcess;
+
+        if (c.noticeWaits) {
+            // Only sent messages are answered until the activity has gone.
+            while (MsgWaitForMultipleObjects(1, &activity, FALSE, INFINITE, QS_SENDMESSAGE) !=
+                   WAIT_OBJECT_0) {
+            }
+            ASSERT_TRUE(rig.PumpUntil(Fronted(standin::kLobbyTitle), before));
+        } else {
+            ASSERT_TRUE(rig.PumpUntil(Fronted(standin::kLobbyTitle), before));
+            rig.m_windowing.Home().Write("close-activity", "");
+            while (MsgWaitForMultipleObjects(1, &activity, FALSE, INFINITE, QS_ALLINPUT) !=
+                   WAIT_OBJECT_0)
+                rig.Pump();
+            rig.Pump();
+        }
+        std::vector<std::string> all = rig.m_windowing.TraceEvents();
+        std::vector<std::string> since(all.begin() + static_cast<long>(before), all.end());
+        std::vector<std::string> seen;
+        for (const std::string& e : since)
+            if (e.rfind("spawn", 0) == 0 || e.rfind("display", 0) == 0 || e.rfind("front", 0) == 0)
+                seen.push_back(e);
+        EXPECT_EQ(seen, (std::vector<std::string>{Spawned(lobby + " /LM /LP"), "display 640x480",
+                                                  Fronted(standin::kLobbyTitle)}));
+    }
 }
 
 TEST(DoormanMessageLoop, NeverDispatchesAClick) {

@@ -86,6 +86,57 @@ TEST(DoormanSilentEnd, AProgramThatDiesLeavesNoChildAtTheBlackWindow) {
     }
 }
 
+// An activity that ends at once (a crash at its start, a missing library) while the lobby it was
+// started from is still closing. The closed lobby's end notice is its own, whether it comes
+// before the activity's end is seen or after the lobby was started again: it neither ends the
+// suite nor starts anything. The child then picks another module in the lobby that came back and
+// leaves the suite from there.
+TEST(DoormanQuickEnd, TheClosedLobbysLateNoticeIsNeverTheNextLobbys) {
+    const std::string lobby = StandIn("standin_lobby");
+    const std::string activity = StandIn("standin_activity");
+    const std::string lobbyFront = Fronted(standin::kLobbyTitle);
+    const std::string activityFront = Fronted(standin::kActivityTitle);
+    const std::string closeLobby =
+        "post 0x10 0 0 " + lumen::backend::TraceQuoted(standin::kLobbyTitle);
+    struct Case {
+        const char* what;
+        std::string menu;
+        std::string first;                       // module 0
+        std::vector<std::string> activityShown;  // what the first activity's activation brings
+    } cases[] = {
+        // The lobby holds its notice until the doorman has started it again.
+        {"the activity ends at once, the notice comes after the lobby is back",
+         lobby + " slow again",
+         StandIn("standin_quiet"),
+         {}},
+        // The lobby's notice is posted before its window goes, and the activity ends without a
+        // word once that window has gone: its end is seen after the notice.
+        {"the notice comes first, then the activity dies",
+         lobby + " again",
+         activity + " die",
+         {"display 640x480", activityFront}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SuiteRun run(c.menu, {c.first, activity + " leave"});
+        const int doorman = run.StartDoorman();
+        ASSERT_NE(doorman, 0);
+        EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
+        EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
+        std::vector<std::string> expected = {
+            DoormanStart(),    "display 640x480", Spawned(c.menu + " /LM"),
+            "display 640x480", lobbyFront,        Spawned(c.first + " /LM"),
+            closeLobby};
+        expected.insert(expected.end(), c.activityShown.begin(), c.activityShown.end());
+        for (const std::string& e :
+             {Spawned(c.menu + " /LM /LP"), std::string("display 640x480"), lobbyFront,
+              Spawned(activity + " leave /LM"), closeLobby, std::string("display 640x480"),
+              activityFront, std::string("display restore"), std::string("exit 1")})
+            expected.push_back(e);
+        EXPECT_EQ(Settled(run.EventsOf("doorman")), expected) << run.Runner().TraceText();
+    }
+}
+
 long long MonotonicMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())

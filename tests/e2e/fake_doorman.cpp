@@ -3,7 +3,8 @@
 // reports that the suite ends, or when the test's configuration home is gone (the test is over;
 // at most half an hour, should the test itself have been killed). With the argument "launcher"
 // it also plays the outside launcher: a window titled "LMFLauncher" that notes the commands it
-// receives.
+// receives. With "deaf" its window stays listed but nothing reaches it, as when the doorman has
+// died and its window's record is still there: every post to it fails.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "engine/core/doorman_messages.h"
+#include "platform/win/interprocess.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/process.h"
 #include "platform/win/trace.h"
@@ -39,9 +41,11 @@ LRESULT DoormanProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 int main(int argc, char** argv) {
     lumen::platform::InitProcess(argc, argv);
-    bool launcher = false;
-    for (int i = 1; i < argc; ++i)
+    bool launcher = false, deaf = false;
+    for (int i = 1; i < argc; ++i) {
         launcher = launcher || std::strcmp(argv[i], "launcher") == 0;
+        deaf = deaf || std::strcmp(argv[i], "deaf") == 0;
+    }
     const char* home = std::getenv("LUMEN_HOME");
     WNDCLASS wc;
     wc.lpfnWndProc = DoormanProc;
@@ -55,6 +59,11 @@ int main(int argc, char** argv) {
         RegisterClass(&wc);
         CreateWindowEx(0, "LauncherStandIn", kLauncherTitle, WS_POPUP, 0, 0, 10, 10, nullptr,
                        nullptr, nullptr, nullptr);
+    }
+    if (deaf) {
+        MSG first;
+        PeekMessage(&first, nullptr, 0, 0, PM_NOREMOVE);  // the program's listener is up
+        lumen::platform::StopMessageListener();
     }
     lumen::platform::Trace("ready");
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(30);

@@ -223,6 +223,24 @@ TEST(LobbyMenu, ACardClickedWithoutADoormanPlaysItsSoundsAndComesBack) {
         << "both clicks played the card's sounds: the first left the lobby taking clicks";
 }
 
+// Started by a doorman that can no longer be reached (it has ended): the start request the card
+// posts cannot be delivered, and the card comes back as after a start that failed, so the
+// second click is heard again. (The doorman would have switched the display to the menu's size.)
+TEST(LobbyMenu, ACardWhoseStartRequestCannotBeDeliveredComesBack) {
+    TempHome home;
+    ProgramRunner doorman(home.Path());
+    const int id = doorman.Start(ProgramFolder() + "/fake_doorman", {"deaf"});
+    ASSERT_TRUE(doorman.WaitForEvent("fake_doorman", "ready"));
+    const LobbyRun run = RunLobby(home,
+                                  "wait 9000\n" + kClickCritter + "wait 8000\n" + kClickCritter +
+                                      "wait 8000\n" + kClickExit + "wait 3000\n",
+                                  {"/LM", "/LP"}, false, {{"LUMEN_SCREEN", "640x480x8"}});
+    EXPECT_EQ(run.exit, std::optional<int>(0)) << "the exit button ended the lobby";
+    EXPECT_EQ(lumen::test::SoundIds(run.events), Joined(kGreeting, {1302, 1303, 1302, 1303}))
+        << "both clicks played the card's sounds: the first left the lobby taking clicks";
+    doorman.Kill(id);
+}
+
 TEST(LobbyMenu, SwitchScanningWalksTheCardsThenTheTalkersThenTheExitButton) {
     // The greeting first; then the chord turns scanning off and on again, and the walk starts at
     // the first card (target 0), waits 3 s and takes a step every 6 s. The switch is pressed 3 s

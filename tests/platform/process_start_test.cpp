@@ -4,10 +4,12 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -382,6 +384,54 @@ TEST_F(ProcessStart, WhatAProgramPostedIsQueuedBeforeItsEndIsSeen) {
     for (int i = 0; i < kPosts; ++i)
         expected.push_back(WPARAM(i));
     EXPECT_EQ(posted, expected);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+}
+
+// The same with the race forced: the listener is held busy in its handler of the program's first
+// post while the program posts the rest and ends. Its end is still seen only once every post has
+// been handed over, however long the listener takes.
+TEST_F(ProcessStart, AProgramsEndWaitsForItsPostsWhileTheListenerIsBusy) {
+    constexpr int kPosts = 12;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool deliveryAsked = false, endSeen = false;
+    int handed = 0, handedAtEnd = -1;
+    // The handler holds the listener until the program's end is seen or a delivery of what was
+    // written is asked for, whichever comes first.
+    ASSERT_TRUE(lumen::platform::StartMessageListener(
+        [&](const lumen::platform::IncomingMessage&, lumen::platform::ReplyFunction) {
+            std::unique_lock lock(mutex);
+            ++handed;
+            changed.wait(lock, [&] { return deliveryAsked || endSeen; });
+        }));
+    lumen::platform::SetDeliveryRequestWatchForTest([&] {
+        std::lock_guard lock(mutex);
+        deliveryAsked = true;
+        changed.notify_all();
+    });
+    lumen::platform::ProgramEndWatch watch([&] {
+        std::lock_guard lock(mutex);
+        if (!endSeen) handedAtEnd = handed;
+        endSeen = true;
+        changed.notify_all();
+    });
+    const HWND target = lumen::platform::MakeWindowHandle(static_cast<uint32_t>(::getpid()), 3);
+    const std::string post =
+        std::to_string(lumen::platform::WindowHandleValue(target)) + " " + std::to_string(kPosts);
+    ::setenv("LUMEN_PROCESS_PROBE_POST", post.c_str(), 1);
+    const std::string line = Windows("My Nursery\\Critter.exe");
+    STARTUPINFO startup;
+    PROCESS_INFORMATION info;
+    ASSERT_TRUE(CreateProcess(nullptr, std::string(line).data(), nullptr, nullptr, FALSE, 0,
+                              nullptr, nullptr, &startup, &info));
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(handedAtEnd, kPosts);
+    }
+    lumen::platform::SetDeliveryRequestWatchForTest(nullptr);
+    lumen::platform::StopMessageListener();
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
 }

@@ -1,7 +1,14 @@
 // Stands in for an activity in the doorman's end-to-end tests. It plays until a while after the
 // lobby's window is gone (the doorman closes the lobby once the activity has started, and the
 // lobby's own end notice comes first), then reports its end: (1, 1) when its command line says
-// "leave" (the child leaves the suite), else (1, 0). With "stay" it never reports its end.
+// "leave" (the child leaves the suite), else (1, 0), and closes its window. With "stay" it never
+// reports its end; with "die" it ends then without a word, as a crashed program; with
+// "close-later" it reports its end but keeps its window until the test says (the file
+// "close-activity" in the configuration home).
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "engine/core/doorman_messages.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/window.h"
@@ -13,12 +20,20 @@ constexpr int kPlayTicks = 5;
 
 bool Step(HWND, HWND doorman, int tick) {
     static int lobbyGoneAt = 0;
+    static bool reported = false;
+    if (reported) {
+        const char* home = std::getenv("LUMEN_HOME");
+        std::error_code error;
+        return !home || std::filesystem::exists(std::string(home) + "/close-activity", error);
+    }
     if (!doorman || standin::HasArgument("stay") || FindWindow(nullptr, standin::kLobbyTitle))
         return false;
     if (!lobbyGoneAt) lobbyGoneAt = tick;
     if (tick - lobbyGoneAt < kPlayTicks) return false;
+    if (standin::HasArgument("die")) return true;
     PostMessage(doorman, WM_DOORMAN_PROGRAM_ENDED, 1, standin::HasArgument("leave") ? 1 : 0);
-    return true;
+    reported = true;
+    return !standin::HasArgument("close-later");
 }
 
 }  // namespace

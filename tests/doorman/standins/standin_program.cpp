@@ -6,6 +6,7 @@
 
 #include "engine/core/doorman_messages.h"
 #include "platform/backend/trace.h"
+#include "platform/win/interprocess.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/process.h"
 #include "platform/win/window.h"
@@ -52,8 +53,7 @@ LRESULT Procedure(HWND self, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_CLOSE:
             lumen::backend::Trace("closed");
-            if (g_program->closed) g_program->closed(Doorman());
-            Finish(self, 0);
+            if (!g_program->closed || g_program->closed(Doorman())) Finish(self, 0);
             return 0;
         case WM_DESTROY:
             PostQuitMessage(g_exitCode);
@@ -73,6 +73,13 @@ bool HasArgument(const char* word) {
         if (at > 0 && line[at - 1] == ' ' && (end == line.size() || line[end] == ' ')) return true;
         at = end;
     }
+    return false;
+}
+
+bool OtherProgramHasWindow(const char* title) {
+    const uint32_t self = static_cast<uint32_t>(GetCurrentProcessId());
+    for (const lumen::platform::WindowRecord& w : lumen::platform::PublishedWindows())
+        if (w.processId != self && w.title == title) return true;
     return false;
 }
 

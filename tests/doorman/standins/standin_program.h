@@ -19,8 +19,9 @@ struct Program {
     // Called once the window exists and after each timer tick of about 20 ms; answers true when
     // the program is done (it then ends with exit code 0).
     bool (*step)(HWND self, HWND doorman, int tick) = nullptr;
-    // The doorman closed the window (WM_CLOSE).
-    void (*closed)(HWND doorman) = nullptr;
+    // The doorman closed the window (WM_CLOSE); answers true when the program ends now, false
+    // when it goes on until a later step answers true.
+    bool (*closed)(HWND doorman) = nullptr;
 };
 
 // Runs the program: answers the exit code (3 when it gave up: the test's home is gone, or half
@@ -29,5 +30,8 @@ int Run(int argc, char** argv, const Program& program);
 
 // Whether the program's command line holds word as one of its arguments.
 bool HasArgument(const char* word);
+
+// Whether another program of the suite has a window with this title.
+bool OtherProgramHasWindow(const char* title);
 
 }  // namespace standin
