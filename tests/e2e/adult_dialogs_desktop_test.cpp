@@ -92,41 +92,50 @@ bool HasTitle(const lumen::test::XServer& x, const std::string& title) {
     return false;
 }
 
-class AdultDialogsOnADesktop : public ::testing::TestWithParam<bool> {};
-
-// Adult Options, the switch "On", "Options...", then Cancel: what the switch options dialog
-// covered shows Adult Options again and the window takes back the title of the dialog in front;
-// after Adult Options the program's own.
-TEST_P(AdultDialogsOnADesktop, AClosedDialogLeavesNoPictureOrTitleBehind) {
-    lumen::test::XServer x(kWidth, kHeight);
-    ASSERT_EQ(x.Error(), "");
-    std::unique_ptr<lumen::test::WindowManager> manager;
-    if (GetParam()) {
-        manager = std::make_unique<lumen::test::WindowManager>(x.Name());
-        ASSERT_EQ(manager->Error(), "");
+// A program under the SDL backend on a private X server, with openbox or without a window
+// manager, showing Adult Options, opened with the chord through the X server.
+class AdultDialogsOnADesktop : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(x.Error(), "");
+        if (GetParam()) {
+            manager = std::make_unique<lumen::test::WindowManager>(x.Name());
+            ASSERT_EQ(manager->Error(), "");
+        }
+        lumen::test::CopyFromProgramFolder(programs, {"Critter", "Critter0.res", "Critter2.res"});
+        runner.Start(programs.File("Critter"), {},
+                     {{"LUMEN_BACKEND", "sdl"},
+                      {"SDL_VIDEODRIVER", "x11"},
+                      {"SDL_AUDIODRIVER", "dummy"},
+                      {"DISPLAY", x.Name()}});
+        ASSERT_TRUE(runner.WaitForEvent("Critter", "scene 2"));
+        ASSERT_TRUE(lumen::test::WaitFor("the program's window", [&] {
+            for (const std::string& t : x.Titles())
+                if (t.find("Critter Kit") != std::string::npos) own = t;
+            return !own.empty();
+        }));
+        // The scene's greeting takes the keys that come while it speaks; the first chord after
+        // it opens the dialog.
+        auto lastChord = std::chrono::steady_clock::now() - std::chrono::seconds(2);
+        ASSERT_TRUE(lumen::test::WaitFor(
+            "Adult Options",
+            [&] {
+                if (HasTitle(x, "Adult Options")) return true;
+                if (std::chrono::steady_clock::now() - lastChord >=
+                    std::chrono::milliseconds(1500)) {
+                    lastChord = std::chrono::steady_clock::now();
+                    x.Chord({"Control_L", "Shift_L", "g"});
+                }
+                return false;
+            },
+            seen));
+        ASSERT_TRUE(lookUntil("Adult Options on the screen",
+                              [&] { return (options = ActiveDialog(screen)).has_value(); }));
     }
-    lumen::test::TempHome home;
-    lumen::test::TempFolder programs;
-    lumen::test::CopyFromProgramFolder(programs, {"Critter", "Critter0.res", "Critter2.res"});
-    lumen::test::ProgramRunner runner(home.Path());
-    runner.Start(programs.File("Critter"), {},
-                 {{"LUMEN_BACKEND", "sdl"},
-                  {"SDL_VIDEODRIVER", "x11"},
-                  {"SDL_AUDIODRIVER", "dummy"},
-                  {"DISPLAY", x.Name()}});
-    ASSERT_TRUE(runner.WaitForEvent("Critter", "scene 2"));
-    std::string own;
-    ASSERT_TRUE(lumen::test::WaitFor("the program's window", [&] {
-        for (const std::string& t : x.Titles())
-            if (t.find("Critter Kit") != std::string::npos) own = t;
-        return !own.empty();
-    }));
 
-    auto seen = [&] { return x.Windows() + runner.TraceText(); };
     // Reads the screen until `done` holds, four times a second at most.
-    PngImage screen;
-    auto lookUntil = [&](const std::string& what, const std::function<bool()>& done,
-                         int limitMs = lumen::test::kWaitMs) {
+    bool lookUntil(const std::string& what, const std::function<bool()>& done,
+                   int limitMs = lumen::test::kWaitMs) {
         auto last = std::chrono::steady_clock::now() - std::chrono::seconds(1);
         return lumen::test::WaitFor(
             what,
@@ -138,25 +147,23 @@ TEST_P(AdultDialogsOnADesktop, AClosedDialogLeavesNoPictureOrTitleBehind) {
                 return done();
             },
             seen, limitMs);
-    };
+    }
 
-    // The scene's greeting takes the keys that come while it speaks; the first chord after it
-    // opens the dialog.
-    auto lastChord = std::chrono::steady_clock::now() - std::chrono::seconds(2);
-    ASSERT_TRUE(lumen::test::WaitFor(
-        "Adult Options",
-        [&] {
-            if (HasTitle(x, "Adult Options")) return true;
-            if (std::chrono::steady_clock::now() - lastChord >= std::chrono::milliseconds(1500)) {
-                lastChord = std::chrono::steady_clock::now();
-                x.Chord({"Control_L", "Shift_L", "g"});
-            }
-            return false;
-        },
-        seen));
-    std::optional<Found> options;
-    ASSERT_TRUE(lookUntil("Adult Options on the screen",
-                          [&] { return (options = ActiveDialog(screen)).has_value(); }));
+    lumen::test::XServer x{kWidth, kHeight};
+    std::unique_ptr<lumen::test::WindowManager> manager;
+    lumen::test::TempHome home;
+    lumen::test::TempFolder programs;
+    lumen::test::ProgramRunner runner{home.Path()};
+    std::function<std::string()> seen = [this] { return x.Windows() + runner.TraceText(); };
+    std::string own;  // the program's window's title
+    PngImage screen;
+    std::optional<Found> options;  // Adult Options on the screen
+};
+
+// Adult Options, the switch "On", "Options...", then Cancel: what the switch options dialog
+// covered shows Adult Options again and the window takes back the title of the dialog in front;
+// after Adult Options the program's own.
+TEST_P(AdultDialogsOnADesktop, AClosedDialogLeavesNoPictureOrTitleBehind) {
     const PngImage closed = screen;  // Options... is disabled while the switch is off
     const Point on = ControlMiddle(*options, true, 195, 75, 24, 10);
     const Point optionsButton = ControlMiddle(*options, true, 230, 80, 44, 14);
@@ -200,6 +207,19 @@ TEST_P(AdultDialogsOnADesktop, AClosedDialogLeavesNoPictureOrTitleBehind) {
     EXPECT_TRUE(lumen::test::WaitFor(
         "the program's own title back", [&] { return HasTitle(x, own); }, seen,
         lumen::test::WaitLimitMs(10000)));
+}
+
+// A window manager that gives the focus on a click tells the window of the focus change right
+// before the click itself: OK clicked so, after a radio button's click, still closes the dialog.
+TEST_P(AdultDialogsOnADesktop, AClickRightAfterTheFocusComesBackIsKept) {
+    const PngImage closed = screen;
+    const Point on = ControlMiddle(*options, true, 195, 75, 24, 10);
+    ASSERT_TRUE(x.Click(on.x, on.y));
+    ASSERT_TRUE(lookUntil("the switch's On shown", [&] { return Differing(screen, closed) > 0; }));
+
+    const Point ok = ControlMiddle(*options, true, 5, 125, 56, 16);
+    ASSERT_TRUE(x.ClickAfterRefocus("Adult Options", ok.x, ok.y));
+    EXPECT_TRUE(runner.WaitForEvent("Critter", "dialog 206 \"Adult Options\" -> ok"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, AdultDialogsOnADesktop, ::testing::Bool(),
