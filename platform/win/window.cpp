@@ -142,7 +142,7 @@ HWND FirstVisibleTopLevel() {
 // modal window it owns passes it to the front-most such window it owns that takes input, as the
 // user would find it; any other window takes it itself.
 HWND ActivationTarget(HWND hwnd) {
-    if (IsWindowEnabled(hwnd)) return hwnd;
+    if (!hwnd || IsWindowEnabled(hwnd)) return hwnd;
     for (HWND h : OwnTopLevelWindows()) {
         if (!IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
         for (HWND owner = GetWindow(h, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
@@ -246,7 +246,8 @@ void ActivateProgram(bool active) {
     if (active) {
         for (HWND h : tops)
             SendMessage(h, WM_ACTIVATEAPP, TRUE, 0);
-        HWND target = s.active && FindOwnWindow(s.active) ? s.active : FirstVisibleTopLevel();
+        HWND target = ActivationTarget(
+            s.active && FindOwnWindow(s.active) ? s.active : FirstVisibleTopLevel());
         s.active = nullptr;
         ChangeActive(target);
         if (target && !s.focus) SetFocus(target);
