@@ -138,6 +138,19 @@ HWND FirstVisibleTopLevel() {
     return nullptr;
 }
 
+// The window that takes the activation meant for `hwnd`: a top-level window disabled under a
+// modal window it owns passes it to the front-most such window it owns that takes input, as the
+// user would find it; any other window takes it itself.
+HWND ActivationTarget(HWND hwnd) {
+    if (!hwnd || IsWindowEnabled(hwnd)) return hwnd;
+    for (HWND h : OwnTopLevelWindows()) {
+        if (!IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
+        for (HWND owner = GetWindow(h, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
+            if (owner == hwnd) return h;
+    }
+    return hwnd;
+}
+
 // A window, and those of its children, that lay under `area` (screen coordinates) need painting
 // there: what covered them went away. Where only its frame lay under, the whole client area is
 // painted, as that paints the frame too.
@@ -233,7 +246,8 @@ void ActivateProgram(bool active) {
     if (active) {
         for (HWND h : tops)
             SendMessage(h, WM_ACTIVATEAPP, TRUE, 0);
-        HWND target = s.active && FindOwnWindow(s.active) ? s.active : FirstVisibleTopLevel();
+        HWND target = ActivationTarget(
+            s.active && FindOwnWindow(s.active) ? s.active : FirstVisibleTopLevel());
         s.active = nullptr;
         ChangeActive(target);
         if (target && !s.focus) SetFocus(target);
@@ -1043,6 +1057,9 @@ HWND SetActiveWindow(HWND hwnd) {
     HWND old = s.active;
     Window* w = FindOwnWindow(hwnd);
     if (!w || (w->style & WS_CHILD)) return nullptr;
+    // The owner of a modal dialog (moved over the screen when the program comes back, say) must
+    // not come above the dialog: clicks on the dialog would reach the disabled owner and be lost.
+    hwnd = ActivationTarget(hwnd);
     if (!s.programActive) {
         s.active = hwnd;
         return old;

@@ -1,11 +1,13 @@
 // The grown-ups' dialogs of a program on a real X server under the SDL backend's x11 driver, with
 // and without a window manager: the chord and the clicks go through the X server, the screen and
 // the window's title are read back from it.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,8 +26,29 @@ namespace {
 
 using lumen::backend::PngImage;
 
-// The switched display fills a monitor of its own size pixel for pixel.
-constexpr int kWidth = 640, kHeight = 480;
+// A desktop the program runs on: its screen's size, with openbox or without a window manager.
+struct Desktop {
+    int width, height;
+    bool manager;
+};
+void PrintTo(const Desktop& desktop, std::ostream* out) {
+    *out << desktop.width << "x" << desktop.height
+         << (desktop.manager ? " with openbox" : " without a window manager");
+}
+
+// Where the switched display's 640 x 480 picture lies on the screen: as large as the screen
+// allows with its proportions kept, centred; pixel for pixel on a screen of its own size.
+struct Picture {
+    double left, top, scale;
+    double FromScreenX(int x) const { return (x - left) / scale; }
+    double FromScreenY(int y) const { return (y - top) / scale; }
+    int ToScreenX(double x) const { return int(left + x * scale); }
+    int ToScreenY(double y) const { return int(top + y * scale); }
+};
+Picture PictureOn(const Desktop& desktop) {
+    const double scale = std::min(desktop.width / 640.0, desktop.height / 480.0);
+    return Picture{(desktop.width - 640 * scale) / 2, (desktop.height - 480 * scale) / 2, scale};
+}
 
 uint32_t Rgb(const PngImage& image, int x, int y) {
     const size_t i = (size_t(y) * size_t(image.width) + size_t(x)) * 3;
@@ -38,10 +61,11 @@ uint32_t Rgb(COLORREF color) {
 
 // The dialog whose caption shows as active, as a person finds it: the widest run of the active
 // caption's colour gives its left, right and top edges.
+// In the picture's pixels.
 struct Found {
     int left = 0, top = 0, right = 0;
 };
-std::optional<Found> ActiveDialog(const PngImage& screen) {
+std::optional<Found> ActiveDialog(const PngImage& screen, const Picture& picture) {
     const uint32_t caption = Rgb(GetSysColor(COLOR_ACTIVECAPTION));
     std::optional<Found> found;
     int widest = 40;  // shorter runs are something else of that colour
@@ -53,7 +77,9 @@ std::optional<Found> ActiveDialog(const PngImage& screen) {
             if (end - x > widest) {
                 widest = end - x;
                 // The caption lies inside three lines of the frame.
-                found = Found{x - 3, y - 3, end + 3};
+                found = Found{int(picture.FromScreenX(x) + 0.5) - 3,
+                              int(picture.FromScreenY(y) + 0.5) - 3,
+                              int(picture.FromScreenX(end) + 0.5) + 3};
             }
             x = end + 1;
         }
@@ -66,7 +92,8 @@ std::optional<Found> ActiveDialog(const PngImage& screen) {
 struct Point {
     int x, y;
 };
-Point ControlMiddle(const Found& dialog, bool withMenu, int x, int y, int cx, int cy) {
+Point ControlMiddle(const Picture& picture, const Found& dialog, bool withMenu, int x, int y,
+                    int cx, int cy) {
     lumen::platform::DialogTemplate font;
     font.fontFace = "MS Sans Serif";
     font.pointSize = 8;
@@ -74,7 +101,8 @@ Point ControlMiddle(const Found& dialog, bool withMenu, int x, int y, int cx, in
     const int left = dialog.left + GetSystemMetrics(SM_CXDLGFRAME);
     const int top = dialog.top + GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION) +
                     (withMenu ? GetSystemMetrics(SM_CYMENU) : 0);
-    return Point{left + (r.left + r.right) / 2, top + (r.top + r.bottom) / 2};
+    return Point{picture.ToScreenX(left + (r.left + r.right) / 2.0),
+                 picture.ToScreenY(top + (r.top + r.bottom) / 2.0)};
 }
 
 int Differing(const PngImage& a, const PngImage& b) {
@@ -92,41 +120,51 @@ bool HasTitle(const lumen::test::XServer& x, const std::string& title) {
     return false;
 }
 
-class AdultDialogsOnADesktop : public ::testing::TestWithParam<bool> {};
-
-// Adult Options, the switch "On", "Options...", then Cancel: what the switch options dialog
-// covered shows Adult Options again and the window takes back the title of the dialog in front;
-// after Adult Options the program's own.
-TEST_P(AdultDialogsOnADesktop, AClosedDialogLeavesNoPictureOrTitleBehind) {
-    lumen::test::XServer x(kWidth, kHeight);
-    ASSERT_EQ(x.Error(), "");
-    std::unique_ptr<lumen::test::WindowManager> manager;
-    if (GetParam()) {
-        manager = std::make_unique<lumen::test::WindowManager>(x.Name());
-        ASSERT_EQ(manager->Error(), "");
+// A program under the SDL backend on a private X server, with openbox or without a window
+// manager, showing Adult Options, opened with the chord through the X server.
+class AdultDialogsOnADesktop : public ::testing::TestWithParam<Desktop> {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(x.Error(), "");
+        if (GetParam().manager) {
+            manager = std::make_unique<lumen::test::WindowManager>(x.Name());
+            ASSERT_EQ(manager->Error(), "");
+        }
+        lumen::test::CopyFromProgramFolder(programs, {"Critter", "Critter0.res", "Critter2.res"});
+        runner.Start(programs.File("Critter"), {},
+                     {{"LUMEN_BACKEND", "sdl"},
+                      {"SDL_VIDEODRIVER", "x11"},
+                      {"SDL_AUDIODRIVER", "dummy"},
+                      {"DISPLAY", x.Name()}});
+        ASSERT_TRUE(runner.WaitForEvent("Critter", "scene 2"));
+        ASSERT_TRUE(lumen::test::WaitFor("the program's window", [&] {
+            for (const std::string& t : x.Titles())
+                if (t.find("Critter Kit") != std::string::npos) own = t;
+            return !own.empty();
+        }));
+        // The scene's greeting takes the keys that come while it speaks; the first chord after
+        // it opens the dialog.
+        auto lastChord = std::chrono::steady_clock::now() - std::chrono::seconds(2);
+        ASSERT_TRUE(lumen::test::WaitFor(
+            "Adult Options",
+            [&] {
+                if (HasTitle(x, "Adult Options")) return true;
+                if (std::chrono::steady_clock::now() - lastChord >=
+                    std::chrono::milliseconds(1500)) {
+                    lastChord = std::chrono::steady_clock::now();
+                    x.Chord({"Control_L", "Shift_L", "g"});
+                }
+                return false;
+            },
+            seen));
+        ASSERT_TRUE(lookUntil("Adult Options on the screen", [&] {
+            return (options = ActiveDialog(screen, picture)).has_value();
+        }));
     }
-    lumen::test::TempHome home;
-    lumen::test::TempFolder programs;
-    lumen::test::CopyFromProgramFolder(programs, {"Critter", "Critter0.res", "Critter2.res"});
-    lumen::test::ProgramRunner runner(home.Path());
-    runner.Start(programs.File("Critter"), {},
-                 {{"LUMEN_BACKEND", "sdl"},
-                  {"SDL_VIDEODRIVER", "x11"},
-                  {"SDL_AUDIODRIVER", "dummy"},
-                  {"DISPLAY", x.Name()}});
-    ASSERT_TRUE(runner.WaitForEvent("Critter", "scene 2"));
-    std::string own;
-    ASSERT_TRUE(lumen::test::WaitFor("the program's window", [&] {
-        for (const std::string& t : x.Titles())
-            if (t.find("Critter Kit") != std::string::npos) own = t;
-        return !own.empty();
-    }));
 
-    auto seen = [&] { return x.Windows() + runner.TraceText(); };
     // Reads the screen until `done` holds, four times a second at most.
-    PngImage screen;
-    auto lookUntil = [&](const std::string& what, const std::function<bool()>& done,
-                         int limitMs = lumen::test::kWaitMs) {
+    bool lookUntil(const std::string& what, const std::function<bool()>& done,
+                   int limitMs = lumen::test::kWaitMs) {
         auto last = std::chrono::steady_clock::now() - std::chrono::seconds(1);
         return lumen::test::WaitFor(
             what,
@@ -138,28 +176,27 @@ TEST_P(AdultDialogsOnADesktop, AClosedDialogLeavesNoPictureOrTitleBehind) {
                 return done();
             },
             seen, limitMs);
-    };
+    }
 
-    // The scene's greeting takes the keys that come while it speaks; the first chord after it
-    // opens the dialog.
-    auto lastChord = std::chrono::steady_clock::now() - std::chrono::seconds(2);
-    ASSERT_TRUE(lumen::test::WaitFor(
-        "Adult Options",
-        [&] {
-            if (HasTitle(x, "Adult Options")) return true;
-            if (std::chrono::steady_clock::now() - lastChord >= std::chrono::milliseconds(1500)) {
-                lastChord = std::chrono::steady_clock::now();
-                x.Chord({"Control_L", "Shift_L", "g"});
-            }
-            return false;
-        },
-        seen));
-    std::optional<Found> options;
-    ASSERT_TRUE(lookUntil("Adult Options on the screen",
-                          [&] { return (options = ActiveDialog(screen)).has_value(); }));
+    lumen::test::XServer x{GetParam().width, GetParam().height};
+    const Picture picture = PictureOn(GetParam());
+    std::unique_ptr<lumen::test::WindowManager> manager;
+    lumen::test::TempHome home;
+    lumen::test::TempFolder programs;
+    lumen::test::ProgramRunner runner{home.Path()};
+    std::function<std::string()> seen = [this] { return x.Windows() + runner.TraceText(); };
+    std::string own;  // the program's window's title
+    PngImage screen;
+    std::optional<Found> options;  // Adult Options on the screen
+};
+
+// Adult Options, the switch "On", "Options...", then Cancel: what the switch options dialog
+// covered shows Adult Options again and the window takes back the title of the dialog in front;
+// after Adult Options the program's own.
+TEST_P(AdultDialogsOnADesktop, AClosedDialogLeavesNoPictureOrTitleBehind) {
     const PngImage closed = screen;  // Options... is disabled while the switch is off
-    const Point on = ControlMiddle(*options, true, 195, 75, 24, 10);
-    const Point optionsButton = ControlMiddle(*options, true, 230, 80, 44, 14);
+    const Point on = ControlMiddle(picture, *options, true, 195, 75, 24, 10);
+    const Point optionsButton = ControlMiddle(picture, *options, true, 230, 80, 44, 14);
     ASSERT_TRUE(x.Click(on.x, on.y));
     PngImage before;
     ASSERT_TRUE(lookUntil("Options... enabled by the switch's On", [&] {
@@ -173,10 +210,10 @@ TEST_P(AdultDialogsOnADesktop, AClosedDialogLeavesNoPictureOrTitleBehind) {
         seen));
     std::optional<Found> switchOptions;
     ASSERT_TRUE(lookUntil("the switch options on the screen", [&] {
-        switchOptions = ActiveDialog(screen);
+        switchOptions = ActiveDialog(screen, picture);
         return switchOptions && switchOptions->top > options->top;
     }));
-    const Point cancel = ControlMiddle(*switchOptions, false, 77, 120, 50, 14);
+    const Point cancel = ControlMiddle(picture, *switchOptions, false, 77, 120, 50, 14);
     ASSERT_TRUE(x.Click(cancel.x, cancel.y));
     EXPECT_TRUE(
         runner.WaitForEvent("Critter", "dialog 222 \"Single Switch Input Options\" -> cancel"));
@@ -194,7 +231,7 @@ TEST_P(AdultDialogsOnADesktop, AClosedDialogLeavesNoPictureOrTitleBehind) {
         "the title of Adult Options back", [&] { return HasTitle(x, "Adult Options"); }, seen,
         lumen::test::WaitLimitMs(10000)));
 
-    const Point ok = ControlMiddle(*options, true, 5, 125, 56, 16);
+    const Point ok = ControlMiddle(picture, *options, true, 5, 125, 56, 16);
     ASSERT_TRUE(x.Click(ok.x, ok.y));
     EXPECT_TRUE(runner.WaitForEvent("Critter", "dialog 206 \"Adult Options\" -> ok"));
     EXPECT_TRUE(lumen::test::WaitFor(
@@ -202,10 +239,35 @@ TEST_P(AdultDialogsOnADesktop, AClosedDialogLeavesNoPictureOrTitleBehind) {
         lumen::test::WaitLimitMs(10000)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, AdultDialogsOnADesktop, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "WithOpenbox"
-                                                           : "WithoutAWindowManager");
-                         });
+// The same at other screen sizes, where the program's display switch and its restore change the
+// window's size and the picture's place.
+class AdultDialogsOnAnyDesktop : public AdultDialogsOnADesktop {};
+
+// A window manager that gives the focus on a click tells the window of the focus change right
+// before the click itself: OK clicked so, after a radio button's click, still closes the dialog.
+TEST_P(AdultDialogsOnAnyDesktop, AClickRightAfterTheFocusComesBackIsKept) {
+    const PngImage closed = screen;
+    const Point on = ControlMiddle(picture, *options, true, 195, 75, 24, 10);
+    ASSERT_TRUE(x.Click(on.x, on.y));
+    ASSERT_TRUE(lookUntil("the switch's On shown", [&] { return Differing(screen, closed) > 0; }));
+
+    const Point ok = ControlMiddle(picture, *options, true, 5, 125, 56, 16);
+    ASSERT_TRUE(x.ClickAfterRefocus("Adult Options", ok.x, ok.y));
+    EXPECT_TRUE(runner.WaitForEvent("Critter", "dialog 206 \"Adult Options\" -> ok"));
+}
+
+std::string DesktopName(const ::testing::TestParamInfo<Desktop>& info) {
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+           (info.param.manager ? "WithOpenbox" : "WithoutAWindowManager");
+}
+
+// The switched display fills a monitor of its own size pixel for pixel.
+INSTANTIATE_TEST_SUITE_P(Desktops, AdultDialogsOnADesktop,
+                         ::testing::Values(Desktop{640, 480, false}, Desktop{640, 480, true}),
+                         DesktopName);
+INSTANTIATE_TEST_SUITE_P(Desktops, AdultDialogsOnAnyDesktop,
+                         ::testing::Values(Desktop{640, 480, false}, Desktop{640, 480, true},
+                                           Desktop{1366, 768, false}, Desktop{1366, 768, true}),
+                         DesktopName);
 
 }  // namespace

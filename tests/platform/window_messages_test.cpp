@@ -77,6 +77,59 @@ TEST(WindowMessages, ActivationAndDeactivationOfTheProgram) {
     EXPECT_EQ(got, expected);
 }
 
+// Activating the owner of a modal dialog activates the dialog, and the dialog stays in front to
+// take the clicks on it; whichever way the owner is asked for, while the program is active or
+// before it becomes so.
+struct OwnerActivation {
+    const char* name;
+    bool whileInactive;
+    void (*activate)(HWND owner);
+};
+void PrintTo(const OwnerActivation& way, std::ostream* out) {
+    *out << way.name;
+}
+
+class ActivatingTheOwnerOfAModalDialog : public ::testing::TestWithParam<OwnerActivation> {};
+
+TEST_P(ActivatingTheOwnerOfAModalDialog, ActivatesTheDialog) {
+    WindowingTest t("wait 10\ndeactivate\nwait 10\nactivate\n");
+    HWND owner = MakeTopLevel();
+    HWND dialog = CreateWindowEx(0, RecorderClass(), "Dialog", WS_POPUP | WS_VISIBLE, 100, 100, 200,
+                                 100, owner, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    EnableWindow(owner, FALSE);
+    t.DispatchPending();
+    SetActiveWindow(dialog);
+    ASSERT_EQ(GetActiveWindow(), dialog);
+    if (!GetParam().whileInactive) GetParam().activate(owner);
+    t.Advance(10);
+    t.DispatchPending();
+    if (GetParam().whileInactive) GetParam().activate(owner);
+    t.Advance(10);
+    t.DispatchPending();
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_EQ(GetFocus(), dialog);
+    EXPECT_EQ(WindowFromPoint(POINT{150, 150}), dialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ActivatingTheOwnerOfAModalDialog,
+    ::testing::Values(
+        // As a program that comes back places its frame over the screen.
+        OwnerActivation{
+            "MovedWhileActive", false,
+            [](HWND owner) { SetWindowPos(owner, nullptr, -2, -2, 644, 484, SWP_NOZORDER); }},
+        OwnerActivation{
+            "MovedWhileInactive", true,
+            [](HWND owner) { SetWindowPos(owner, nullptr, -2, -2, 644, 484, SWP_NOZORDER); }},
+        OwnerActivation{"MadeActive", false, [](HWND owner) { SetActiveWindow(owner); }},
+        // As when another program hands this one the front.
+        OwnerActivation{"BroughtToTheFrontWhileInactive", true,
+                        [](HWND owner) { SetForegroundWindow(owner); }}),
+    [](const ::testing::TestParamInfo<OwnerActivation>& info) {
+        return std::string(info.param.name);
+    });
+
 TEST(WindowMessages, TheQueueTakesPostedThenInputThenPaintThenTimers) {
     WindowingTest t("click 5 5\n");
     HWND hwnd = MakeTopLevel();

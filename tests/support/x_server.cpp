@@ -165,12 +165,57 @@ lumen::backend::PngImage XServer::Screen() const {
     return image;
 }
 
+namespace {
+
+// Calls `visit` with each window of the tree under the root and its title (empty if it has
+// none) until it returns true; returns that window, or 0.
+template <typename Visit>
+Window FindWindow(Display* display, Visit visit) {
+    std::vector<Window> windows{DefaultRootWindow(display)};
+    while (!windows.empty()) {
+        const Window window = windows.back();
+        windows.pop_back();
+        char* name = nullptr;
+        const std::string title = XFetchName(display, window, &name) && name ? name : "";
+        if (name) XFree(name);
+        if (visit(window, title)) return window;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count)) continue;
+        windows.insert(windows.end(), children, children + count);
+        if (children) XFree(children);
+    }
+    return 0;
+}
+
+// Queues a move to the point and a left click there; the caller flushes.
+bool QueueClick(Display* display, int x, int y) {
+    return XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime) &&
+           XTestFakeButtonEvent(display, Button1, True, CurrentTime) &&
+           XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+}
+
+}  // namespace
+
 bool XServer::Click(int x, int y) const {
     if (!m_connection || !m_connection->display) return false;
     Display* display = m_connection->display;
-    const bool sent = XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime) &&
-                      XTestFakeButtonEvent(display, Button1, True, CurrentTime) &&
-                      XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+    const bool sent = QueueClick(display, x, y);
+    XSync(display, False);
+    return sent;
+}
+
+bool XServer::ClickAfterRefocus(const std::string& title, int x, int y) const {
+    if (!m_connection || !m_connection->display) return false;
+    Display* display = m_connection->display;
+    const Window root = DefaultRootWindow(display);
+    const Window window =
+        FindWindow(display, [&](Window, const std::string& name) { return name == title; });
+    if (!window) return false;
+    XSetInputFocus(display, root, RevertToPointerRoot, CurrentTime);
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    const bool sent = QueueClick(display, x, y);
     XSync(display, False);
     return sent;
 }
@@ -221,21 +266,10 @@ bool XServer::Chord(const std::vector<std::string>& keys) const {
 std::vector<std::string> XServer::Titles() const {
     std::vector<std::string> titles;
     if (!m_connection || !m_connection->display) return titles;
-    Display* display = m_connection->display;
-    std::vector<Window> windows{DefaultRootWindow(display)};
-    while (!windows.empty()) {
-        const Window window = windows.back();
-        windows.pop_back();
-        char* title = nullptr;
-        if (XFetchName(display, window, &title) && title) titles.emplace_back(title);
-        if (title) XFree(title);
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count)) continue;
-        windows.insert(windows.end(), children, children + count);
-        if (children) XFree(children);
-    }
+    FindWindow(m_connection->display, [&](Window, const std::string& title) {
+        if (!title.empty()) titles.push_back(title);
+        return false;
+    });
     return titles;
 }
 

@@ -34,6 +34,11 @@ public:
     // Moves the pointer to the screen point and clicks the left button there, through the server's
     // test extension, so the click reaches whatever window lies under the point.
     bool Click(int x, int y) const;
+    // Takes the keyboard focus from the window titled `title` (at any depth, as in a window
+    // manager's frame) and gives it back, then clicks at the screen point, all in one flush: the
+    // window learns of the focus change right before the click, as when a window manager gives
+    // the focus on a click.
+    bool ClickAfterRefocus(const std::string& title, int x, int y) const;
     // The mapped top-level windows, one a line: title, size and place. For failure messages.
     std::string Windows() const;
     // Presses the keys (X key names: "Control_L", "g") in order and lets them go in the reverse

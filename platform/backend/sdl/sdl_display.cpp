@@ -24,6 +24,9 @@ bool ShowsNothing(const char* driver) {
 bool StartVideo(std::string* why) {
     // The platform layer owns the process's signals: Ctrl+C must not become a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A click that gives the window the focus acts as well, as on the platform the programs were
+    // made for (a window manager giving the focus on a click would otherwise cost that click).
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (why) *why = SDL_GetError();
         return false;
