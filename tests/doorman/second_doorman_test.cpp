@@ -81,6 +81,11 @@ TEST(SecondDoorman, WithAnotherRuntimeFolderStillLeavesTheHomeToTheFirst) {
         const int first = run.StartDoorman(firstHasRuntimeDir ? with : without);
         ASSERT_NE(first, 0);
         ASSERT_TRUE(run.WaitForEvent("doorman", Spawned(lobby + " stay /LM")));
+        // The lobby's own start is traced by it, after the doorman's spawn line.
+        ASSERT_TRUE(lumen::test::WaitFor(
+            "the first lobby to start",
+            [&] { return !Starting(run.EventsOf("standin_lobby"), "start").empty(); },
+            [&] { return run.Runner().TraceText(); }));
         const int second = run.StartDoorman(firstHasRuntimeDir ? without : with);
         ASSERT_NE(second, 0);
         EXPECT_EQ(run.Runner().Wait(second), std::optional<int>(0));
