@@ -21,9 +21,9 @@ Offset Of(const Offset (&table)[4], int16_t n) {
     return n >= 1 && n <= 4 ? table[n - 1] : Offset{0, 0};
 }
 
-// Rows by character 0-3: the sentence without a choice, then with choices 1-4. Character 4 takes
-// the row of character 0, whom no child can choose: the row after character 3's would hold the
-// choice words and the next page's first sentence.
+// Rows by character 1-4: the sentence without a choice, then with choices 1-4. (What follows
+// character 4's row in the story's data is the choice words and the next page's first sentence,
+// not a row.)
 constexpr int16_t kPlaceSentences[4][5] = {{500, 520, 521, 523, 522},
                                            {501, 524, 525, 527, 526},
                                            {502, 528, 529, 531, 530},
@@ -41,8 +41,8 @@ constexpr int16_t kOptionSounds[4][17] = {
     {703, 712, 761, 0, 0, 0, 0, 0, 0, 716, 762, 0, 0, 718, 760, 711, 759}};
 
 int16_t Row(const int16_t (&table)[4][5], int16_t character, int16_t choice) {
-    if (character < 0 || character > 4) return 0;
-    return table[character % 4][choice >= 1 && choice <= 4 ? choice : 0];
+    if (character < 1 || character > 4) return 0;
+    return table[character - 1][choice >= 1 && choice <= 4 ? choice : 0];
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "engine/core/archive_directory.h"
 #include "engine/core/cd_prompt.h"
 #include "platform/win/crt_files.h"
 #include "platform/win/global_memory.h"
@@ -14,14 +15,6 @@
 IMPLEMENT_DYNAMIC(CResMgr, CObject)
 
 namespace {
-
-// The tag's bytes are its letters in reading order; a three-letter tag has a zero fourth byte.
-int32_t TagValue(const uint8_t* p) {
-    uint32_t value =
-        p[3] == 0 ? (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]
-                  : (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-    return static_cast<int32_t>(value);
-}
 
 bool IsCachedType(int32_t tag) {
     return tag == MakeResTag("SPR") || tag == MakeResTag("SND") || tag == MakeResTag("PAL");
@@ -107,38 +100,42 @@ bool CResMgr::ReadDirectory() {
     if (size > std::numeric_limits<int32_t>::max()) return false;
     m_fileSize = size;
     const int64_t directoryOffset = lumen::ReadLe32(m_header + 2);
-    if (directoryOffset > m_fileSize) return false;
-    // The directory runs to the end of the file in whole records: a part of one means the file
-    // was cut short (a copy that stopped before its end) and the records past the cut are lost.
-    if ((m_fileSize - directoryOffset) % kRecordSize != 0) return false;
-    const int64_t count = (m_fileSize - directoryOffset) / kRecordSize;
+    lumen::ArchiveDirectorySpan span;
+    if (lumen::ArchiveDirectoryFault(directoryOffset, m_fileSize, span)) return false;
+    const int64_t count = span.count;
+    if (span.tail > 0) {
+        uint8_t tail[kRecordSize];
+        if (!ReadAt(directoryOffset + count * kRecordSize, tail, size_t(span.tail)) ||
+            lumen::ArchiveTailFault(tail, span.tail))
+            return false;
+    }
 
     m_directory = static_cast<ResEntry*>(AllocFixed(size_t(count) * sizeof(ResEntry)));
-    if (!m_directory && count > 0) return false;
+    if (!m_directory) return false;
 
     // The records are read in slices, each converted field by field.
     constexpr int64_t kSlice = 256;
     uint8_t records[kSlice * kRecordSize];
+    lumen::ArchiveDirectoryCheck check(directoryOffset, m_fileSize);
     for (int64_t done = 0; done < count;) {
         const int64_t n = count - done < kSlice ? count - done : kSlice;
         if (!ReadAt(directoryOffset + done * kRecordSize, records, size_t(n) * kRecordSize))
             return false;
         for (int64_t i = 0; i < n; ++i) {
-            const uint8_t* r = records + i * kRecordSize;
-            const uint32_t offset = lumen::ReadLe32(r + 6);
-            const uint32_t itemSize = lumen::ReadLe32(r + 10);
-            if (int64_t(offset) + int64_t(itemSize) > m_fileSize) return false;
+            lumen::ArchiveRecord record;
+            if (check.Next(records + i * kRecordSize, record)) return false;
             ResEntry* entry = new (&m_directory[done + i]) ResEntry;
-            entry->tag = TagValue(r);
-            entry->id = lumen::ReadLe16(r + 4);
-            entry->offset = static_cast<int32_t>(offset);
-            entry->size = static_cast<int32_t>(itemSize);
+            entry->tag = record.tag;
+            entry->id = record.id;
+            entry->offset = static_cast<int32_t>(record.offset);
+            entry->size = static_cast<int32_t>(record.size);
             entry->readPosition = 0;
-            entry->flags = lumen::ReadLe16(r + 14);
+            entry->flags = record.flags;
             entry->owner = this;
         }
         done += n;
     }
+    if (check.Finish()) return false;
     m_entryCount = static_cast<int>(count);
     return true;
 }
@@ -163,12 +160,7 @@ ResEntry* CResMgr::FindEntry(int32_t tag, int32_t id) const {
     while (low <= high) {
         const int probe = low + (high - low) / 2;
         const ResEntry& entry = m_directory[probe];
-        // Compared as values: a plain difference of two tags could overflow.
-        int order = 0;
-        if (tag != entry.tag)
-            order = tag < entry.tag ? -1 : 1;
-        else if (id != entry.id)
-            order = id < entry.id ? -1 : 1;
+        const int order = lumen::CompareArchiveKeys(tag, id, entry.tag, entry.id);
         if (order == 0) return &m_directory[probe];
         if (order < 0)
             high = probe - 1;

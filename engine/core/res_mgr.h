@@ -7,14 +7,15 @@
 // flags (2), sorted by the tag's multi-character value, then by id.
 //
 // Archives come from outside: a damaged one (a header or directory that does not fit the file, a
-// directory that does not end in a whole record, an item that leaves the file) fails to open, and
-// no read goes past an item's end.
+// directory cut short or holding what no writer makes: archive_directory.h) fails to open, and no
+// read goes past an item's end.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
 
+#include "engine/core/archive_directory.h"
 #include "platform/afx/object.h"
 
 class CResMgr;
@@ -43,9 +44,9 @@ struct ResEntry {
 class CResMgr : public CObject {
     DECLARE_DYNAMIC(CResMgr)
 public:
-    static constexpr uint16_t kMagic = 0x921A;
-    static constexpr int kHeaderSize = 8;
-    static constexpr int kRecordSize = 16;
+    static constexpr uint16_t kMagic = lumen::kArchiveMagic;
+    static constexpr int kHeaderSize = int(lumen::kArchiveHeaderSize);
+    static constexpr int kRecordSize = int(lumen::kArchiveRecordSize);
     // Under Win32s, items of these sizes or less are read whole into the one-item cache.
     static constexpr int32_t kCacheLimit = 50000;
     static constexpr int32_t kNoCachedItem = -3;

@@ -89,6 +89,12 @@ std::shared_ptr<const RasterFace> Unpacked(AddedFile& file, size_t index) {
     return face.ready;
 }
 
+// The faces of the file a font can choose: those not found damaged.
+int WholeFaces(const AddedFile& file) {
+    return int(std::count_if(file.faces.begin(), file.faces.end(),
+                             [](const AddedFace& f) { return !f.damaged; }));
+}
+
 }  // namespace
 
 int FontResourceCount(std::string_view fileName) {
@@ -145,7 +151,7 @@ int AddFontResource(LPCSTR fileName) {
         auto it = Files().find(host);
         if (it != Files().end()) {
             ++it->second.count;
-            return int(it->second.faces.size());
+            return WholeFaces(it->second);
         }
     }
     std::string error;
@@ -167,12 +173,17 @@ int AddFontResource(LPCSTR fileName) {
     AddedFile& file = Files()[host];
     if (file.count++ == 0) {
         file.name = fileName;
-        for (RasterFace& face : faces)
-            file.faces.push_back(AddedFace{std::move(face), nullptr, false});
+        // A damaged face is left out and named; the file's whole faces are added.
+        for (RasterFace& face : faces) {
+            const bool damaged = !face.damage.empty();
+            if (damaged)
+                std::fprintf(stderr, "AddFontResource: %s: %s\n", fileName, face.damage.c_str());
+            file.faces.push_back(AddedFace{std::move(face), nullptr, damaged});
+        }
         file.bytes = std::move(*bytes);
         ForgetSizedFaces();
     }
-    return int(file.faces.size());
+    return WholeFaces(file);
 }
 
 BOOL RemoveFontResource(LPCSTR fileName) {

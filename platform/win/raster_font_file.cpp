@@ -85,6 +85,35 @@ std::string FaceLabel(long index) {
     return "font " + std::to_string(index + 1) + ": ";
 }
 
+// Face `index`'s header into f; null, or why the face cannot be used.
+const char* ReadFaceHeader(FT_Library library, const uint8_t* data, size_t size, long index,
+                           RasterFace& f) {
+    Face face;
+    if (OpenFace(library, data, size, index, face) != 0) return "damaged";
+    FT_WinFNT_HeaderRec header;
+    if (FT_Get_WinFNT_Header(face.Get(), &header) != 0) return "damaged";
+    if (header.file_type & 1) return "a vector font";
+    if (header.pixel_height < 1 || header.pixel_height > kMaxHeight)
+        return "a cell height outside 1..255";
+    f.name = face.Get()->family_name ? face.Get()->family_name : "";
+    f.height = header.pixel_height;
+    f.ascent = std::min<int>(header.ascent, f.height);
+    f.internalLeading = std::min<int>(header.internal_leading, f.height);
+    f.externalLeading = header.external_leading;
+    f.averageWidth = header.avg_width;
+    f.maxWidth = header.max_width;
+    f.weight = header.weight ? header.weight : 400;
+    f.italic = header.italic != 0;
+    f.charSet = header.charset;
+    f.pitchAndFamily = header.pitch_and_family;
+    f.firstChar = header.first_char;
+    f.lastChar = header.last_char;
+    f.defaultChar = uint8_t(header.first_char + header.default_char);
+    f.breakChar = uint8_t(header.first_char + header.break_char);
+    if (f.name.empty()) return "no face name";
+    return nullptr;
+}
+
 }  // namespace
 
 std::vector<RasterFace> ReadRasterFontHeaders(const uint8_t* data, size_t size,
@@ -98,44 +127,28 @@ std::vector<RasterFace> ReadRasterFontHeaders(const uint8_t* data, size_t size,
     if (!library.Get()) return refuse("FreeType cannot start");
     long count = 0;
     {
-        Face first;
-        const FT_Error status = OpenFace(library.Get(), data, size, 0, first);
+        // Index -1 reads the file's list of faces without opening one, so that a damaged face
+        // costs only itself.
+        Face list;
+        const FT_Error status = OpenFace(library.Get(), data, size, -1, list);
         if (status == FT_Err_Missing_Module) return refuse("FreeType has no Windows font driver");
         if (status != 0) return refuse("not a Windows raster font file, or a damaged one");
-        count = first.Get()->num_faces;
+        count = list.Get()->num_faces;
     }
     if (count < 1 || count > kMaxFaces) return refuse("the file holds too many fonts");
 
-    std::vector<RasterFace> faces;
+    std::vector<RasterFace> faces(static_cast<size_t>(count));
+    const RasterFace* whole = nullptr;
     for (long index = 0; index < count; ++index) {
-        const std::string which = FaceLabel(index);
-        Face face;
-        if (OpenFace(library.Get(), data, size, index, face) != 0) return refuse(which + "damaged");
-        FT_WinFNT_HeaderRec header;
-        if (FT_Get_WinFNT_Header(face.Get(), &header) != 0) return refuse(which + "damaged");
-        if (header.file_type & 1) return refuse(which + "a vector font");
-        if (header.pixel_height < 1 || header.pixel_height > kMaxHeight)
-            return refuse(which + "a cell height outside 1.." + std::to_string(kMaxHeight));
-
-        RasterFace f;
-        f.name = face.Get()->family_name ? face.Get()->family_name : "";
-        f.height = header.pixel_height;
-        f.ascent = std::min<int>(header.ascent, f.height);
-        f.internalLeading = std::min<int>(header.internal_leading, f.height);
-        f.externalLeading = header.external_leading;
-        f.averageWidth = header.avg_width;
-        f.maxWidth = header.max_width;
-        f.weight = header.weight ? header.weight : 400;
-        f.italic = header.italic != 0;
-        f.charSet = header.charset;
-        f.pitchAndFamily = header.pitch_and_family;
-        f.firstChar = header.first_char;
-        f.lastChar = header.last_char;
-        f.defaultChar = uint8_t(header.first_char + header.default_char);
-        f.breakChar = uint8_t(header.first_char + header.break_char);
-        if (f.name.empty()) return refuse(which + "no face name");
-        faces.push_back(std::move(f));
+        RasterFace& f = faces[size_t(index)];
+        if (const char* why = ReadFaceHeader(library.Get(), data, size, index, f)) {
+            f = RasterFace();
+            f.damage = FaceLabel(index) + why;
+        } else if (!whole) {
+            whole = &f;
+        }
     }
+    if (!whole) return refuse(faces.front().damage);
     return faces;
 }
 
@@ -165,8 +178,13 @@ bool UnpackRasterFace(const uint8_t* data, size_t size, long index, size_t& pixe
 std::vector<RasterFace> ReadRasterFontFile(const uint8_t* data, size_t size, std::string* error) {
     std::vector<RasterFace> faces = ReadRasterFontHeaders(data, size, error);
     size_t pixels = 0;
-    for (size_t index = 0; index < faces.size(); ++index)
+    for (size_t index = 0; index < faces.size(); ++index) {
+        if (!faces[index].damage.empty()) {
+            if (error) *error = faces[index].damage;
+            return {};
+        }
         if (!UnpackRasterFace(data, size, long(index), pixels, faces[index], error)) return {};
+    }
     return faces;
 }
 

@@ -22,6 +22,7 @@ struct GlyphImage {
 // One face of a font file: a fixed cell height and its characters first..last; every other
 // character draws as the default character.
 struct RasterFace {
+    std::string damage;  // why the face cannot be used ("font 2: damaged"); empty when whole
     std::string name;
     int height = 0;  // the cell, internal leading included
     int ascent = 0;
@@ -43,14 +44,16 @@ struct RasterFace {
 };
 
 // The faces of a font file's bytes, in the file's order; none, with the reason in *error, for
-// bytes that are not a raster font file or whose faces are damaged or unreasonably large.
+// bytes that are not a raster font file or with any face damaged or unreasonably large.
 std::vector<RasterFace> ReadRasterFontFile(const uint8_t* data, size_t size, std::string* error);
 
 // The same in two steps, so that a face's characters are unpacked only once it is drawn with:
-// the faces as their headers describe them (no glyphs yet), refused as above when a header is
-// damaged; then face `index` of the same bytes gets its characters. `pixels` counts the pixels
-// of the file's faces unpacked so far, against the file's limit. False, with the reason in
-// *error and the face untouched, when its characters are damaged or too many.
+// the faces as their headers describe them (no glyphs yet), a face whose header is damaged
+// standing in its place with only the reason in `damage`; none, with the reason in *error, for
+// bytes that are not a raster font file or have no whole face. Then face `index` of the same
+// bytes gets its characters. `pixels` counts the pixels of the file's faces unpacked so far,
+// against the file's limit. False, with the reason in *error and the face untouched, when its
+// characters are damaged or too many.
 std::vector<RasterFace> ReadRasterFontHeaders(const uint8_t* data, size_t size, std::string* error);
 bool UnpackRasterFace(const uint8_t* data, size_t size, long index, size_t& pixels,
                       RasterFace& face, std::string* error);

@@ -13,7 +13,10 @@
 #include "platform/win/trace.h"
 #include "platform/win/window.h"
 #include "platform/win/windows_path.h"
+#include "tests/engine/archive_files.h"
+#include "tests/support/bare_archive.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/run_checks.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -85,44 +88,171 @@ TEST(ArchiveSearchRun, CancelInTheResourceFileBoxEndsTheProgramWithTheDisplayRes
         << "the shared mode stays switched";
 }
 
-// A scene archive whose copy stopped in its last kilobytes, inside the directory at its end: the
-// program says it cannot read it rather than playing a scene without its pictures and sounds.
-TEST(ArchiveSearchRun, ASceneArchiveCutInsideItsDirectoryBringsTheResourceFileBox) {
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// An archive's directory as the damage below sees it: where it starts and how many records.
+struct Directory {
+    size_t at = 0, records = 0;
+    explicit Directory(const std::string& bytes) {
+        at = uint8_t(bytes.at(2)) | uint8_t(bytes.at(3)) << 8 | uint8_t(bytes.at(4)) << 16 |
+             size_t(uint8_t(bytes.at(5))) << 24;
+        records = (bytes.size() - at) / 16;
+    }
+    size_t Record(size_t n) const { return at + 16 * n; }
+};
+
+void PutLe32(std::string& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes.at(at + size_t(i)) = char(value >> (8 * i));
+}
+
+uint32_t Le32(const std::string& bytes, size_t at) {
+    return uint8_t(bytes.at(at)) | uint32_t(uint8_t(bytes.at(at + 1))) << 8 |
+           uint32_t(uint8_t(bytes.at(at + 2))) << 16 | uint32_t(uint8_t(bytes.at(at + 3))) << 24;
+}
+
+// The first record whose item has more than one byte.
+size_t RecordWithBytes(const std::string& bytes, const Directory& d) {
+    size_t n = 0;
+    while (n + 1 < d.records && Le32(bytes, d.Record(n) + 10) < 2)
+        ++n;
+    return n;
+}
+
+// Damage that copies, disks and tools do to an archive, each leaving what no writer makes.
+struct Damage {
+    const char* what;
+    void (*apply)(std::string& bytes);
+};
+const Damage kCutInARecord = {"cut halfway into a record in the middle of the directory",
+                              [](std::string& b) {
+                                  const Directory d(b);
+                                  b.resize(d.Record(d.records / 2) + 8);
+                              }};
+const Damage kDamages[] = {
+    kCutInARecord,
+    {"cut where the directory starts", [](std::string& b) { b.resize(Directory(b).at); }},
+    {"a directory of zero bytes",
+     [](std::string& b) { std::fill(b.begin() + long(Directory(b).at), b.end(), '\0'); }},
+    {"every size zero",
+     [](std::string& b) {
+         const Directory d(b);
+         for (size_t n = 0; n < d.records; ++n)
+             PutLe32(b, d.Record(n) + 10, 0);
+     }},
+    {"a zero type tag", [](std::string& b) { PutLe32(b, Directory(b).Record(0), 0); }},
+    {"an item in the header",
+     [](std::string& b) {
+         const Directory d(b);
+         PutLe32(b, d.Record(RecordWithBytes(b, d)) + 6, 0);
+     }},
+    {"an item running into the directory",
+     [](std::string& b) {
+         const Directory d(b);
+         PutLe32(b, d.Record(RecordWithBytes(b, d)) + 6, uint32_t(d.at - 1));
+     }},
+    {"the first two records swapped",
+     [](std::string& b) {
+         const Directory d(b);
+         std::swap_ranges(b.begin() + long(d.Record(0)), b.begin() + long(d.Record(1)),
+                          b.begin() + long(d.Record(1)));
+     }},
+};
+
+// A damaged archive is one that cannot be read: a scene's archive brings the resource-file box
+// (Cancel ends the program), archive 0 is looked for elsewhere and, found nowhere, the CD asked
+// for. Never a scene played without its pictures and sounds.
+TEST(ArchiveSearchRun, ADamagedArchiveIsOneThatCannotBeRead) {
     struct Case {
         const char* program;
-        const char* archive;
-    } cases[] = {{"Chime", "Chime3.res"}, {"Nibble", "Nibble8.res"}, {"Tally", "Tally5.res"}};
+        const char* zero;
+        const char* scene;
+        const char* damaged;
+        const Damage& damage;
+    };
+    std::vector<Case> cases = {
+        {"Chime", "Chime0.res", "Chime3.res", "Chime3.res", kCutInARecord},
+        {"Nibble", "Nibble0.res", "Nibble8.res", "Nibble8.res", kCutInARecord},
+        {"Tally", "Tally0.res", "Tally5.res", "Tally5.res", kCutInARecord},
+    };
+    for (const Damage& damage : kDamages) {
+        cases.push_back({"Critter", "Critter0.res", "Critter2.res", "Critter2.res", damage});
+        cases.push_back({"Lobby", "Lobby0.res", "Lobby1.res", "Lobby1.res", damage});
+    }
+    for (size_t damage : {1, 2, 5}) {
+        cases.push_back(
+            {"Critter", "Critter0.res", "Critter2.res", "Critter0.res", kDamages[damage]});
+        cases.push_back({"Lobby", "Lobby0.res", "Lobby1.res", "Lobby0.res", kDamages[damage]});
+    }
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.program);
+        SCOPED_TRACE(std::string(c.damaged) + ": " + c.damage.what);
         TempHome home;
         TempFolder programs;
-        const std::string archive0 = std::string(c.program) + "0.res";
-        lumen::test::CopyFromProgramFolder(programs, {c.program, archive0.c_str(), "CRVNFNT1.FON"});
-        // Cut halfway into a record in the middle of the directory.
-        std::ifstream in(ProgramFolder() + "/" + c.archive, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_GT(bytes.size(), 8u);
-        const size_t directory = uint8_t(bytes[2]) | uint8_t(bytes[3]) << 8 |
-                                 uint8_t(bytes[4]) << 16 | size_t(uint8_t(bytes[5])) << 24;
-        const size_t records = (bytes.size() - directory) / 16;
-        ASSERT_GT(records, 2u);
-        bytes.resize(directory + records / 2 * 16 + 8);
-        programs.Write(c.archive, bytes);
+        lumen::test::CopyFromProgramFolder(programs, {c.program, c.zero, c.scene, "CRVNFNT1.FON"});
+        std::string bytes = ReadBytes(programs.File(c.damaged));
+        ASSERT_GT(Directory(bytes).records, 2u);
+        c.damage.apply(bytes);
+        programs.Write(c.damaged, bytes);
 
         // Without the box, the answer waits for one that never comes and the program is closed.
         home.Write("script", "answer cancel\nwait 3000\nquit\n");
         ProgramRunner runner(home.Path());
         const int id = runner.StartScripted(programs.File(c.program), home.File("script"));
-        EXPECT_EQ(runner.Wait(id), 1);
+        const bool zero = std::string(c.damaged) == c.zero;
+        EXPECT_EQ(runner.Wait(id), zero ? 0 : 1);
         const std::vector<std::string> events = runner.EventsOf(c.program);
         const std::string text = "Unable to open resource file " +
-                                 lumen::platform::HostToWindowsPath(programs.File(c.archive)) +
+                                 lumen::platform::HostToWindowsPath(programs.File(c.damaged)) +
                                  ".\nPress OK to try reading again. Press Cancel to Exit Program.";
-        EXPECT_EQ(Boxes(events),
-                  (std::vector<std::string>{"msgbox \"Pippin and Tasker Nursery\" " +
-                                            lumen::platform::TraceQuoted(text) + " -> cancel"}));
+        // Each program's box has its own caption.
+        const std::string box = zero ? kInsertCdBox.substr(kInsertCdBox.find("\" \"") + 2)
+                                     : lumen::platform::TraceQuoted(text);
+        EXPECT_EQ(lumen::test::BoxesOf(events), (std::vector<std::string>{box + " -> cancel"}));
         ASSERT_FALSE(events.empty());
-        EXPECT_EQ(events.back(), "exit 1");
+        EXPECT_EQ(events.back(), zero ? "exit 0" : "exit 1");
+    }
+}
+
+// Copies and tools may pad a file: a scene archive with padding after its directory (less than a
+// record) plays as the whole one, the same pictures and the same sounds.
+TEST(ArchiveSearchRun, APaddedArchivePlaysAsTheWholeOne) {
+    struct Case {
+        const char* program;
+        const char* zero;
+        const char* scene;
+    } cases[] = {{"Critter", "Critter0.res", "Critter2.res"},
+                 {"Lobby", "Lobby0.res", "Lobby1.res"}};
+    const std::string paddings[] = {"", std::string(1, '\0'), std::string(15, '\0'), "\x1A"};
+    for (const Case& c : cases) {
+        std::vector<std::string> shots, sounds;
+        for (const std::string& padding : paddings) {
+            SCOPED_TRACE(std::string(c.scene) + " and " + std::to_string(padding.size()) +
+                         " bytes of padding");
+            TempHome home;
+            TempFolder programs;
+            lumen::test::CopyFromProgramFolder(programs, {c.program, c.zero, "CRVNFNT1.FON"});
+            programs.Write(c.scene, ReadBytes(ProgramFolder() + "/" + c.scene) + padding);
+            home.Write("script", "wait 8000\nscreenshot " + home.File("shot.png") + "\nquit\n");
+            ProgramRunner runner(home.Path());
+            const int id = runner.StartScripted(programs.File(c.program), home.File("script"));
+            EXPECT_EQ(runner.Wait(id), 0);
+            const std::vector<std::string> events = runner.EventsOf(c.program);
+            EXPECT_TRUE(Boxes(events).empty()) << ::testing::PrintToString(Boxes(events));
+            std::string played;
+            for (int sound : lumen::test::SoundIds(events))
+                played += std::to_string(sound) + " ";
+            sounds.push_back(played);
+            shots.push_back(ReadBytes(home.File("shot.png")));
+            ASSERT_FALSE(shots.back().empty());
+        }
+        for (size_t i = 1; i < shots.size(); ++i) {
+            EXPECT_EQ(sounds[i], sounds[0]) << c.scene << " padding " << i;
+            EXPECT_TRUE(shots[i] == shots[0]) << c.scene << " padding " << i;
+        }
+        EXPECT_FALSE(sounds[0].empty()) << c.scene;
     }
 }
 
@@ -141,9 +271,8 @@ TEST(ArchiveSearchRun, OkAfterTheCdWentInFindsTheArchiveAndGoesOn) {
         "the insert-CD box", [&] { return !Boxes(runner.EventsOf("Critter")).empty(); }, trace));
 
     // The disc goes in whole: written aside, then put in place in one step.
-    const std::string header("\x1A\x92\x08\0\0\0\0\0", 8);
-    home.Write("staging/Critter0.res", header);
-    home.Write("staging/Critter2.res", header);
+    home.Write("staging/Critter0.res", lumen::test::BareArchiveBytes());
+    home.Write("staging/Critter2.res", lumen::test::BareArchiveBytes());
     fs::rename(home.File("staging"), disc);
 
     // Start-up went on: the window was shown and, the program running alone, switched the display.

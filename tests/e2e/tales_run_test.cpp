@@ -82,8 +82,8 @@ TEST(TalesRun, BuildEveryPageReadItBackPrintItAndLeave) {
     }();
     ASSERT_EQ(option.size(), 1u) << ::testing::PrintToString(events);
     EXPECT_TRUE(
-        InOrder(sounds, {2400, 2050, 2420,      2501, 2504, 2220, 2524, 2601, 2604, 2801,
-                         2624, 2700, option[0], 2800, 2420, 2524, 2220, 2624, 2801, option[0]}))
+        InOrder(sounds, {2400, 2050, 2420,      2500, 2504, 2220, 2520, 2600, 2604, 2801,
+                         2620, 2700, option[0], 2800, 2420, 2520, 2220, 2620, 2801, option[0]}))
         << ::testing::PrintToString(events);
 
     // A word is lit while the first page is read back, and none once it has been read.

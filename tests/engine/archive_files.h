@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/backend/trace.h"
 #include "platform/win/windows_path.h"
+#include "tests/support/bare_archive.h"
 #include "tools/archive/archive_writer.h"
 
 namespace lumen::test {
@@ -21,16 +23,21 @@ inline std::vector<uint8_t> Bytes(size_t n, uint8_t seed = 1) {
     return bytes;
 }
 
-// Writes the archive to the host file (making its folder) and answers its Windows path.
-inline std::string WriteArchive(const std::string& hostPath, const tools::ArchiveWriter& writer) {
+// An archive that opens and holds nothing a scene asks for (tests/support/bare_archive.h).
+inline std::string WriteBareArchive(const std::string& hostPath) {
     std::filesystem::create_directories(std::filesystem::path(hostPath).parent_path());
-    writer.WriteFile(hostPath);
+    std::ofstream(hostPath, std::ios::binary | std::ios::trunc) << BareArchiveBytes();
     return platform::HostToWindowsPath(hostPath);
 }
 
-// An archive with no items: the 8-byte header and an empty directory.
-inline std::string WriteEmptyArchive(const std::string& hostPath) {
-    return WriteArchive(hostPath, tools::ArchiveWriter());
+// Writes the archive to the host file (making its folder) and answers its Windows path. An
+// archive of no items cannot be read: a writer with none gives the bare archive instead, as the
+// scene with nothing in it that the test means.
+inline std::string WriteArchive(const std::string& hostPath, const tools::ArchiveWriter& writer) {
+    if (writer.ItemCount() == 0) return WriteBareArchive(hostPath);
+    std::filesystem::create_directories(std::filesystem::path(hostPath).parent_path());
+    writer.WriteFile(hostPath);
+    return platform::HostToWindowsPath(hostPath);
 }
 
 // The message boxes among trace events, without their caption: "\"text\" -> answer".

@@ -26,7 +26,7 @@ using lumen::test::BoxesOf;
 using lumen::test::Bytes;
 using lumen::test::WindowingTest;
 using lumen::test::WriteArchive;
-using lumen::test::WriteEmptyArchive;
+using lumen::test::WriteBareArchive;
 using lumen::tools::ArchiveWriter;
 
 const char* kProductKey = "HKEY_LOCAL_MACHINE\\Software\\Corvane\\Pippin and Tasker Nursery\\3.0";

@@ -23,17 +23,17 @@ TEST(ArchiveWriter, LaysOutHeaderDataAndASortedDirectory) {
     ArchiveWriter writer;
     ASSERT_TRUE(writer.Add("SPR", 7, {1, 2, 3}, 0x0102));
     ASSERT_TRUE(writer.Add("SP#", 9, {4}));
-    ASSERT_TRUE(writer.Add("SPR", 2, {}));
+    ASSERT_TRUE(writer.Add("SPR", 2, {7}));
     ASSERT_TRUE(writer.Add("ABCD", 1, {5, 6}));
     const std::vector<uint8_t> bytes = writer.Build();
 
-    // Header: magic, directory offset 8 + 6 data bytes = 14, two zero bytes; then the data.
-    const std::vector<uint8_t> head = {0x1A, 0x92, 14, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6};
-    ASSERT_EQ(bytes.size(), 14u + 4 * 16);
+    // Header: magic, directory offset 8 + 7 data bytes = 15, two zero bytes; then the data.
+    const std::vector<uint8_t> head = {0x1A, 0x92, 15, 0, 0, 0, 0, 0, 1, 2, 3, 4, 7, 5, 6};
+    ASSERT_EQ(bytes.size(), 15u + 4 * 16);
     EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
     // The first record: 'SP#' (0x23 sorts below 'R'), id 9, offset 11, size 1, flags 0.
     const std::vector<uint8_t> record = {'S', 'P', '#', 0, 9, 0, 11, 0, 0, 0, 1, 0, 0, 0, 0, 0};
-    EXPECT_TRUE(std::equal(record.begin(), record.end(), bytes.begin() + 14));
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), bytes.begin() + 15));
 
     auto listed = ListArchive(bytes);
     ASSERT_TRUE(listed);
@@ -61,24 +61,56 @@ TEST(ArchiveWriter, RefusesBadTagsAndRepeatedItems) {
     EXPECT_EQ(writer.ItemCount(), 3u);
 }
 
-TEST(ArchiveListing, RefusesDamagedArchives) {
+// The listing keeps the engine's rules: padding after the directory is ignored, what no writer
+// makes is refused with the reason.
+TEST(ArchiveListing, IgnoresPaddingAndRefusesDamagedArchives) {
     ArchiveWriter writer;
     writer.Add("SND", 1, {1, 2});
-    std::vector<uint8_t> good = writer.Build();
-    ASSERT_TRUE(ListArchive(good));
-    EXPECT_EQ(ListArchive(good)->size(), 1u);
-    std::vector<uint8_t> partial = good;
-    partial.resize(partial.size() + 15);
-
-    std::vector<uint8_t> beyond = good;
-    beyond[2] = 200;  // the directory offset
-    std::vector<uint8_t> leaving = good;
-    leaving[leaving.size() - 6] = 0x40;  // the item's size
-    std::vector<uint8_t> magic = good;
-    magic[0] = 0;
-    for (const auto& bad :
-         {partial, beyond, leaving, magic, std::vector<uint8_t>(good.begin(), good.begin() + 7)})
-        EXPECT_FALSE(ListArchive(bad));
+    writer.Add("SND", 2, {3});
+    const std::vector<uint8_t> good = writer.Build();
+    const size_t records = good.size() - 32;
+    auto changed = [&](size_t at, uint8_t value) {
+        std::vector<uint8_t> bytes = good;
+        bytes[at] = value;
+        return bytes;
+    };
+    auto padded = [&](std::vector<uint8_t> tail) {
+        std::vector<uint8_t> bytes = good;
+        bytes.insert(bytes.end(), tail.begin(), tail.end());
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* why;  // null: listed whole
+    } cases[] = {
+        {"whole", good, nullptr},
+        {"padded with zero bytes", padded(std::vector<uint8_t>(15, 0)), nullptr},
+        {"padded with the end-of-file marker", padded({0x1A}), nullptr},
+        {"part of a record", padded({'S', 'N', 'D', 0, 3}),
+         "the directory ends in part of a record (the file was cut short)"},
+        {"directory offset beyond the end", changed(2, 200),
+         "the directory offset is beyond the end"},
+        {"no records", std::vector<uint8_t>(good.begin(), good.begin() + long(records)),
+         "the directory holds no records"},
+        {"an item leaving the file", changed(records + 10, 0x40), "an item leaves the file: SND 1"},
+        {"ids out of order", changed(records + 16 + 4, 0), "the records are out of order: SND 0"},
+        {"a zero tag", changed(records, 0), "a record without a type tag: \\x00ND 1"},
+        {"wrong magic", changed(0, 0), "not an archive (wrong magic)"},
+        {"shorter than the header", std::vector<uint8_t>(good.begin(), good.begin() + 7),
+         "shorter than the 8-byte header"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        const auto listed = ListArchive(c.bytes, &why);
+        EXPECT_EQ(bool(listed), c.why == nullptr);
+        if (listed) {
+            EXPECT_EQ(listed->size(), 2u);
+        } else if (c.why) {
+            EXPECT_EQ(why, c.why);
+        }
+    }
 }
 
 TEST(Manifest, ReadsItemsAndSkipsCommentsAndBlankLines) {
@@ -130,13 +162,13 @@ TEST(Manifest, BuildsAnArchiveFromSourcesBesideTheManifest) {
     TempFolder folder;
     folder.Write("data/a.bin", "abc");
     folder.Write("b.bin", "");
-    folder.Write("m.txt", "SND 5 1 data/a.bin\nPAL 4 0 b.bin\n");
+    folder.Write("m.txt", "SND 5 1 data/a.bin\nHT# 4 0 b.bin\n");
     std::vector<std::string> errors;
     ASSERT_TRUE(BuildArchiveFromManifest(folder.File("m.txt"), folder.File("out.res"), &errors));
     auto listed = ListArchive(ReadFile(folder.File("out.res")));
     ASSERT_TRUE(listed);
     ASSERT_EQ(listed->size(), 2u);
-    EXPECT_EQ((*listed)[0].tag, "PAL");
+    EXPECT_EQ((*listed)[0].tag, "HT#");
     EXPECT_EQ((*listed)[1].size, 3u);
     EXPECT_EQ((*listed)[1].flags, 1);
 

@@ -93,7 +93,7 @@ TEST_F(CdPromptTest, AnArchiveOnAMissingCdAsksForTheCdBeforeOpening) {
 TEST_F(CdPromptTest, AMissingSceneArchiveIsAskedForAgainUntilCancelEndsTheProgram) {
     WindowingTest t("answer ok\nanswer cancel\n");
     const std::string folder = lumen::platform::HostToWindowsPath(t.Home().File("res")) + "\\";
-    lumen::test::WriteEmptyArchive(t.Home().File("res/Critter2.res"));
+    lumen::test::WriteBareArchive(t.Home().File("res/Critter2.res"));
     ArchiveTestModule module;
     module.SetModuleKey();
     module.SetResourcePath(folder);

@@ -131,7 +131,7 @@ TEST(DrawingScene, StartUpMakesTheSurfacesPalettesAndCacheAndShutdownFreesThem) 
         colours[12] = {0, 0, 0};
         if (withPalette) writer.Add("PAL", 0, lumen::test::PaletteItem(colours));
         lumen::test::WriteArchive(t.Windowing().Home().File("prog/Critter0.res"), writer);
-        lumen::test::WriteEmptyArchive(t.Windowing().Home().File("prog/Critter2.res"));
+        lumen::test::WriteBareArchive(t.Windowing().Home().File("prog/Critter2.res"));
         auto& module = t.Module();
         module.InitEngine();
         ASSERT_TRUE(module.GetResourceFile(0)->IsOpen());

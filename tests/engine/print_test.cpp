@@ -94,7 +94,7 @@ struct PrintTest {
         writer.Add("SPR", 10, SpriteItem(Picture(40, 20, [](int, int) { return kRed; })));
         writer.Add("SPR", 11, SpriteItem(Picture(10, 10, [](int, int) { return kDark; })));
         lumen::test::WriteArchive(t.Windowing().Home().File("prog/Critter0.res"), writer);
-        lumen::test::WriteEmptyArchive(t.Windowing().Home().File("prog/Critter2.res"));
+        lumen::test::WriteBareArchive(t.Windowing().Home().File("prog/Critter2.res"));
         module.InitEngine();
         module.StartEngine();
         module.StaticList()->AddStatic(&module.BackgroundSurface(), POINT{100, 100}, 10, 0, true);

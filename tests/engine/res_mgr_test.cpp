@@ -59,8 +59,12 @@ struct Raw {
             bytes.push_back(uint8_t(v >> (8 * i)));
         return *this;
     }
-    Raw& Data(size_t n) {
-        bytes.resize(bytes.size() + n, 0x55);
+    Raw& Data(size_t n, uint8_t value = 0x55) {
+        bytes.resize(bytes.size() + n, value);
+        return *this;
+    }
+    Raw& Cut(size_t n) {
+        bytes.resize(bytes.size() - n);
         return *this;
     }
     Raw& Record(const char (&tag)[5], uint16_t id, uint32_t offset, uint32_t size,
@@ -138,50 +142,99 @@ TEST_F(ArchiveTest, TagsAreTheirLettersValueAndSortByIt) {
     EXPECT_EQ(archive.EntryAt(3), nullptr);
 
     // Records written by hand: a three-letter tag ends in a zero byte, four letters fill it.
-    Raw raw(8);
-    raw.Record("HT#\0", 7, 0, 0).Record("ABCD", 7, 0, 0);
+    Raw raw(9);
+    raw.Data(1).Record("HT#\0", 7, 8, 1).Record("ABCD", 7, 9, 0);
     ASSERT_TRUE(archive.Open(WriteBytes("raw.res", raw.bytes).c_str()));
     EXPECT_EQ(archive.EntryAt(0)->tag, MakeResTag("HT#"));
     EXPECT_EQ(archive.EntryAt(1)->tag, 0x41424344);
 }
 
-TEST_F(ArchiveTest, OpensWhatFitsTheFileAndRefusesWhatDoesNot) {
+// An archive of one 4-byte picture, 'SPR' 1, its directory at 12, and what may follow it.
+Raw OnePicture() {
+    Raw raw(12);
+    raw.Data(4).Record("SPR\0", 1, 8, 4);
+    return raw;
+}
+
+TEST_F(ArchiveTest, OpensWhatAWriterCouldHaveMadeAndRefusesTheRest) {
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
-        bool opens;
-        int entries;
+        int entries;  // 0: refused
     };
     const Case cases[] = {
-        {"directory at the end of the file", Raw(8).bytes, true, 0},
-        {"directory at the end after data", Raw(12).Data(4).bytes, true, 0},
-        {"a trailing partial record", Raw(8).Record("SPR\0", 1, 0, 8).Data(15).bytes, false, 0},
-        {"an item of zero bytes at the end", Raw(8).Record("SPR\0", 1, 24, 0).bytes, true, 1},
-        {"an empty file", {}, false, 0},
-        {"shorter than the header", {0x1A, 0x92, 8, 0, 0}, false, 0},
-        {"wrong magic", Raw(8, 0x1A92).bytes, false, 0},
-        {"directory beyond the end", Raw(9).bytes, false, 0},
-        {"directory offset near 4 GB", Raw(0xFFFFFFF8u).bytes, false, 0},
-        {"item offset beyond the end", Raw(8).Record("SPR\0", 1, 25, 0).bytes, false, 0},
-        {"item leaving the end", Raw(8).Record("SPR\0", 1, 8, 17).bytes, false, 0},
+        {"one item before its directory", OnePicture().bytes, 1},
+        // Padding that copies and tools add is not part of a record.
+        {"a zero byte after the directory", OnePicture().Data(1, 0).bytes, 1},
+        {"fifteen zero bytes after it", OnePicture().Data(15, 0).bytes, 1},
+        {"the end-of-file marker after it", OnePicture().Data(1, 0x1A).bytes, 1},
+        {"the marker and zero bytes after it", OnePicture().Data(1, 0x1A).Data(6, 0).bytes, 1},
+        {"an empty item at the end of the file", OnePicture().Record("SPT\0", 1, 44, 0).bytes, 2},
+        {"an empty hot-spot table and sound beside the picture",
+         Raw(12)
+             .Data(4)
+             .Record("HT#\0", 1, 12, 0)
+             .Record("SND\0", 1, 8, 0)
+             .Record("SPR\0", 1, 8, 4)
+             .bytes,
+         3},
+        {"one item listed twice", OnePicture().Record("SPR\0", 1, 8, 4).bytes, 2},
+        // A directory cut short.
+        {"part of a record after the directory", OnePicture().Record("SPR\0", 2, 8, 4).Cut(8).bytes,
+         0},
+        {"a byte other than padding after it", OnePicture().Data(2, 0).Data(1, 1).bytes, 0},
+        // Nothing listed.
+        {"no records", Raw(8).bytes, 0},
+        {"no records after data", Raw(12).Data(4).bytes, 0},
+        {"no records, and padding", Raw(8).Data(5, 0).bytes, 0},
+        {"a directory of zero bytes", Raw(12).Data(4).Data(32, 0).bytes, 0},
+        // Records no writer makes.
+        {"a zero tag", Raw(12).Data(4).Record("\0\0\0\0", 1, 8, 4).bytes, 0},
+        {"a tag with a zero letter", Raw(12).Data(4).Record("S\0R\0", 1, 8, 4).bytes, 0},
+        {"an item in the header", Raw(12).Data(4).Record("SPR\0", 1, 4, 4).bytes, 0},
+        {"an item running into the directory", Raw(12).Data(4).Record("SPR\0", 1, 8, 5).bytes, 0},
+        {"an item in the directory", Raw(12).Data(4).Record("SPR\0", 1, 12, 16).bytes, 0},
+        {"an empty picture", OnePicture().Record("SPR\0", 2, 12, 0).bytes, 0},
+        {"an empty palette",
+         Raw(12).Data(4).Record("PAL\0", 1, 12, 0).Record("SPR\0", 1, 8, 4).bytes, 0},
+        {"an empty scene origin",
+         Raw(12).Data(4).Record("PNT\0", 1, 12, 0).Record("SPR\0", 1, 8, 4).bytes, 0},
+        {"every item empty", Raw(8).Record("HT#\0", 1, 8, 0).Record("SND\0", 1, 8, 0).bytes, 0},
+        {"ids out of order", OnePicture().Record("SPR\0", 0, 8, 4).bytes, 0},
+        {"tags out of order", OnePicture().Record("PAL\0", 1, 8, 4).bytes, 0},
+        // A header or directory that does not fit the file.
+        {"an empty file", {}, 0},
+        {"shorter than the header", {0x1A, 0x92, 8, 0, 0}, 0},
+        {"wrong magic", Raw(12, 0x1A92).Data(4).Record("SPR\0", 1, 8, 4).bytes, 0},
+        {"the directory in the header", Raw(0).Record("SPR\0", 1, 8, 4).bytes, 0},
+        {"directory beyond the end", Raw(9).bytes, 0},
+        {"directory offset near 4 GB", Raw(0xFFFFFFF8u).bytes, 0},
+        {"item offset beyond the end", OnePicture().Record("SPT\0", 1, 45, 0).bytes, 0},
+        {"item leaving the end", Raw(12).Data(4).Record("SPR\0", 1, 8, 100).bytes, 0},
         {"item offset and size wrapping 32 bits",
-         Raw(8).Record("SPR\0", 1, 0xFFFFFFF0u, 0x20).bytes, false, 0},
-        {"item size near 4 GB", Raw(8).Record("SPR\0", 1, 8, 0xFFFFFFFFu).bytes, false, 0},
-        {"a bad record after a good one",
-         Raw(8).Record("SPR\0", 1, 0, 8).Record("SPR\0", 2, 0, 0x7FFFFFFF).bytes, false, 0},
+         Raw(12).Data(4).Record("SPR\0", 1, 0xFFFFFFF0u, 0x20).bytes, 0},
+        {"item size near 4 GB", Raw(12).Data(4).Record("SPR\0", 1, 8, 0xFFFFFFFFu).bytes, 0},
+        {"a bad record after a good one", OnePicture().Record("SPR\0", 2, 0, 0x7FFFFFFF).bytes, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         CResMgr archive;
-        EXPECT_EQ(archive.Open(WriteBytes("case.res", c.bytes).c_str()), c.opens) << c.name;
-        EXPECT_EQ(archive.IsOpen(), c.opens) << c.name;
-        EXPECT_EQ(archive.EntryCount(), c.entries) << c.name;
-        EXPECT_EQ(archive.FindEntry(kSPR, 1) != nullptr, c.entries == 1) << c.name;
+        EXPECT_EQ(archive.Open(WriteBytes("case.res", c.bytes).c_str()), c.entries > 0);
+        EXPECT_EQ(archive.IsOpen(), c.entries > 0);
+        EXPECT_EQ(archive.EntryCount(), c.entries);
+        ResEntry* picture = archive.FindEntry(kSPR, 1);
+        EXPECT_EQ(picture != nullptr, c.entries > 0);
+        uint8_t read[4] = {};
+        if (picture) {
+            EXPECT_TRUE(archive.Read(read, picture, 4));
+        }
     }
 }
 
 // A copy that stopped early cuts the directory, which lies at the end: a cut inside a record
-// refuses the archive. A cut between records (or of the whole directory) leaves an archive that is
-// whole by every rule of the format, one that lists fewer items, and opens as such.
+// refuses the archive, and so does a cut of the whole directory. A cut between records leaves an
+// archive that is whole by every rule of the format, one that lists fewer items, and opens as
+// such.
 TEST_F(ArchiveTest, AnArchiveCutShortOpensOnlyWhereItsDirectoryEndsInAWholeRecord) {
     ArchiveWriter writer;
     writer.Add("SPR", 1, Bytes(3, 1));
@@ -193,7 +246,7 @@ TEST_F(ArchiveTest, AnArchiveCutShortOpensOnlyWhereItsDirectoryEndsInAWholeRecor
         const std::vector<uint8_t> bytes(whole.begin(), whole.end() - std::ptrdiff_t(cut));
         CResMgr archive;
         const bool opens = archive.Open(WriteBytes("cut.res", bytes).c_str());
-        EXPECT_EQ(opens, cut == 16 || cut == 32);
+        EXPECT_EQ(opens, cut == 16);
         EXPECT_EQ(archive.EntryCount(), cut == 16 ? 1 : 0);
         if (cut != 16) continue;
         ResEntry* entry = archive.FindEntry(kSPR, 1);

@@ -30,7 +30,7 @@ namespace {
 using lumen::test::ArchiveTestModule;
 using lumen::test::TempFolder;
 using lumen::test::WindowingTest;
-using lumen::test::WriteEmptyArchive;
+using lumen::test::WriteBareArchive;
 
 constexpr size_t kFileSize = AdultSettings::kSize + 44;
 
@@ -41,8 +41,8 @@ class StartUp : public ::testing::Test {
 protected:
     StartUp() {
         lumen::platform::SetProcessForTest(t.Home().File("prog/Critter"), {});
-        WriteEmptyArchive(t.Home().File("prog/Critter0.res"));
-        WriteEmptyArchive(t.Home().File("prog/Critter2.res"));
+        WriteBareArchive(t.Home().File("prog/Critter0.res"));
+        WriteBareArchive(t.Home().File("prog/Critter2.res"));
         lumen::test::WriteTestFontFile(t.Home().File("prog/CRVNFNT1.FON"));
     }
     // A start-up that never shut down leaves the font added: its faces must not outlive the test.
@@ -305,10 +305,10 @@ TEST(StartUpLauncher, NetlaunchTakesTheLaunchersUserFromTheResourcePathsSource) 
         WindowingTest t;
         lumen::platform::SetProcessForTest(t.Home().File("prog/Critter"), c.arguments);
         t.Home().Write("drives", "N: " + t.Home().File("drive_N") + " remote\n");
-        WriteEmptyArchive(t.Home().File("drive_N/Critter/Critter0.res"));
-        WriteEmptyArchive(t.Home().File("drive_N/Critter/Critter2.res"));
-        WriteEmptyArchive(t.Home().File("prog/Critter0.res"));
-        WriteEmptyArchive(t.Home().File("prog/Critter2.res"));
+        WriteBareArchive(t.Home().File("drive_N/Critter/Critter0.res"));
+        WriteBareArchive(t.Home().File("drive_N/Critter/Critter2.res"));
+        WriteBareArchive(t.Home().File("prog/Critter0.res"));
+        WriteBareArchive(t.Home().File("prog/Critter2.res"));
         t.Home().Write("registry.reg", RegistryFile(c.registry));
         if (!c.cvlaunch.empty()) t.Home().Write("windows/cvlaunch.ini", c.cvlaunch);
         {

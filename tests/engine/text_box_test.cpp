@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -391,13 +392,20 @@ TEST(TextBox, ABoxWhosePictureCannotBeHadIsNeitherDrawnNorHit) {
     EXPECT_EQ(box->WordIndexAt(nullptr, TextScene::On(box, 100, 18)), 2);
 }
 
-// A damaged font file is not added (the reason goes to stderr); the engine starts all the same
-// and its boxes draw no text, though they keep their words.
+// A font file without a whole face is not added (the reason goes to stderr); the engine starts
+// all the same and its boxes draw no text, though they keep their words.
 TEST(TextBox, WithADamagedFontFileBoxesDrawNothing) {
     testing::internal::CaptureStderr();
     TextScene s([](const std::string& path) {
         lumen::test::WriteTestFontFile(path);
-        std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+        // Cut where the first face begins (the writer's first resource entry, 30 bytes into the
+        // resource table at 128, gives its offset in 16-byte units).
+        std::ifstream in(path, std::ios::binary);
+        uint8_t entry[2] = {};
+        in.seekg(128 + 30);
+        in.read(reinterpret_cast<char*>(entry), 2);
+        in.close();
+        std::filesystem::resize_file(path, size_t(entry[0] | entry[1] << 8) << 4);
     });
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("CRVNFNT1.FON"), std::string::npos) << said;

@@ -41,9 +41,9 @@ void ReadEveryEntry(CResMgr& archive, int64_t fileSize) {
         if (!entry || entry->owner != &archive) __builtin_trap();
         if (entry->offset < 0 || entry->size < 0 || int64_t(entry->offset) + entry->size > fileSize)
             __builtin_trap();
-        // The directory may not be sorted: a lookup then finds another entry or none.
-        if (ResEntry* found = archive.FindEntry(entry->tag, entry->id))
-            if (found->tag != entry->tag || found->id != entry->id) __builtin_trap();
+        // What opens is sorted: the lookup finds every entry (or one of the same tag and id).
+        ResEntry* found = archive.FindEntry(entry->tag, entry->id);
+        if (!found || found->tag != entry->tag || found->id != entry->id) __builtin_trap();
 
         buffer.assign(size_t(entry->size) + 1, 0);
         entry->readPosition = 0;
@@ -76,10 +76,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (archive.IsOpen() || archive.EntryCount() != 0) __builtin_trap();
             continue;
         }
-        // What opens has a directory inside the file that ends in a whole record.
+        // What opens has a directory after the header and inside the file, of one record or
+        // more, ending in a whole record or in padding.
         const uint64_t directory = uint64_t(data[2]) | uint64_t(data[3]) << 8 |
                                    uint64_t(data[4]) << 16 | uint64_t(data[5]) << 24;
-        if (directory > size || (size - directory) % CResMgr::kRecordSize != 0) __builtin_trap();
+        if (directory < CResMgr::kHeaderSize || directory > size) __builtin_trap();
+        if (archive.EntryCount() < 1 ||
+            uint64_t(archive.EntryCount()) != (size - directory) / CResMgr::kRecordSize)
+            __builtin_trap();
+        for (size_t at = size - (size - directory) % CResMgr::kRecordSize; at < size; ++at)
+            if (data[at] != 0 && data[at] != 0x1A) __builtin_trap();
         ReadEveryEntry(archive, int64_t(size));
         archive.Close();
         if (archive.FindEntry(0, 0) || archive.EntryCount() != 0) __builtin_trap();

@@ -1,7 +1,7 @@
-// Font files come from the installation's folder: any bytes must list whole raster faces or be
-// refused with a reason, and each face listed, unpacked as a program unpacks it when a font first
-// chooses it, must hold a glyph of the cell's height for each of its characters or be refused
-// with a reason.
+// Font files come from the installation's folder: any bytes must list raster faces, each whole
+// or damaged with a reason and at least one whole, or be refused with a reason; each whole face,
+// unpacked as a program unpacks it when a font first chooses it, must hold a glyph of the cell's
+// height for each of its characters or be refused with a reason.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,8 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto faces = lumen::platform::ReadRasterFontHeaders(data, size, &error);
     if (faces.empty() && error.empty()) __builtin_trap();
     size_t pixels = 0;
+    bool whole = faces.empty();
     for (size_t index = 0; index < faces.size(); ++index) {
         lumen::platform::RasterFace& face = faces[index];
+        if (!face.damage.empty()) {
+            if (!face.name.empty()) __builtin_trap();
+            continue;
+        }
+        whole = true;
         if (face.name.empty() || face.height < 1 || face.firstChar > face.lastChar ||
             !face.glyphs.empty())
             __builtin_trap();
@@ -30,5 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 __builtin_trap();
         }
     }
+    if (!whole) __builtin_trap();
     return 0;
 }

@@ -74,6 +74,8 @@ public:
     bool Open(std::vector<FuzzItem> items) {
         for (int digit = 0; digit < 10; ++digit)
             m_module->GetResourceFile(int16_t(digit * 1000))->Close();
+        // An archive whose items are all empty is refused: one byte nothing reads keeps it open.
+        items.push_back({"NOP", 0, {0}});
         std::sort(items.begin(), items.end(), [](const FuzzItem& a, const FuzzItem& b) {
             const int32_t ta = Tag(a.tag), tb = Tag(b.tag);
             return ta != tb ? ta < tb : a.id < b.id;

@@ -347,6 +347,46 @@ TEST(RasterFonts, AFaceWithDamagedCharactersIsRefusedWhenAFontFirstChoosesIt) {
         RemoveFontResource(path.c_str());
 }
 
+// A face whose header is damaged is left out when the file is added, named on stderr; the
+// file's whole faces are added and draw as ever, whichever face it is.
+TEST(RasterFonts, AFaceWithADamagedHeaderIsLeftOutAndTheOthersAdded) {
+    struct Case {
+        const char* what;
+        int face;   // 0 or 1
+        size_t at;  // in the face's resource
+        uint8_t value;
+    } cases[] = {
+        {"the first face's version", 0, 1, 0x01},
+        {"the last face's version", 1, 1, 0x01},
+        {"the last face a vector face", 1, 66, 1},
+        {"the first face without a cell height", 0, 88, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lumen::test::WindowingTest windowing;
+        lumen::test::TempFolder folder;
+        std::vector<uint8_t> bytes = FontFile({Face("One", 9, 400), Face("Two", 11, 400)});
+        // The writer's resource table: the faces' entries, 12 bytes each, from 30 bytes in.
+        const size_t font = size_t(lumen::ReadLe16(bytes.data() + 128 + 30 + 12 * c.face)) << 4;
+        bytes[font + c.at] = c.value;
+        folder.Write("FACE.FON", std::string(bytes.begin(), bytes.end()));
+        const std::string path = lumen::platform::HostToWindowsPath(folder.File("FACE.FON"));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(AddFontResource(path.c_str()), 1);
+        const bool oneInks = Draw("One", OUT_RASTER_PRECIS).first;
+        const bool twoInks = Draw("Two", OUT_RASTER_PRECIS).first;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(oneInks, c.face == 1);
+        EXPECT_EQ(twoInks, c.face == 0);
+        const std::string reason =
+            "AddFontResource: " + path + ": font " + std::to_string(c.face + 1) + ": ";
+        EXPECT_NE(said.find(reason), std::string::npos) << said;
+        EXPECT_EQ(said.find(reason), said.rfind(reason)) << said;
+        EXPECT_EQ(lumen::platform::FontResourceCount(path), 1);
+        EXPECT_TRUE(RemoveFontResource(path.c_str()));
+    }
+}
+
 TEST(RasterFonts, ARemovedFileIsForgottenAtItsLastRemoval) {
     auto fonts = std::make_unique<AddedFonts>(std::vector<FontFace>{Face("Plain", 9, 400)});
     EXPECT_EQ(AddFontResource(fonts->path.c_str()), 1);  // counted twice now

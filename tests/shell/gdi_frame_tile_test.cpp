@@ -2,6 +2,7 @@
 // the frame's top-left corner, around the view.
 #include <gtest/gtest.h>
 
+#include "tests/support/bare_archive.h"
 #include "tests/support/gdi_helpers.h"
 
 #include <string>
@@ -49,9 +50,9 @@ int Mod32(int v) {
 
 TEST(FrameTile, AWideScreenShowsTheTileAroundTheViewAlignedToTheFrame) {
     WindowingTest t;
-    // Beside an empty archive 0, and with "/R" so the display stays 1024 x 768.
+    // Beside an archive 0 with nothing to show, and with "/R" so the display stays 1024 x 768.
     for (const char* name : {"nursery/Critter0.res", "nursery/Critter2.res"})
-        t.Home().Write(name, std::string("\x1A\x92\x08\0\0\0\0\0", 8));
+        t.Home().Write(name, lumen::test::BareArchiveBytes());
     lumen::platform::SetProcessForTest(t.Home().File("nursery/Critter"), {"/R"});
     TileModule module;
     CLmfApp app;

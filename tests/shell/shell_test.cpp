@@ -32,6 +32,7 @@
 #include "shell/main_frame.h"
 #include "shell/mono_device.h"
 #include "shell/shell_resources.h"
+#include "tests/support/bare_archive.h"
 #include "tests/support/test_movie_device.h"
 #include "tests/support/windowing.h"
 
@@ -77,11 +78,11 @@ HWND MakeDoormanWindow() {
                           nullptr, nullptr, nullptr, nullptr);
 }
 
-// The program in the test's home, beside an archive 0 with no items: start-up looks there first
-// and, without one anywhere, asks for the CD again and again.
+// The program in the test's home, beside an archive 0 with nothing to show: start-up looks there
+// first and, without one anywhere, asks for the CD again and again.
 void PlaceProgram(WindowingTest& t, const std::vector<std::string>& arguments) {
     for (const char* name : {"nursery/Critter0.res", "nursery/Critter2.res"})
-        t.Home().Write(name, std::string("\x1A\x92\x08\0\0\0\0\0", 8));
+        t.Home().Write(name, lumen::test::BareArchiveBytes());
     lumen::platform::SetProcessForTest(t.Home().File("nursery/Critter"), arguments);
 }
 

@@ -181,37 +181,53 @@ TEST_F(TalesTest, ChoosingACharacterSaysItAndBuildsTheSentence) {
     EXPECT_TRUE(Shows(20));  // the next arrow
 }
 
-// The whole sentences of pages 1 to 3 by character (rows 0 to 4) and choice (columns 0, none, to
-// 4). Character 4 says the sentences of character 0's row, which no child can reach.
+// The whole sentences of pages 1 to 3 by character and choice (0 for none). The place and event
+// tables are written as the story's design lists them, five rows of the sentence without a choice
+// and with choices 1 to 4: character c takes row c - 1, so character 1 with no place says 500
+// and at place 1 520, character 4 with no place 503. The fifth row is no character's: it holds
+// the choice words and the next page's first sentence (504, 505, 507, 506, 600), data that
+// follows the table. Without a character pages 2 and 3 have no sentence.
 TEST_F(TalesTest, EachPagesSentenceFollowsTheCharacterAndTheChoice) {
     using Table = std::vector<std::vector<int16_t>>;
-    const Table characters = {{400}, {420}, {421}, {422}, {423}};
     const Table places = {{500, 520, 521, 523, 522},
                           {501, 524, 525, 527, 526},
                           {502, 528, 529, 531, 530},
                           {503, 532, 533, 535, 534},
-                          {500, 520, 521, 523, 522}};
+                          {504, 505, 507, 506, 600}};
     const Table events = {{600, 620, 621, 622, 623},
                           {601, 624, 625, 626, 627},
                           {602, 628, 629, 630, 631},
                           {603, 632, 633, 634, 635},
-                          {600, 620, 621, 622, 623}};
+                          {604, 605, 606, 607, 700}};
+    const int16_t characters[5] = {400, 420, 421, 422, 423};
     TalesState& s = Tales();
     for (int16_t page = 1; page <= 3; ++page) {
         s.character = 1;
         TalesSwitchPage(true, false, MakeTalesPage(page));
-        const Table& table = page == 1 ? characters : page == 2 ? places : events;
         for (int16_t c = 0; c <= 4; ++c)
             for (int16_t choice = 0; choice <= 4; ++choice) {
                 s.character = c;
                 s.place = page == 2 ? choice : 1;
                 s.event = page == 3 ? choice : 1;
-                const auto& row = table[size_t(c)];
-                EXPECT_EQ(s.page->SentenceSound(),
-                          row[std::min<size_t>(size_t(choice), row.size() - 1)])
+                int16_t said = characters[c];
+                if (page > 1) {
+                    const Table& table = page == 2 ? places : events;
+                    said = c == 0 ? 0 : table[size_t(c - 1)][size_t(choice)];
+                }
+                EXPECT_EQ(s.page->SentenceSound(), said)
                     << "page " << page << ", character " << c << ", choice " << choice;
             }
     }
+    // The ends of the tables, as a child meets them.
+    s.character = 1;
+    s.place = 0;
+    TalesSwitchPage(true, false, MakeTalesPage(2));
+    EXPECT_EQ(s.page->SentenceSound(), 500);
+    s.place = 1;
+    EXPECT_EQ(s.page->SentenceSound(), 520);
+    s.character = 4;
+    s.place = 0;
+    EXPECT_EQ(s.page->SentenceSound(), 503);
 }
 
 TEST_F(TalesTest, PageTwosThirdAndFourthChoicesGivePlacesFourAndThree) {

@@ -1,4 +1,5 @@
 #include "tools/archive/archive_listing.h"
+#include "engine/core/archive_directory.h"
 #include "platform/win/little_endian.h"
 
 #include <cstdio>
@@ -30,30 +31,33 @@ std::optional<std::vector<ListedEntry>> ListArchive(const std::vector<uint8_t>& 
         if (error) *error = why;
         return std::nullopt;
     };
-    if (bytes.size() < 8) return fail("shorter than the 8-byte header");
-    if (lumen::ReadLe16(bytes.data() + 0) != 0x921A) return fail("not an archive (wrong magic)");
+    if (bytes.size() < size_t(kArchiveHeaderSize)) return fail("shorter than the 8-byte header");
+    if (lumen::ReadLe16(bytes.data() + 0) != kArchiveMagic)
+        return fail("not an archive (wrong magic)");
     if (bytes.size() > 0x7FFFFFFF) return fail("larger than 2 GB");
-    const uint64_t directory = lumen::ReadLe32(bytes.data() + 2);
-    if (directory > bytes.size()) return fail("the directory offset is beyond the end");
-    if ((bytes.size() - directory) % 16 != 0)
-        return fail("the directory ends in part of a record (the file was cut short)");
+    const int64_t directory = lumen::ReadLe32(bytes.data() + 2);
+    const int64_t size = int64_t(bytes.size());
+    ArchiveDirectorySpan span;
+    if (const char* why = ArchiveDirectoryFault(directory, size, span)) return fail(why);
+    const int64_t end = directory + span.count * kArchiveRecordSize;
+    if (const char* why = ArchiveTailFault(bytes.data() + end, span.tail)) return fail(why);
     std::vector<ListedEntry> entries;
-    for (uint64_t at = directory; at < bytes.size(); at += 16) {
+    ArchiveDirectoryCheck check(directory, size);
+    for (int64_t at = directory; at < end; at += kArchiveRecordSize) {
+        const uint8_t* r = bytes.data() + at;
+        ArchiveRecord record;
+        const char* why = check.Next(r, record);
         ListedEntry e;
-        e.tag = TagText(&bytes[at]);
-        const uint8_t* t = &bytes[at];
-        e.tagValue =
-            static_cast<int32_t>(t[3] == 0 ? (uint32_t(t[0]) << 16) | (uint32_t(t[1]) << 8) | t[2]
-                                           : (uint32_t(t[0]) << 24) | (uint32_t(t[1]) << 16) |
-                                                 (uint32_t(t[2]) << 8) | t[3]);
-        e.id = lumen::ReadLe16(bytes.data() + at + 4);
-        e.offset = lumen::ReadLe32(bytes.data() + at + 6);
-        e.size = lumen::ReadLe32(bytes.data() + at + 10);
-        e.flags = lumen::ReadLe16(bytes.data() + at + 14);
-        if (uint64_t(e.offset) + e.size > bytes.size())
-            return fail("the item " + e.tag + " " + std::to_string(e.id) + " leaves the file");
+        e.tag = TagText(r);
+        e.tagValue = record.tag;
+        e.id = record.id;
+        e.offset = record.offset;
+        e.size = record.size;
+        e.flags = record.flags;
+        if (why) return fail(why + (": " + e.tag + " " + std::to_string(e.id)));
         entries.push_back(e);
     }
+    if (const char* why = check.Finish()) return fail(why);
     return entries;
 }
 

@@ -1,6 +1,6 @@
 // Reading an archive's directory back, for listing and for checking what the writer made. The
-// rules are the engine's: the magic, a directory inside the file in whole records and items
-// inside the file.
+// rules are the engine's (engine/core/archive_directory.h): the magic, then a directory that a
+// writer could have made.
 #pragma once
 
 #include <cstdint>

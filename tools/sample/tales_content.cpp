@@ -55,9 +55,8 @@ std::vector<Sentence> Sentences() {
     std::vector<Sentence> s;
     s.push_back({400, TalesSentence(1, 0, 0, true)});
     for (int c = 1; c <= 4; ++c) {
-        // Pages 2 and 3 keep a row of sentences per character, character 4's where character 0's
-        // would be.
-        const int row = c % 4;
+        // Pages 2 and 3 keep a row of sentences per character.
+        const int row = c - 1;
         s.push_back({uint16_t(419 + c), TalesSentence(1, c, 0, true)});
         s.push_back({uint16_t(500 + row), TalesSentence(2, c, 0, true)});
         s.push_back({uint16_t(600 + row), TalesSentence(3, c, 0, true)});
