@@ -53,6 +53,8 @@ BOOL CLmfApp::InitInstance() {
                                           RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CLumenView)));
     OnFileNew();
     if (HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr) {
+        // A session that ends, "kill" or Ctrl+C closes the program as the system's End task does.
+        lumen::platform::CloseOnEndSignals(main);
         // A doorman that dies (killed, crashed) can neither restart the menu nor restore the
         // display: the program it started ends with it instead of staying alone.
         if (g_engine->IsStartedByDoorman())

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,11 +26,17 @@ struct Ending {
     const char* how;
     int signal;
 };
-constexpr Ending kEndings[] = {{"killed", SIGKILL}};
+// Killed (a crash, the system short of memory): the programs end with it. Asked to end: the
+// suite ends as when the child leaves it.
+constexpr Ending kEndings[] = {
+    {"killed", SIGKILL}, {"terminated", SIGTERM}, {"interrupted", SIGINT}, {"hung up", SIGHUP}};
 
 struct Backend {
     const char* name;
     bool sdl;  // the SDL backend on a private X server, else headless
+    // The endings tried: the first `endings` of the table (the window's backend adds its own
+    // path only for the signal, which its event loop must not swallow).
+    size_t endings;
 };
 
 void PrintTo(const Backend& backend, std::ostream* out) {
@@ -79,7 +86,8 @@ TEST_P(TheDoormansEnd, EndsItsProgramsAndTheNextStartShowsTheMenu) {
         const char* what;
         bool activity;  // Critter Kit runs, else the lobby
     } cases[] = {{"the lobby runs", false}, {"Critter Kit runs", true}};
-    for (const Ending& ending : kEndings) {
+    for (size_t e = 0; e < GetParam().endings; ++e) {
+        const Ending& ending = kEndings[e];
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + ", the doorman " + ending.how);
             SuiteRun run(SampleProgram("Lobby"), SampleModules());
@@ -96,31 +104,45 @@ TEST_P(TheDoormansEnd, EndsItsProgramsAndTheNextStartShowsTheMenu) {
             const std::string displayFile = lumen::platform::RuntimeFolderHostPath() + "/display";
             ASSERT_TRUE(std::filesystem::exists(displayFile));
 
+            const size_t before = run.EventsOf("doorman").size();
             const long long endedAt = MonotonicMs();
             ASSERT_TRUE(run.Runner().Signal(doorman, ending.signal));
-            EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(128 + ending.signal));
+            const bool killed = ending.signal == SIGKILL;
+            EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(killed ? 128 + SIGKILL : 1));
             EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
+            std::vector<std::string> doormanAfter = run.EventsOf("doorman");
+            doormanAfter.erase(doormanAfter.begin(),
+                               doormanAfter.begin() + static_cast<long>(before));
+            const std::vector<std::string> told = {
+                "signal " + std::to_string(ending.signal),
+                "post 0x10 0 0 " +
+                    lumen::backend::TraceQuoted(c.activity ? kCritterTitle : kRealLobbyTitle),
+                "display restore", "exit 1"};
+            EXPECT_EQ(Settled(doormanAfter), killed ? std::vector<std::string>() : told)
+                << run.Runner().TraceText();
             EXPECT_FALSE(std::filesystem::exists(displayFile)) << run.Runner().TraceText();
             const std::optional<long long> programEnd = LastEventTime(run, program, "exit 0");
             ASSERT_TRUE(programEnd) << run.Runner().TraceText();
             std::printf("%s, %s, the doorman %s: the program ended after %lld ms\n",
                         GetParam().name, c.what, ending.how, *programEnd - endedAt);
 
-            // A new start of the suite shows the menu; it is then killed as well.
+            // A new start of the suite shows the menu.
             const size_t menus = MenusShown(run);
             const int next = run.StartDoorman(environment);
             ASSERT_NE(next, 0);
             EXPECT_TRUE(lumen::test::WaitFor(
                 "the new suite's menu", [&] { return MenusShown(run) == menus + 1; },
                 [&] { return run.Runner().TraceText(); }));
-            ASSERT_TRUE(run.Runner().Signal(next, SIGKILL));
+            ASSERT_TRUE(run.Runner().Signal(next, SIGTERM));
+            EXPECT_EQ(run.Runner().Wait(next), std::optional<int>(1));
             EXPECT_TRUE(run.WaitUntilNoneLeft(next));
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackends, TheDoormansEnd,
-                         ::testing::Values(Backend{"headless", false}, Backend{"sdl", true}),
+                         ::testing::Values(Backend{"headless", false, std::size(kEndings)},
+                                           Backend{"sdl", true, 2}),
                          [](const ::testing::TestParamInfo<Backend>& info) {
                              return std::string(info.param.name);
                          });
