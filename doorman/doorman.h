@@ -42,6 +42,8 @@ void ReadModuleList();
 // window is closed once the module has started. Answer whether the program was started.
 bool StartMenu();
 bool StartModule(int module);
+// WM_CLOSE is posted to the running program's titled window; false when there is none to close.
+bool CloseRunningProgram();
 // The lobby's window is told that module could not be started (WM_DOORMAN_START_FAILED).
 void TellMenuStartFailed(int module);
 

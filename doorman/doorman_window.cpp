@@ -8,6 +8,7 @@
 #include "engine/core/doorman_messages.h"
 #include "platform/win/config_home.h"
 #include "platform/win/device_context.h"
+#include "platform/win/end_requests.h"
 #include "platform/win/icons.h"
 #include "platform/win/input.h"
 #include "platform/win/last_error.h"
@@ -105,6 +106,27 @@ void OnDestroy(HWND window, DoormanState* state) {
     PostQuitMessage(1);
 }
 
+// The display is restored and the doorman ends; the record is gone afterwards.
+void EndSuite(HWND window, DoormanState& state) {
+    state.menuRunning = 0;
+    state.quitting = 1;
+    state.endPending = 0;
+    SetForegroundWindow(window);
+    DestroyWindow(window);
+}
+
+// The doorman is asked to end (a signal: a session that ends, "kill", Ctrl+C; or its window
+// closed): the suite ends as when the child leaves it. The running program is closed first, so
+// that it ends as when it is closed, and its end then ends the suite; without one the suite ends
+// at once. A program that never ends leaves the doorman waiting: a second signal of the kind ends
+// the doorman without a word, and the programs it started end with it.
+void OnClose(HWND window, DoormanState& state) {
+    if (state.quitting) return;
+    state.quitting = 1;
+    if (CloseRunningProgram()) return;
+    EndSuite(window, state);
+}
+
 // An end notice from the program whose process is sender. A notice is counted for the program
 // that sent it: the running program's ends it, an earlier program's changes nothing (the closed
 // lobby's late notice may come after the lobby was started again for an activity that ended at
@@ -125,12 +147,9 @@ void OnProgramEnded(HWND window, DoormanState& state, WPARAM who, LPARAM leave, 
         state.activityEndCounted = 0;
     } else {
         state.handover = 1;
-        if ((state.menuRunning && !state.moduleRunning && who == 0) || leave) {
-            state.menuRunning = 0;
-            state.quitting = 1;
-            state.endPending = 0;
-            SetForegroundWindow(window);
-            DestroyWindow(window);  // the record is gone from here on
+        // Once the doorman was asked to end, the running program's end ends the suite.
+        if ((state.menuRunning && !state.moduleRunning && who == 0) || leave || state.quitting) {
+            EndSuite(window, state);  // the record is gone from here on
             DiscardOneEndNotice(window, who, sender);
             return;
         }
@@ -196,6 +215,8 @@ void OnActivateApp(HWND window, DoormanState& state, bool gaining) {
 }
 
 void OnStartModule(HWND window, DoormanState& state, WPARAM module) {
+    // The lobby asked before it was closed for the suite's end.
+    if (state.quitting) return;
     // Only a module the list names is started; the lobby is told when there is none to start or
     // its program does not start, so that it takes its pressed item back.
     if (module >= state.moduleCount || module >= state.moduleCommandLines.size() ||
@@ -267,13 +288,18 @@ LRESULT DoormanWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         case WM_LBUTTONDOWN:
             return 0;
+        case WM_CLOSE:
+            OnClose(window, *state);
+            return 0;
         case WM_DOORMAN_START_MODULE:
             OnStartModule(window, *state, wParam);
             return 0;
         case WM_DOORMAN_APP_ACTIVATED:
             // An earlier program's activation (a closed lobby that a window manager brought up
             // once more) neither ends the handover nor takes the front.
-            if (SenderOf(*state, GetMessageSenderProcess()) == Sender::Earlier) return 0;
+            // Nor does a program's while the suite is ending.
+            if (state->quitting || SenderOf(*state, GetMessageSenderProcess()) == Sender::Earlier)
+                return 0;
             state->handover = 0;
             ForgetEndedActivity(window, *state);
             SwitchDisplayMode(true);
@@ -338,6 +364,8 @@ int DoormanMain(HINSTANCE instance) {
     int code = 0;
     if (window) {
         doormanWindow = window;
+        // A session that ends, "kill" or Ctrl+C ends the suite as leaving it does.
+        lumen::platform::CloseOnEndSignals(window);
         if (RuntimeFolderReady() && ReadMenuPath()) {
             ReadModuleList();
             // Showing the window activates it: its first activation switches the display and

@@ -77,6 +77,13 @@ bool StartModule(int module) {
     return true;
 }
 
+bool CloseRunningProgram() {
+    DoormanState* state = StateOf(doormanWindow);
+    if (!state || (!state->menuRunning && !state->moduleRunning)) return false;
+    HWND program = TitledWindowOf(state->menuRunning ? state->menuProcess : state->activityProcess);
+    return program && PostMessage(program, WM_CLOSE, 0, 0);
+}
+
 void TellMenuStartFailed(int module) {
     DoormanState* state = StateOf(doormanWindow);
     if (!state) return;

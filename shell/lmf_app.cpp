@@ -7,6 +7,7 @@
 #include "platform/afx/framework_ids.h"
 #include "platform/win/device_context.h"
 #include "platform/win/display_settings.h"
+#include "platform/win/end_requests.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/print_dialog.h"
 #include "shell/about_dlg.h"
@@ -51,6 +52,14 @@ BOOL CLmfApp::InitInstance() {
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CLmfDoc),
                                           RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CLumenView)));
     OnFileNew();
+    if (HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr) {
+        // A session that ends, "kill" or Ctrl+C closes the program as the system's End task does.
+        lumen::platform::CloseOnEndSignals(main);
+        // A doorman that dies (killed, crashed) can neither restart the menu nor restore the
+        // display: the program it started ends with it instead of staying alone.
+        if (g_engine->IsStartedByDoorman())
+            lumen::platform::CloseWhenStarterEnds(g_engine->GetDoormanWindow(), main);
+    }
     PRINTDLG printer;
     if (GetPrinterDeviceDefaults(&printer)) {
         if (DEVMODE* mode = static_cast<DEVMODE*>(GlobalLock(printer.hDevMode))) {

@@ -159,6 +159,13 @@ void NoteOutsideNews() {
     State().askWatch.store(true);
 }
 
+void RestoreSharedDisplayMode() {
+    if (::unlink(ModeFile().c_str()) == 0) lumen::backend::Trace("display restore");
+    Followed& f = State();
+    std::lock_guard lock(f.mutex);
+    f.stale = true;
+}
+
 }  // namespace lumen::platform
 
 using namespace lumen::platform;

@@ -96,4 +96,9 @@ bool DisplayModeMayHaveChanged();
 // sender made before sending it.
 void NoteOutsideNews();
 
+// From any thread: the shared mode back to the desktop's when it is switched (traced "display
+// restore"), for a program whose starter switched it and can no longer restore it. This
+// program's screen follows at its next look.
+void RestoreSharedDisplayMode();
+
 }  // namespace lumen::platform

@@ -129,6 +129,11 @@ std::optional<int> ProgramRunner::Wait(int id, int limitMs) {
     return 128 + WTERMSIG(status);
 }
 
+bool ProgramRunner::Signal(int id, int signal) {
+    auto it = m_pids.find(id);
+    return it != m_pids.end() && ::kill(it->second, signal) == 0;
+}
+
 bool ProgramRunner::Running(int id) {
     auto it = m_pids.find(id);
     if (it == m_pids.end()) return false;

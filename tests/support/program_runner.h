@@ -48,6 +48,8 @@ public:
     std::optional<int> Wait(int id, int limitMs = kWaitMs);
     bool Running(int id);
     void Kill(int id);
+    // Sends the host signal to the started program alone, not to the programs it started.
+    bool Signal(int id, int signal);
 
     // The host processes, zombies aside, still alive in the process group that the program
     // with this id leads: itself and every program it started in turn. Also after its end.
