@@ -114,6 +114,17 @@ protected:
         return lumen::platform::HostToWindowsPath(m_folder.Path()) + "\\" + below;
     }
 
+    // Starts the probe program, which posts `posts` WM_USER messages to `target` and ends.
+    bool StartPostingProbe(HWND target, int posts, PROCESS_INFORMATION* info) const {
+        const std::string post = std::to_string(lumen::platform::WindowHandleValue(target)) + " " +
+                                 std::to_string(posts);
+        ::setenv("LUMEN_PROCESS_PROBE_POST", post.c_str(), 1);
+        std::string line = Windows("My Nursery\\Critter.exe");
+        STARTUPINFO startup;
+        return CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, info) != FALSE;
+    }
+
     lumen::test::TempHome m_home;
     lumen::test::TempFolder m_folder;
     std::string m_critter;
@@ -367,14 +378,8 @@ TEST_F(ProcessStart, WhatAProgramPostedIsQueuedBeforeItsEndIsSeen) {
     HWND window = CreateWindowEx(0, lumen::test::RecorderClass(), "Target", WS_POPUP, 0, 0, 10, 10,
                                  nullptr, nullptr, nullptr, nullptr);
     windowing.DispatchPending();
-    const std::string post =
-        std::to_string(lumen::platform::WindowHandleValue(window)) + " " + std::to_string(kPosts);
-    ::setenv("LUMEN_PROCESS_PROBE_POST", post.c_str(), 1);
-    const std::string line = Windows("My Nursery\\Critter.exe");
-    STARTUPINFO startup;
     PROCESS_INFORMATION info;
-    ASSERT_TRUE(CreateProcess(nullptr, std::string(line).data(), nullptr, nullptr, FALSE, 0,
-                              nullptr, nullptr, &startup, &info));
+    ASSERT_TRUE(StartPostingProbe(window, kPosts, &info));
     EXPECT_EQ(MsgWaitForMultipleObjects(1, &info.hProcess, FALSE, INFINITE, 0), WAIT_OBJECT_0);
     windowing.DispatchPending();
     std::vector<WPARAM> posted;
@@ -417,14 +422,8 @@ TEST_F(ProcessStart, AProgramsEndWaitsForItsPostsWhileTheListenerIsBusy) {
         changed.notify_all();
     });
     const HWND target = lumen::platform::MakeWindowHandle(static_cast<uint32_t>(::getpid()), 3);
-    const std::string post =
-        std::to_string(lumen::platform::WindowHandleValue(target)) + " " + std::to_string(kPosts);
-    ::setenv("LUMEN_PROCESS_PROBE_POST", post.c_str(), 1);
-    const std::string line = Windows("My Nursery\\Critter.exe");
-    STARTUPINFO startup;
     PROCESS_INFORMATION info;
-    ASSERT_TRUE(CreateProcess(nullptr, std::string(line).data(), nullptr, nullptr, FALSE, 0,
-                              nullptr, nullptr, &startup, &info));
+    ASSERT_TRUE(StartPostingProbe(target, kPosts, &info));
     EXPECT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
     {
         std::lock_guard lock(mutex);
