@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ struct Desktop {
     bool windowManager;
     int returns;  // from an activity to the menu, half of them with the activity deactivated first
 };
+
+void PrintTo(const Desktop& desktop, std::ostream* out) {
+    *out << desktop.name;
+}
 
 // Empty when the screen shows a picture in the switched display's place, not only black.
 std::string WhatIsWrongWithThePicture(const PngImage& screen) {
