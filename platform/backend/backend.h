@@ -73,6 +73,13 @@ public:
     virtual void SetTitle(const std::string& title) = 0;
     // The display was switched to 640 x 480 (true) or restored (false).
     virtual void SetDisplaySwitched(bool switched) = 0;
+    // The program comes to the front as a person sees it: its host window is raised above the
+    // other windows and takes the keyboard, whoever stacked it where it was (a window manager
+    // lowers windows too). Nothing when the window is not open.
+    virtual void BringToFront() {}
+    // The host window stays behind the windows of the other programs for as long as it is open:
+    // a backdrop, such as the doorman's black window. Asked before or after it opens.
+    virtual void KeepBehind() {}
 
     // Shows the screen when it changed since the last call. Called by the message pump when it has
     // nothing left to dispatch (the headless backend takes a script's screenshot only after such a

@@ -1108,6 +1108,9 @@ BOOL SetForegroundWindow(HWND hwnd) {
         } else {
             SetActiveWindow(top);
         }
+        // In front is what a person sees: the host window comes up and takes the keyboard, also
+        // when the program still counted itself active while another window was put over it.
+        lumen::backend::CurrentBackend().BringToFront();
         return TRUE;
     }
     if (!IsWindow(hwnd)) return FALSE;
@@ -1115,6 +1118,10 @@ BOOL SetForegroundWindow(HWND hwnd) {
     if (!PostRemoteMessage(hwnd, WM_LUMEN_ACTIVATE, 0, 0)) return FALSE;
     ActivateProgram(false);
     return TRUE;
+}
+
+void lumen::platform::KeepWindowsBehindOtherPrograms() {
+    lumen::backend::CurrentBackend().KeepBehind();
 }
 
 HWND FindWindow(LPCSTR className, LPCSTR windowName) {

@@ -105,3 +105,12 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, void* region, UINT flags);
 
 DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
+
+namespace lumen::platform {
+
+// Beyond the platform's calls: the program's host window stays behind the windows of the suite's
+// other programs for as long as it is open, whatever the desktop does to the stacking: the
+// backdrop that the programs it starts show in front of (the doorman's black window).
+void KeepWindowsBehindOtherPrograms();
+
+}  // namespace lumen::platform

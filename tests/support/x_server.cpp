@@ -16,6 +16,7 @@
 #include "tests/support/waiting.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -55,6 +56,121 @@ struct Channel {
     }
 };
 
+// Starts the program from the path with its standard output and error going to log, descriptor 3
+// (when given) becoming fd3, and the environment changed by the given entries. Answers its process
+// id, or 0 with *error saying why.
+pid_t SpawnLogged(const std::vector<std::string>& arguments, const std::string& log, int fd3,
+                  const std::vector<std::string>& changes, std::string* error) {
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
+    ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (fd3 >= 0) ::posix_spawn_file_actions_adddup2(&actions, fd3, 3);
+    std::vector<std::string> strings = arguments;
+    std::vector<char*> argv;
+    for (std::string& s : strings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = changes;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('=') + 1);
+        bool changed = false;
+        for (const std::string& change : changes)
+            changed = changed || change.rfind(name, 0) == 0;
+        if (!changed) environment.push_back(text);
+    }
+    std::vector<char*> envp;
+    for (std::string& s : environment)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    const int started =
+        ::posix_spawnp(&pid, strings[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (started == 0) return pid;
+    *error = strings[0] +
+             " cannot be started (tools/install-deps installs it): " + std::strerror(started);
+    return 0;
+}
+
+void EndProcess(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+}
+
+// The window's title, or that of the nearest window around it that has one.
+std::string TitleOf(Display* display, Window window) {
+    while (window) {
+        char* title = nullptr;
+        if (XFetchName(display, window, &title) && title) {
+            std::string text = title;
+            XFree(title);
+            return text;
+        }
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count)) return {};
+        if (children) XFree(children);
+        if (parent == root) return {};
+        window = parent;
+    }
+    return {};
+}
+
+// Whether the root names a window manager's check window that names itself (EWMH).
+bool WindowManagerRuns(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    auto named = [&](Window on) -> Window {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        Window found = 0;
+        if (XGetWindowProperty(display, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && count == 1 && format == 32)
+            found = Window(*reinterpret_cast<unsigned long*>(data));
+        if (data) XFree(data);
+        return found;
+    };
+    const Window wm = named(DefaultRootWindow(display));
+    return wm && named(wm) == wm;
+}
+
+// The configuration of the tests' window manager: a desktop's focus rules, a click focusing and
+// raising the window under it, and Alt+Escape as a desktop binds it.
+constexpr const char* kOpenboxConfiguration = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus>
+    <focusNew>yes</focusNew>
+    <followMouse>no</followMouse>
+    <focusLast>yes</focusLast>
+  </focus>
+  <placement><policy>Smart</policy><center>yes</center></placement>
+  <desktops><number>1</number></desktops>
+  <keyboard>
+    <keybind key="A-Escape">
+      <action name="Lower"/>
+      <action name="FocusToBottom"/>
+      <action name="Unfocus"/>
+    </keybind>
+  </keyboard>
+  <mouse>
+    <context name="Client">
+      <mousebind button="Left" action="Press">
+        <action name="Focus"/>
+        <action name="Raise"/>
+      </mousebind>
+    </context>
+  </mouse>
+</openbox_config>
+)";
+
 }  // namespace
 
 XServer::XServer(int width, int height) {
@@ -64,29 +180,14 @@ XServer::XServer(int width, int height) {
         return;
     }
     // The server writes its display number on descriptor 3 once it takes clients.
-    const std::string log = m_folder.File("Xvfb.log");
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    ::posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                       0600);
-    ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    ::posix_spawn_file_actions_adddup2(&actions, pipe[1], 3);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> strings = {"Xvfb", "-displayfd", "3",         "-screen",
-                                        "0",    screen,       "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& s : strings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    const int started = ::posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
+    std::string why;
+    m_pid = SpawnLogged({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"},
+                        m_folder.File("Xvfb.log"), pipe[1], {}, &why);
     ::close(pipe[1]);
-    if (started != 0) {
+    if (m_pid == 0) {
         ::close(pipe[0]);
-        m_pid = 0;
-        Fail(std::string("Xvfb cannot be started (tools/install-deps installs it): ") +
-             std::strerror(started));
+        Fail(why);
         return;
     }
 
@@ -125,11 +226,106 @@ XServer::XServer(int width, int height) {
 }
 
 XServer::~XServer() {
+    EndProcess(m_windowManager);
     m_connection.reset();
-    if (m_pid > 0) {
-        ::kill(m_pid, SIGTERM);
-        ::waitpid(m_pid, nullptr, 0);
+    EndProcess(m_pid);
+}
+
+bool XServer::StartWindowManager() {
+    if (!m_connection || !m_connection->display) return false;
+    m_folder.Write("openbox/rc.xml", kOpenboxConfiguration);
+    // Its own folders for what it reads and writes besides its configuration.
+    const std::string folder = m_folder.Path();
+    std::string why;
+    m_windowManager =
+        SpawnLogged({"openbox", "--sm-disable", "--config-file", m_folder.File("openbox/rc.xml")},
+                    m_folder.File("openbox.log"), -1,
+                    {"DISPLAY=" + m_name, "HOME=" + folder, "XDG_CONFIG_HOME=" + folder,
+                     "XDG_CACHE_HOME=" + folder, "XDG_DATA_HOME=" + folder},
+                    &why);
+    if (m_windowManager == 0) {
+        Fail(why);
+        return false;
     }
+    Display* display = m_connection->display;
+    if (!WaitFor("openbox to manage the windows of " + m_name,
+                 [&] {
+                     int status = 0;
+                     if (::waitpid(m_windowManager, &status, WNOHANG) == m_windowManager) {
+                         m_windowManager = 0;
+                         return true;
+                     }
+                     return WindowManagerRuns(display);
+                 }) ||
+        m_windowManager == 0) {
+        m_error = "openbox does not run; its log:\n" + m_folder.Read("openbox.log");
+        return false;
+    }
+    return true;
+}
+
+bool XServer::Keys(std::initializer_list<const char*> names) const {
+    if (!m_connection || !m_connection->display) return false;
+    Display* display = m_connection->display;
+    std::vector<KeyCode> codes;
+    for (const char* name : names) {
+        const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(name));
+        if (code == 0) return false;
+        codes.push_back(code);
+    }
+    bool sent = true;
+    for (KeyCode code : codes)
+        sent = XTestFakeKeyEvent(display, code, True, CurrentTime) && sent;
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        sent = XTestFakeKeyEvent(display, *code, False, CurrentTime) && sent;
+    XSync(display, False);
+    return sent;
+}
+
+std::vector<std::string> XServer::Stacking() const {
+    std::vector<std::string> titles;
+    if (!m_connection || !m_connection->display) return titles;
+    Display* display = m_connection->display;
+    const Window root = DefaultRootWindow(display);
+    if (WindowManagerRuns(display)) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(
+                display, root, XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False), 0, 1024,
+                False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+            data && format == 32) {
+            const auto* windows = reinterpret_cast<const unsigned long*>(data);
+            for (unsigned long i = 0; i < count; ++i)
+                titles.push_back(TitleOf(display, Window(windows[i])));
+        }
+        if (data) XFree(data);
+        return titles;
+    }
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window rootAgain = 0;
+    if (!XQueryTree(display, root, &rootAgain, &parent, &children, &count)) return titles;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable)
+            titles.push_back(TitleOf(display, children[i]));
+    }
+    if (children) XFree(children);
+    return titles;
+}
+
+std::string XServer::FocusTitle() const {
+    if (!m_connection || !m_connection->display) return {};
+    Display* display = m_connection->display;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == None || focus == PointerRoot) return {};
+    return TitleOf(display, focus);
 }
 
 void XServer::Fail(const std::string& why) {

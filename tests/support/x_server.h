@@ -1,11 +1,13 @@
 // A private X server for end-to-end tests of the SDL backend's x11 driver: Xvfb on a display
-// number it picks itself, with no window manager, and a client of it that reads the screen back
-// from the server and sends the mouse through it, as a person's would. A server that cannot start
-// says why; tests fail on it, as a machine without Xvfb cannot run them.
+// number it picks itself, with no window manager unless the test starts one, and a client of it
+// that reads the screen and the windows' stacking back from the server and sends the mouse and
+// the keyboard through it, as a person's would. A server that cannot start says why; tests fail
+// on it, as a machine without Xvfb (or openbox, when asked for) cannot run them.
 #pragma once
 
 #include <sys/types.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,12 +50,29 @@ public:
     // window a window manager put into a frame of its own is found too.
     std::vector<std::string> Titles() const;
 
+    // Starts openbox on the server, as a desktop session has a window manager, with a
+    // configuration of its own that binds Alt+Escape as a desktop's does (the active window goes
+    // to the bottom and the focus to the next window), and waits until it manages windows.
+    // Answers whether it does; Error() says why not.
+    bool StartWindowManager();
+    // Presses the keys in order and releases them in reverse, through the test extension, so they
+    // reach whatever has the keyboard (or the window manager that binds them). Key names as X
+    // has them: "Alt_L", "Escape", "Control_L", "x".
+    bool Keys(std::initializer_list<const char*> names) const;
+    // The titles of the top-level windows from the bottom up: the window manager's stacking
+    // (_NET_CLIENT_LIST_STACKING) when one runs, else the server's stacking of the mapped ones.
+    std::vector<std::string> Stacking() const;
+    // The title of the window that has the keyboard, or of the top-level window around it;
+    // empty when no window has it.
+    std::string FocusTitle() const;
+
 private:
     struct Connection;
     void Fail(const std::string& why);
 
-    TempFolder m_folder;  // the server's log
+    TempFolder m_folder;  // the server's log, the window manager's configuration and log
     pid_t m_pid = 0;
+    pid_t m_windowManager = 0;
     std::string m_name;
     std::string m_error;
     std::unique_ptr<Connection> m_connection;

@@ -15,6 +15,7 @@
 #include "platform/backend/screen.h"
 #include "platform/backend/sdl/sdl_display.h"
 #include "platform/backend/sdl/sdl_keys.h"
+#include "platform/backend/sdl/sdl_stacking.h"
 
 namespace lumen::backend {
 
@@ -96,14 +97,25 @@ void SdlBackend::ShowWindow(bool visible) {
             activate.kind = InputEvent::Kind::Activate;
             m_pending.push_back(activate);
         }
+        if (m_keptBehind) KeepBelow(m_window);
         return;
     }
     if (visible) {
         SDL_ShowWindow(m_window);
+        if (m_keptBehind) KeepBelow(m_window);
         m_needsRedraw = true;
     } else {
         SDL_HideWindow(m_window);
     }
+}
+
+void SdlBackend::BringToFront() {
+    if (m_window && m_visible) RaiseAndFocus(m_window);
+}
+
+void SdlBackend::KeepBehind() {
+    m_keptBehind = true;
+    if (m_window && m_visible) KeepBelow(m_window);
 }
 
 void SdlBackend::OpenWindow() {
@@ -113,8 +125,10 @@ void SdlBackend::OpenWindow() {
     SDL_Rect place{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), size.width,
                    size.height};
     uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    // A backdrop has no frame, which would only stand out against the programs in front of it.
+    if (m_keptBehind) flags |= SDL_WINDOW_BORDERLESS;
     if (m_switched) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (!m_keptBehind) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_GetDisplayBounds(0, &place);  // see CoverDisplay
     }
     m_window = SDL_CreateWindow(m_title.c_str(), place.x, place.y, place.w, place.h, flags);
@@ -140,6 +154,18 @@ void SdlBackend::SetTitle(const std::string& title) {
 void SdlBackend::SetDisplaySwitched(bool switched) {
     m_switched = switched;
     if (!m_window) return;
+    if (m_keptBehind) {
+        // A backdrop covers the display without asking for full screen: a window manager gives
+        // the keyboard to a window that goes full screen, which would take the front from the
+        // program in front of it, whose activation switched the display in the first place.
+        if (switched)
+            CoverDisplay();
+        else
+            FitRestoredWindow();
+        if (m_visible) KeepBelow(m_window);
+        m_needsRedraw = true;
+        return;
+    }
     if (switched && !(SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN)) CoverDisplay();
     // Desktop full screen: the monitor keeps its mode, the picture is scaled into it.
     SDL_SetWindowFullscreen(m_window, switched ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

@@ -39,6 +39,9 @@ public:
     void ShowWindow(bool visible) override;
     void SetTitle(const std::string& title) override;
     void SetDisplaySwitched(bool switched) override;
+    // platform/backend/sdl/sdl_stacking.h
+    void BringToFront() override;
+    void KeepBehind() override;
     void Present(Screen& screen) override;
     std::optional<InputEvent> PollInput() override;
     void WaitForInput(uint64_t dueMs) override;
@@ -89,6 +92,7 @@ private:
     std::string m_title;
     bool m_visible = false;
     bool m_switched = false;
+    bool m_keptBehind = false;   // KeepBehind: a backdrop, never full screen, lowered again
     bool m_needsRedraw = false;  // the window lost its contents (exposed, resized)
     bool m_woken = false;        // ends the next WaitForInput (a Wake, or a redraw is due)
     std::array<bool, 3> m_buttonDelivered{};  // a ButtonDown went out for this button
