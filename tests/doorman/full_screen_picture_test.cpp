@@ -4,7 +4,6 @@
 // the screen read back from the X server itself and the mouse sent through it.
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,6 @@
 #include "platform/backend/trace.h"
 #include "tests/doorman/suite_run.h"
 #include "tests/support/program_runner.h"
-#include "tests/support/window_manager.h"
 #include "tests/support/x_server.h"
 
 namespace doorman_test {
@@ -95,10 +93,8 @@ TEST_P(FullScreenPicture, TheMenuFillsTheScreenAndAClickOnACardStartsItsActivity
     const Monitor& monitor = GetParam();
     lumen::test::XServer x(monitor.width, monitor.height);
     ASSERT_EQ(x.Error(), "");
-    std::unique_ptr<lumen::test::WindowManager> manager;
     if (monitor.windowManager) {
-        manager = std::make_unique<lumen::test::WindowManager>(x.Name());
-        ASSERT_EQ(manager->Error(), "");
+        ASSERT_TRUE(x.StartWindowManager()) << x.Error();
     }
     SuiteRun run(SampleProgram("Lobby"), SampleModules());
     const int doorman = run.StartDoorman({{"LUMEN_BACKEND", "sdl"},

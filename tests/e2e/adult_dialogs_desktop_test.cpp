@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -19,7 +18,6 @@
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/waiting.h"
-#include "tests/support/window_manager.h"
 #include "tests/support/x_server.h"
 
 namespace {
@@ -127,8 +125,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(x.Error(), "");
         if (GetParam().manager) {
-            manager = std::make_unique<lumen::test::WindowManager>(x.Name());
-            ASSERT_EQ(manager->Error(), "");
+            ASSERT_TRUE(x.StartWindowManager()) << x.Error();
         }
         lumen::test::CopyFromProgramFolder(programs, {"Critter", "Critter0.res", "Critter2.res"});
         runner.Start(programs.File("Critter"), {},
@@ -180,7 +177,6 @@ protected:
 
     lumen::test::XServer x{GetParam().width, GetParam().height};
     const Picture picture = PictureOn(GetParam());
-    std::unique_ptr<lumen::test::WindowManager> manager;
     lumen::test::TempHome home;
     lumen::test::TempFolder programs;
     lumen::test::ProgramRunner runner{home.Path()};
