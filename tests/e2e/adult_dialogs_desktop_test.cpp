@@ -149,7 +149,7 @@ protected:
                 if (std::chrono::steady_clock::now() - lastChord >=
                     std::chrono::milliseconds(1500)) {
                     lastChord = std::chrono::steady_clock::now();
-                    x.Chord({"Control_L", "Shift_L", "g"});
+                    x.Keys({"Control_L", "Shift_L", "g"});
                 }
                 return false;
             },

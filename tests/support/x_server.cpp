@@ -440,25 +440,6 @@ std::string XServer::Windows() const {
     return out.str();
 }
 
-bool XServer::Chord(const std::vector<std::string>& keys) const {
-    if (!m_connection || !m_connection->display) return false;
-    Display* display = m_connection->display;
-    std::vector<KeyCode> codes;
-    for (const std::string& key : keys) {
-        const KeySym sym = XStringToKeysym(key.c_str());
-        const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
-        if (code == 0) return false;
-        codes.push_back(code);
-    }
-    bool sent = true;
-    for (KeyCode code : codes)
-        sent = XTestFakeKeyEvent(display, code, True, CurrentTime) && sent;
-    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
-        sent = XTestFakeKeyEvent(display, *code, False, CurrentTime) && sent;
-    XSync(display, False);
-    return sent;
-}
-
 std::vector<std::string> XServer::Titles() const {
     std::vector<std::string> titles;
     if (!m_connection || !m_connection->display) return titles;

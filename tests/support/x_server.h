@@ -43,9 +43,6 @@ public:
     bool ClickAfterRefocus(const std::string& title, int x, int y) const;
     // The mapped top-level windows, one a line: title, size and place. For failure messages.
     std::string Windows() const;
-    // Presses the keys (X key names: "Control_L", "g") in order and lets them go in the reverse
-    // order, through the test extension, as a chord typed on the keyboard.
-    bool Chord(const std::vector<std::string>& keys) const;
     // The titles (WM_NAME) of every window on the screen that has one, at any depth, so that a
     // window a window manager put into a frame of its own is found too.
     std::vector<std::string> Titles() const;
