@@ -29,7 +29,7 @@ void Place(const lumen::test::TempFolder& programs, Module module) {
             programs.Write("liblumen_sdl.so", "not a library\n");
             break;
         case Module::CutShort:
-            std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+            lumen::test::CutModuleShort(programs, "liblumen_sdl.so");
             break;
         case Module::Another:
             std::filesystem::copy_file(lumen::test::ProgramFolder() + "/liblumen_pdf.so", file,

@@ -42,10 +42,7 @@ const Module kPdf{"liblumen_pdf.so", "libcairo.so.2"};
 void Place(const TempFolder& programs, const Module& module, Beside beside) {
     if (beside == Beside::Nothing) std::filesystem::remove(programs.File(module.file));
     if (beside == Beside::Damaged) programs.Write(module.file, "not a library\n");
-    if (beside == Beside::CutShort) {  // as an interrupted copy leaves it
-        const std::string file = programs.File(module.file);
-        std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
-    }
+    if (beside == Beside::CutShort) lumen::test::CutModuleShort(programs, module.file);
 }
 
 void ExpectLoadedFrom(const std::string& account, const TempFolder& programs, const Module& module,

@@ -266,4 +266,8 @@ void CopyFromProgramFolder(const TempFolder& folder, std::initializer_list<const
                                    std::filesystem::copy_options::skip_existing);
 }
 
+void CutModuleShort(const TempFolder& folder, const std::string& module) {
+    std::filesystem::resize_file(folder.File(module), 8192);
+}
+
 }  // namespace lumen::test

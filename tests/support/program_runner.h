@@ -92,4 +92,9 @@ std::string ProgramFolder();
 // out (a copy outside the build folder opens only modules beside itself).
 void CopyFromProgramFolder(const TempFolder& folder, std::initializer_list<const char*> files);
 
+// Cuts a module of folder short as an interrupted copy leaves it: within the bytes the library
+// maps, which come first (a cut in its debugging information alone would leave a usable library,
+// and an optimised build's module is mostly that).
+void CutModuleShort(const TempFolder& folder, const std::string& module);
+
 }  // namespace lumen::test
