@@ -58,8 +58,12 @@ bool WaylandThere(const std::string& display) {
 
 bool DisplayIsThere() {
     const char* x = std::getenv("DISPLAY");
+    return (x && *x && XServerThere(x)) || WaylandIsThere();
+}
+
+bool WaylandIsThere() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x && XServerThere(x)) || (wayland && *wayland && WaylandThere(wayland));
+    return wayland && *wayland && WaylandThere(wayland);
 }
 
 }  // namespace lumen::backend

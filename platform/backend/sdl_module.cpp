@@ -30,6 +30,14 @@ SdlEntryPoints g_entries{};
 
 }  // namespace
 
+void EndForUnopenableDisplay(const std::string& display, const std::string& why) {
+    std::fprintf(stderr,
+                 "lumen: the display \"%s\" is there, but no window can be opened on it: %s.\n",
+                 display.c_str(), why.c_str());
+    std::fflush(stderr);
+    std::_Exit(kUnopenableDisplayExit);
+}
+
 void RegisterSdlBackend(const SdlEntryPoints& entries) {
     g_entries = entries;
     g_module.NoteLoaded();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/sdl_geometry.h"
@@ -25,5 +26,12 @@ void RegisterSdlBackend(const SdlEntryPoints& entries);
 // program with kBrokenInstallationExit, after saying so on standard error.
 const SdlEntryPoints* SdlBackendEntries();
 inline constexpr int kBrokenInstallationExit = 2;
+
+// A display is there but refuses the program, or SDL cannot open it: says so on standard error,
+// naming the display and what its server (or SDL) answered, and ends the program with
+// kUnopenableDisplayExit. Running without a window instead would leave the suite running unseen,
+// holding the home, so that the next start would find it and end at once.
+[[noreturn]] void EndForUnopenableDisplay(const std::string& display, const std::string& why);
+inline constexpr int kUnopenableDisplayExit = 3;
 
 }  // namespace lumen::backend

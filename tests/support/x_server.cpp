@@ -27,12 +27,34 @@ namespace lumen::test {
 
 struct XServer::Connection {
     Display* display = nullptr;
+    bool owned = true;
     ~Connection() {
-        if (display) XCloseDisplay(display);
+        if (display && owned) XCloseDisplay(display);
     }
 };
 
 namespace {
+
+// The name of the atom that a kiosk's server loses when it resets.
+constexpr const char* kResetMark = "LUMEN_TEST_SERVER_NOT_RESET";
+
+// An authority file (as xauth writes it) with one key: the server asks every client for it.
+// Fields: family, address, display number, key name, key; each but the first with a big-endian
+// length in front.
+const std::string kAuthorityFile = [] {
+    std::string file;
+    auto field = [&](const std::string& bytes) {
+        file += char(bytes.size() >> 8);
+        file += char(bytes.size() & 0xff);
+        file += bytes;
+    };
+    file += std::string("\x01\x00", 2);  // local
+    field("localhost");
+    field("0");
+    field("MIT-MAGIC-COOKIE-1");
+    field("\x5a\x17\x9c\x21\x03\xd4\x6e\xb8\x44\x90\x1f\xe2\x7a\x35\xc6\x08");
+    return file;
+}();
 
 // Windows come and go while the test looks at them: a request about one that just went is not
 // worth ending the test for, as Xlib's own handler would.
@@ -173,7 +195,7 @@ constexpr const char* kOpenboxConfiguration = R"(<?xml version="1.0" encoding="U
 
 }  // namespace
 
-XServer::XServer(int width, int height) {
+XServer::XServer(int width, int height, Kind kind) : m_kind(kind) {
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0) {
         Fail(std::string("no pipe: ") + std::strerror(errno));
@@ -182,8 +204,14 @@ XServer::XServer(int width, int height) {
     // The server writes its display number on descriptor 3 once it takes clients.
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     std::string why;
-    m_pid = SpawnLogged({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"},
-                        m_folder.File("Xvfb.log"), pipe[1], {}, &why);
+    std::vector<std::string> command = {"Xvfb", "-displayfd", "3",         "-screen",
+                                        "0",    screen,       "-nolisten", "tcp"};
+    if (kind == Kind::Refusing) {
+        command.push_back("-auth");
+        command.push_back(m_folder.File("Xauthority"));
+        m_folder.Write("Xauthority", kAuthorityFile);
+    }
+    m_pid = SpawnLogged(command, m_folder.File("Xvfb.log"), pipe[1], {}, &why);
     ::close(pipe[1]);
     if (m_pid == 0) {
         ::close(pipe[0]);
@@ -215,14 +243,48 @@ XServer::XServer(int width, int height) {
     if (!m_error.empty()) return;
     m_name = ":" + number.substr(0, number.size() - 1);
 
+    if (kind == Kind::Refusing) return;
+
     XSetErrorHandler(IgnoreError);
-    m_connection = std::make_unique<Connection>();
-    m_connection->display = XOpenDisplay(m_name.c_str());
+    auto connection = std::make_unique<Connection>();
+    connection->display = XOpenDisplay(m_name.c_str());
     int event = 0, error = 0, major = 0, minor = 0;
-    if (!m_connection->display)
+    if (!connection->display) {
         Fail("cannot connect to Xvfb on " + m_name);
-    else if (!XTestQueryExtension(m_connection->display, &event, &error, &major, &minor))
+        return;
+    }
+    if (!XTestQueryExtension(connection->display, &event, &error, &major, &minor)) {
         Fail("Xvfb on " + m_name + " has no XTEST extension");
+        return;
+    }
+    if (kind == Kind::Desktop) {
+        m_connection = std::move(connection);
+        return;
+    }
+    connection.reset();
+    if (!Mark()) Fail("cannot mark Xvfb on " + m_name);
+}
+
+bool XServer::MarkAfterReset() {
+    // A server resets only once no client is counted, so a mark that has gone tells that every
+    // client that was there before has been seen leaving; one made earlier could be lost to the
+    // reset that their leaving still brings.
+    return WaitFor("Xvfb on " + m_name + " to reset", [&] { return HasReset(); }) && Mark();
+}
+
+bool XServer::Mark() {
+    // A client that comes while the server resets is hung up on: it comes again.
+    Display* display = nullptr;
+    if (!WaitFor("Xvfb on " + m_name + " to take a client",
+                 [&] { return (display = XOpenDisplay(m_name.c_str())) != nullptr; }))
+        return false;
+    // An atom lives until the server resets. The client that makes it leaves without taking the
+    // server down with it: what a leaving client retains is not given back, so it is no last
+    // client to reset for.
+    XInternAtom(display, kResetMark, False);
+    XSetCloseDownMode(display, RetainPermanent);
+    XCloseDisplay(display);
+    return true;
 }
 
 XServer::~XServer() {
@@ -231,8 +293,27 @@ XServer::~XServer() {
     EndProcess(m_pid);
 }
 
+std::unique_ptr<XServer::Connection> XServer::Look() const {
+    auto look = std::make_unique<Connection>();
+    if (m_connection) {
+        look->display = m_connection->display;
+        look->owned = false;
+    } else if (m_kind == Kind::Kiosk && !m_name.empty()) {
+        look->display = XOpenDisplay(m_name.c_str());
+    }
+    return look;
+}
+
+bool XServer::HasReset() const {
+    const auto look = Look();
+    return !look->display || XInternAtom(look->display, kResetMark, True) == None;
+}
+
 bool XServer::StartWindowManager() {
-    if (!m_connection || !m_connection->display) return false;
+    if (!m_connection || !m_connection->display) {
+        m_error = "only a desktop's server has a window manager";
+        return false;
+    }
     m_folder.Write("openbox/rc.xml", kOpenboxConfiguration);
     // Its own folders for what it reads and writes besides its configuration.
     const std::string folder = m_folder.Path();
@@ -265,8 +346,9 @@ bool XServer::StartWindowManager() {
 }
 
 bool XServer::Keys(std::initializer_list<const char*> names) const {
-    if (!m_connection || !m_connection->display) return false;
-    Display* display = m_connection->display;
+    const auto look = Look();
+    Display* display = look->display;
+    if (!display) return false;
     std::vector<KeyCode> codes;
     for (const char* name : names) {
         const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(name));
@@ -284,8 +366,9 @@ bool XServer::Keys(std::initializer_list<const char*> names) const {
 
 std::vector<std::string> XServer::Stacking() const {
     std::vector<std::string> titles;
-    if (!m_connection || !m_connection->display) return titles;
-    Display* display = m_connection->display;
+    const auto look = Look();
+    Display* display = look->display;
+    if (!display) return titles;
     const Window root = DefaultRootWindow(display);
     if (WindowManagerRuns(display)) {
         Atom type = 0;
@@ -319,8 +402,9 @@ std::vector<std::string> XServer::Stacking() const {
 }
 
 std::string XServer::FocusTitle() const {
-    if (!m_connection || !m_connection->display) return {};
-    Display* display = m_connection->display;
+    const auto look = Look();
+    Display* display = look->display;
+    if (!display) return {};
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
@@ -336,8 +420,9 @@ void XServer::Fail(const std::string& why) {
 
 lumen::backend::PngImage XServer::Screen() const {
     lumen::backend::PngImage image;
-    if (!m_connection || !m_connection->display) return image;
-    Display* display = m_connection->display;
+    const auto look = Look();
+    Display* display = look->display;
+    if (!display) return image;
     const Window root = DefaultRootWindow(display);
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, root, &attributes)) return image;
@@ -395,16 +480,18 @@ bool QueueClick(Display* display, int x, int y) {
 }  // namespace
 
 bool XServer::Click(int x, int y) const {
-    if (!m_connection || !m_connection->display) return false;
-    Display* display = m_connection->display;
+    const auto look = Look();
+    Display* display = look->display;
+    if (!display) return false;
     const bool sent = QueueClick(display, x, y);
     XSync(display, False);
     return sent;
 }
 
 bool XServer::ClickAfterRefocus(const std::string& title, int x, int y) const {
-    if (!m_connection || !m_connection->display) return false;
-    Display* display = m_connection->display;
+    const auto look = Look();
+    Display* display = look->display;
+    if (!display) return false;
     const Window root = DefaultRootWindow(display);
     const Window window =
         FindWindow(display, [&](Window, const std::string& name) { return name == title; });
@@ -417,8 +504,9 @@ bool XServer::ClickAfterRefocus(const std::string& title, int x, int y) const {
 }
 
 std::string XServer::Windows() const {
-    if (!m_connection || !m_connection->display) return m_error;
-    Display* display = m_connection->display;
+    const auto look = Look();
+    Display* display = look->display;
+    if (!display) return m_error;
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
@@ -442,8 +530,9 @@ std::string XServer::Windows() const {
 
 std::vector<std::string> XServer::Titles() const {
     std::vector<std::string> titles;
-    if (!m_connection || !m_connection->display) return titles;
-    FindWindow(m_connection->display, [&](Window, const std::string& title) {
+    const auto look = Look();
+    if (!look->display) return titles;
+    FindWindow(look->display, [&](Window, const std::string& title) {
         if (!title.empty()) titles.push_back(title);
         return false;
     });

@@ -3,6 +3,14 @@
 // that reads the screen and the windows' stacking back from the server and sends the mouse and
 // the keyboard through it, as a person's would. A server that cannot start says why; tests fail
 // on it, as a machine without Xvfb (or openbox, when asked for) cannot run them.
+//
+// Three kinds of server:
+// - a desktop's: the test's client stays connected, as a desktop session's programs do;
+// - a kiosk's: nothing stays connected, as where a session starts straight into the suite. The
+//   server resets whenever its last client leaves, as Xorg and Xvfb do: the test's client
+//   connects only for each look, so a look must come while the suite is connected (or it resets
+//   the server itself). A mark left at the start tells whether the server has reset since;
+// - one that refuses the suite: it asks for an authorization key that the suite is not given.
 #pragma once
 
 #include <sys/types.h>
@@ -19,9 +27,10 @@ namespace lumen::test {
 
 class XServer {
 public:
+    enum class Kind { Desktop, Kiosk, Refusing };
     // Starts the server with one screen of width x height at 24 bits and waits until it takes
     // clients (see waiting.h for the limit).
-    XServer(int width, int height);
+    XServer(int width, int height, Kind kind = Kind::Desktop);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -30,6 +39,13 @@ public:
     const std::string& Error() const { return m_error; }
     // The display's name for DISPLAY (":N").
     const std::string& Name() const { return m_name; }
+
+    // A kiosk's server: whether it has reset since it started or was last marked (a look resets
+    // it when nothing else is connected, so this is asked only while something is).
+    bool HasReset() const;
+    // A kiosk's server once every client has left: waits until it has reset (a look then resets
+    // it too), then marks it afresh. False when that does not come within the wait limit.
+    bool MarkAfterReset();
 
     // The whole screen as the server holds it, as RGB.
     lumen::backend::PngImage Screen() const;
@@ -65,6 +81,9 @@ public:
 
 private:
     struct Connection;
+    // The test's connection: the one kept, or one of its own for a kiosk's server.
+    std::unique_ptr<Connection> Look() const;
+    bool Mark();
     void Fail(const std::string& why);
 
     TempFolder m_folder;  // the server's log, the window manager's configuration and log
@@ -72,6 +91,7 @@ private:
     pid_t m_windowManager = 0;
     std::string m_name;
     std::string m_error;
+    Kind m_kind;
     std::unique_ptr<Connection> m_connection;
 };
 

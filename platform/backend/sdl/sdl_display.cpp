@@ -1,11 +1,25 @@
 #include "platform/backend/sdl/sdl_display.h"
 
 #include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "platform/backend/display_probe.h"
+#include "platform/backend/sdl/x_connection.h"
+#include "platform/backend/sdl_module.h"
 
 namespace lumen::backend {
 
 namespace {
+
+// How long a display that is there but hangs up is tried again: an X server's reset takes a
+// moment, longer on a loaded machine.
+constexpr auto kRetryFor = std::chrono::seconds(5);
+constexpr auto kRetryPause = std::chrono::milliseconds(100);
 
 // Whether SDL_VIDEODRIVER names the driver, alone or in its list.
 bool AskedFor(const char* driver) {
@@ -15,6 +29,76 @@ bool AskedFor(const char* driver) {
     return list.find(std::string(",") + driver + ",") != std::string::npos;
 }
 
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Whether SDL would try the X server that DISPLAY names.
+bool XWanted() {
+    return !Environment("DISPLAY").empty() &&
+           (!SDL_GetHint(SDL_HINT_VIDEODRIVER) || AskedFor("x11"));
+}
+
+// One start of SDL's video on a driver that shows what it draws (or on the one asked for).
+// False with why when SDL does not start or could only fall back on one that shows nothing.
+bool StartSdlVideo(std::string* why) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *why = SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (ShowsNothing(driver) && !AskedFor(driver)) {
+        *why = "no display opens";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
+enum class FirstLook { Started, NoDisplay };
+
+// The process's first start of the video, held for good. A display that refuses the program,
+// or still hangs up once the retries are over, ends it.
+FirstLook StartAndHold(std::string* why) {
+    // The platform layer owns the process's signals: Ctrl+C must not become a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A click that gives the window the focus acts as well, as on the platform the programs were
+    // made for (a window manager giving the focus on a click would otherwise cost that click).
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    const std::string xDisplay = Environment("DISPLAY");
+    const auto deadline = std::chrono::steady_clock::now() + kRetryFor;
+    for (;;) {
+        // Held while SDL connects: SDL's first connection then never finds the server alone.
+        XConnection x;
+        XConnection::Outcome reached = XConnection::Outcome::Failed;
+        if (XWanted()) {
+            reached = x.Connect(xDisplay);
+            // A server that answered no says so again to every try. (Where a Wayland compositor
+            // is there as well, SDL may still open a window through it.)
+            if (reached == XConnection::Outcome::Refused && !WaylandIsThere())
+                EndForUnopenableDisplay(xDisplay, "the X server answered \"" + x.Answer() + "\"");
+        }
+        std::string sdlWhy;
+        if (StartSdlVideo(&sdlWhy)) return FirstLook::Started;
+        x.Release();
+        if (!DisplayIsThere()) {
+            *why = sdlWhy;
+            return FirstLook::NoDisplay;
+        }
+        const std::string display = XWanted() ? xDisplay : Environment("WAYLAND_DISPLAY");
+        // The server took this program; what stands in the way is SDL's.
+        if (reached == XConnection::Outcome::Held)
+            EndForUnopenableDisplay(display, "SDL answered \"" + sdlWhy + "\"");
+        if (std::chrono::steady_clock::now() >= deadline)
+            EndForUnopenableDisplay(
+                display, (XWanted() ? x.Answer() : "SDL answered \"" + sdlWhy + "\"") +
+                             ", again and again for " +
+                             std::to_string(std::chrono::seconds(kRetryFor).count()) + " seconds");
+        std::this_thread::sleep_for(kRetryPause);
+    }
+}
+
 }  // namespace
 
 bool ShowsNothing(const char* driver) {
@@ -22,22 +106,18 @@ bool ShowsNothing(const char* driver) {
 }
 
 bool StartVideo(std::string* why) {
-    // The platform layer owns the process's signals: Ctrl+C must not become a quit event.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // A click that gives the window the focus acts as well, as on the platform the programs were
-    // made for (a window manager giving the focus on a click would otherwise cost that click).
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (why) *why = SDL_GetError();
+    static std::once_flag once;
+    static FirstLook first = FirstLook::NoDisplay;
+    static std::string firstWhy;
+    std::call_once(once, [] { first = StartAndHold(&firstWhy); });
+    if (first == FirstLook::NoDisplay) {
+        if (why) *why = firstWhy;
         return false;
     }
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (ShowsNothing(driver) && !AskedFor(driver)) {
-        if (why) *why = "no display opens";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
-    }
-    return true;
+    // Video runs for good: this start only counts.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    if (why) *why = SDL_GetError();
+    return false;
 }
 
 PixelSize RealDesktopSize() {

@@ -11,10 +11,14 @@ namespace lumen::backend {
 // tests and scripts use them).
 bool ShowsNothing(const char* driver);
 
-// Starts SDL's video (one more start: each is ended by SDL_QuitSubSystem). False, with why, when
-// it does not start, or when SDL could only fall back on a driver that shows nothing without
-// SDL_VIDEODRIVER asking for it: where no display opens, a window there would leave the person
-// who started the suite looking at nothing.
+// Starts SDL's video (one more start: each is ended by SDL_QuitSubSystem). The process's first
+// look at the display starts it once more for the rest of the process's life, so that the
+// display is held from the first look to the window: an X server left without a client resets,
+// and hangs up on whoever connects meanwhile. A display that is there but hangs up is tried again
+// for a few seconds. False, with why, when no display is there, or when SDL could only fall back
+// on a driver that shows nothing without SDL_VIDEODRIVER asking for it: a window there would leave
+// the person who started the suite looking at nothing. A display that is there but refuses the
+// program ends it (see EndForUnopenableDisplay), before it has started anything.
 bool StartVideo(std::string* why);
 
 // The size of the desktop of the first display, where the window opens, in its own pixels; an
