@@ -42,7 +42,8 @@ void ReadModuleList();
 // window is closed once the module has started. Answer whether the program was started.
 bool StartMenu();
 bool StartModule(int module);
-// WM_CLOSE is posted to the running program's titled window; false when there is none to close.
+// WM_CLOSE is posted to the running program's titled window; a program that has none yet is
+// asked to end as a host's signal asks it. False when no program runs (or it has ended).
 bool CloseRunningProgram();
 // The lobby's window is told that module could not be started (WM_DOORMAN_START_FAILED).
 void TellMenuStartFailed(int module);

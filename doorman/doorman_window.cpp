@@ -118,8 +118,9 @@ void EndSuite(HWND window, DoormanState& state) {
 // The doorman is asked to end (a signal: a session that ends, "kill", Ctrl+C; or its window
 // closed): the suite ends as when the child leaves it. The running program is closed first, so
 // that it ends as when it is closed, and its end then ends the suite; without one the suite ends
-// at once. A program that never ends leaves the doorman waiting: a second signal of the kind ends
-// the doorman without a word, and the programs it started end with it.
+// at once; one still starting is asked to end as a signal asks it. A program that never ends
+// leaves the doorman waiting: a second signal of the kind ends the doorman at once, the display
+// given back, and the programs it started end with it.
 void OnClose(HWND window, DoormanState& state) {
     if (state.quitting) return;
     state.quitting = 1;

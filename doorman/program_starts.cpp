@@ -7,6 +7,7 @@
 #include "doorman/doorman_strings.h"
 #include "engine/core/doorman_messages.h"
 #include "platform/win/message_queue.h"
+#include "platform/win/process.h"
 #include "platform/win/trace.h"
 
 namespace doorman {
@@ -80,8 +81,11 @@ bool StartModule(int module) {
 bool CloseRunningProgram() {
     DoormanState* state = StateOf(doormanWindow);
     if (!state || (!state->menuRunning && !state->moduleRunning)) return false;
-    HWND program = TitledWindowOf(state->menuRunning ? state->menuProcess : state->activityProcess);
-    return program && PostMessage(program, WM_CLOSE, 0, 0);
+    const PROCESS_INFORMATION& running =
+        state->menuRunning ? state->menuProcess : state->activityProcess;
+    if (HWND program = TitledWindowOf(running)) return PostMessage(program, WM_CLOSE, 0, 0);
+    // Still starting: it takes the request once it has a window, or ends at once before then.
+    return lumen::platform::AskProgramToEnd(running.hProcess);
 }
 
 void TellMenuStartFailed(int module) {

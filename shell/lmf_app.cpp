@@ -52,14 +52,11 @@ BOOL CLmfApp::InitInstance() {
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CLmfDoc),
                                           RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CLumenView)));
     OnFileNew();
-    if (HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr) {
-        // A session that ends, "kill" or Ctrl+C closes the program as the system's End task does.
+    // A session that ends, "kill" or Ctrl+C closes the program as the system's End task does,
+    // and so does the end of the doorman that started it (killed, crashed: it can neither restart
+    // the menu nor restore the display). One asked for during the start is taken now.
+    if (HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr)
         lumen::platform::CloseOnEndSignals(main);
-        // A doorman that dies (killed, crashed) can neither restart the menu nor restore the
-        // display: the program it started ends with it instead of staying alone.
-        if (g_engine->IsStartedByDoorman())
-            lumen::platform::CloseWhenStarterEnds(g_engine->GetDoormanWindow(), main);
-    }
     PRINTDLG printer;
     if (GetPrinterDeviceDefaults(&printer)) {
         if (DEVMODE* mode = static_cast<DEVMODE*>(GlobalLock(printer.hDevMode))) {

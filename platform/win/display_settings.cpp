@@ -159,6 +159,14 @@ void NoteOutsideNews() {
     State().askWatch.store(true);
 }
 
+namespace {
+std::atomic<bool> g_switchedHere{false};
+}  // namespace
+
+bool DisplaySwitchedByThisProgram() {
+    return g_switchedHere.load();
+}
+
 void RestoreSharedDisplayMode() {
     if (::unlink(ModeFile().c_str()) == 0) lumen::backend::Trace("display restore");
     Followed& f = State();
@@ -187,6 +195,7 @@ LONG ChangeDisplaySettings(DEVMODE* mode, DWORD flags) {
     if (flags & CDS_TEST) return DISP_CHANGE_SUCCESSFUL;
 
     std::string file = ModeFile();
+    g_switchedHere.store(!restore);
     if (restore) {
         ::unlink(file.c_str());
         lumen::backend::Trace("display restore");

@@ -101,4 +101,8 @@ void NoteOutsideNews();
 // program's screen follows at its next look.
 void RestoreSharedDisplayMode();
 
+// Whether the shared mode is switched by this program's own ChangeDisplaySettings, not given
+// back since.
+bool DisplaySwitchedByThisProgram();
+
 }  // namespace lumen::platform

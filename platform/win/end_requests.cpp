@@ -5,22 +5,27 @@
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
 #include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
 #include "platform/backend/trace.h"
 #include "platform/win/display_settings.h"
 #include "platform/win/message_queue.h"
-#include "platform/win/window_handle.h"
 
 namespace lumen::platform {
 namespace {
 
 constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// The write end of the pipe that turns a signal into a message: a signal handler may do little
+// The write end of the pipe that turns a signal into a request: a signal handler may do little
 // more than write.
 int g_signalWrite = -1;
 
@@ -29,6 +34,29 @@ void OnEndSignal(int signal) {
     const auto byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] ssize_t written = ::write(g_signalWrite, &byte, 1);
     errno = saved;
+}
+
+// Where the requests go: the main window once there is one; until then a request waits.
+struct Requests {
+    std::mutex mutex;
+    HWND window = nullptr;
+    bool waiting = false;
+};
+
+Requests& TheRequests() {
+    static auto* requests = new Requests;  // never destroyed: its threads outlive main
+    return *requests;
+}
+
+void RequestClose() {
+    Requests& requests = TheRequests();
+    HWND window;
+    {
+        std::lock_guard lock(requests.mutex);
+        window = requests.window;
+        requests.waiting = window == nullptr;
+    }
+    if (window) PostMessage(window, WM_CLOSE, 0, 0);
 }
 
 // Waits until the descriptor can be read: the pipe has a signal, or the process of a pidfd ended.
@@ -46,16 +74,26 @@ bool Readable(int fd) {
     return ::poll(&watched, 1, 0) > 0;
 }
 
-bool StartThread(void (*body)(int, HWND), int fd, HWND window) {
+bool StartThread(void (*body)(int), int fd) {
     try {
-        std::thread(body, fd, window).detach();
+        std::thread(body, fd).detach();
         return true;
     } catch (const std::system_error&) {
         return false;
     }
 }
 
-void ForwardSignals(int readEnd, HWND window) {
+// A second signal of a kind: the program did not close after the first (or is asked in a
+// hurry), and ends now as the host ends it, once the display it switched is the desktop's again.
+[[noreturn]] void EndAtOnce(int signal) {
+    if (DisplaySwitchedByThisProgram()) RestoreSharedDisplayMode();
+    ::signal(signal, SIG_DFL);
+    ::kill(::getpid(), signal);
+    std::_Exit(128 + signal);
+}
+
+void ForwardSignals(int readEnd) {
+    bool asked[NSIG] = {};
     for (;;) {
         if (!WaitReadable(readEnd)) return;
         unsigned char signal = 0;
@@ -63,30 +101,29 @@ void ForwardSignals(int readEnd, HWND window) {
         if (got < 0 && errno == EINTR) continue;
         if (got != 1) return;
         lumen::backend::Trace("signal " + std::to_string(signal));
-        PostMessage(window, WM_CLOSE, 0, 0);
+        if (signal < NSIG && asked[signal]) EndAtOnce(signal);
+        if (signal < NSIG) asked[signal] = true;
+        RequestClose();
     }
 }
 
-void StarterEnded(HWND window) {
+void StarterEnded() {
     RestoreSharedDisplayMode();
-    PostMessage(window, WM_CLOSE, 0, 0);
+    RequestClose();
 }
 
-void WatchStarter(int pidfd, HWND window) {
+void WatchStarter(int pidfd) {
     const bool ended = WaitReadable(pidfd);
     ::close(pidfd);
-    if (ended) StarterEnded(window);
+    if (ended) StarterEnded();
 }
 
-}  // namespace
-
-bool CloseOnEndSignals(HWND window) {
-    if (g_signalWrite >= 0) return false;
+bool TakeSignals() {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return false;
     // A burst of signals must never block the handler.
     ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
-    if (!StartThread(ForwardSignals, ends[0], window)) {
+    if (!StartThread(ForwardSignals, ends[0])) {
         ::close(ends[0]);
         ::close(ends[1]);
         return false;
@@ -95,35 +132,102 @@ bool CloseOnEndSignals(HWND window) {
     struct sigaction action {};
     action.sa_handler = OnEndSignal;
     sigemptyset(&action.sa_mask);
-    // The first signal of a kind asks; the handler then goes, so a second one ends the program
-    // as the host would, should the close not come through.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    action.sa_flags = SA_RESTART;
     bool all = true;
-    for (int signal : kEndSignals)
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal : kEndSignals) {
         all = ::sigaction(signal, &action, nullptr) == 0 && all;
+        sigaddset(&signals, signal);
+    }
+    // Whatever started the program blocked: a signal that waits is taken now.
+    ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
     return all;
 }
 
-bool CloseWhenStarterEnds(HWND starterWindow, HWND window) {
-    if (!starterWindow || !window) return false;
-    const auto starter = static_cast<pid_t>(WindowHandleProcess(starterWindow));
-    // A pidfd names the process itself: an id passed on to another program is never mistaken
-    // for it. Opened before the parent is compared, so that while the parent is the starter the
-    // descriptor is the parent's (a parent that ends makes this program another's child).
-    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, starter, 0));
-    const bool parent = ::getppid() == starter;
-    const bool ended = pidfd < 0 ? errno == ESRCH : Readable(pidfd);
-    if (!parent || ended) {
-        if (pidfd >= 0) ::close(pidfd);
-        if (!ended) return false;
-        // The starter found at the program's start has gone already.
-        StarterEnded(window);
-        return true;
+// The process whose pidfd is open at fd: its id, -1 once it has been collected, nothing when fd
+// is no pidfd.
+std::optional<long> PidfdProcess(int fd) {
+    char link[64] = {};
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
+    if (n <= 0 || std::string_view(link, size_t(n)) != "anon_inode:[pidfd]") return std::nullopt;
+    const int info =
+        ::open(("/proc/self/fdinfo/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
+    if (info < 0) return std::nullopt;
+    char text[1024];
+    const ssize_t size = ::read(info, text, sizeof text - 1);
+    ::close(info);
+    if (size <= 0) return std::nullopt;
+    const std::string_view all(text, size_t(size));
+    const size_t at = all.find("Pid:");
+    if (at == std::string_view::npos) return std::nullopt;
+    std::string_view value = all.substr(at + 4);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    long pid = 0;
+    if (std::from_chars(value.data(), value.data() + value.size(), pid).ec != std::errc())
+        return std::nullopt;
+    return pid;
+}
+
+// The starter's pidfd, handed over by the suite's CreateProcess, is watched from here on (or its
+// end taken now, when it came before this moment). The descriptor leaves its number, which
+// programs started later must not inherit.
+void WatchStarterFromStart() {
+    const std::optional<long> starter = PidfdProcess(kStarterDescriptor);
+    if (!starter) return;
+    const bool ended = Readable(kStarterDescriptor);
+    // A live pidfd of a process other than the parent is not a starter's: not this code's.
+    if (!ended && *starter != long(::getppid())) return;
+    const int pidfd = ::fcntl(kStarterDescriptor, F_DUPFD_CLOEXEC, kStarterDescriptor + 1);
+    ::close(kStarterDescriptor);
+    if (pidfd < 0) return;
+    if (ended) {
+        ::close(pidfd);
+        StarterEnded();
+        return;
     }
-    if (pidfd < 0) return false;
-    if (StartThread(WatchStarter, pidfd, window)) return true;
-    ::close(pidfd);
-    return false;
+    if (!StartThread(WatchStarter, pidfd)) ::close(pidfd);
+}
+
+bool g_signalsTaken = false;
+
+}  // namespace
+
+void TakeEndRequests() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        g_signalsTaken = TakeSignals();
+        WatchStarterFromStart();
+    });
+}
+
+bool CloseOnEndSignals(HWND window) {
+    TakeEndRequests();
+    Requests& requests = TheRequests();
+    bool waiting;
+    {
+        std::lock_guard lock(requests.mutex);
+        requests.window = window;
+        waiting = requests.waiting;
+        requests.waiting = false;
+    }
+    if (waiting && window) PostMessage(window, WM_CLOSE, 0, 0);
+    return g_signalsTaken;
+}
+
+int StarterDescriptorForChildren() {
+    static const int self = [] {
+        const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, ::getpid(), 0));
+        if (pidfd < 0) return -1;
+        // Away from the number it is handed over as: a copy onto itself would keep the flag
+        // that closes it at the program's start.
+        const int away = ::fcntl(pidfd, F_DUPFD_CLOEXEC, kStarterDescriptor + 1);
+        ::close(pidfd);
+        return away;
+    }();
+    return self;
 }
 
 }  // namespace lumen::platform

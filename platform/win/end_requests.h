@@ -1,24 +1,32 @@
 // Ends asked of a program from outside it: a host signal that asks it to end, and the end of the
-// program that started it. Both become WM_CLOSE for the program's main window, as the platform's
-// "End task" closes a program, so the program ends as when it is closed.
+// program of the suite that started it. Both become WM_CLOSE for the program's main window, as
+// the platform's "End task" closes a program, so the program ends as when it is closed. Both are
+// taken from the program's first moment (InitProcess), before it has a window: a close asked for
+// before there is a window to close is posted as soon as there is one.
 #pragma once
 
 #include "platform/win/types.h"
 
 namespace lumen::platform {
 
-// From now on SIGTERM, SIGINT and SIGHUP post WM_CLOSE to window (traced "signal <number>")
-// instead of ending the program at once; a second signal of the same kind ends it as the host
-// would. Started programs get the host's default handling back. False when the handlers could
-// not be set.
+// At the program's first moment: SIGTERM, SIGINT and SIGHUP ask it to close (traced "signal
+// <number>") instead of ending it at once, also when it was started with them blocked; a second
+// signal of the same kind ends it as the host would, after giving the display back if this
+// program switched it. A program that the suite's CreateProcess started ends with its starter:
+// when the starter ends, however it ends (killed, crashed), even before this program's first
+// moment, the shared display mode goes back to the desktop's if it is still switched (the starter
+// switched it and can no longer restore it) and the program is asked to close. A program started
+// otherwise (by hand, by a shell) is not tied to what started it. Programs started later get the
+// host's default handling back.
+void TakeEndRequests();
+
+// From now on the requests post WM_CLOSE to window; one that came before is posted now. False
+// when the signals could not be taken.
 bool CloseOnEndSignals(HWND window);
 
-// The program was started by the program that owns starterWindow (which may have ended since):
-// when that program ends, however it ends (killed, crashed), the shared display mode goes back to
-// the desktop's if it is still switched (the starter switched it and can no longer restore it),
-// and WM_CLOSE is posted to window. Nothing is watched when the starter still runs but is not
-// this program's parent (a program started by hand); a starter that has already ended counts as
-// ended now. Answers whether the watch was set or the close posted.
-bool CloseWhenStarterEnds(HWND starterWindow, HWND window);
+// The descriptor that the suite's CreateProcess hands a started program so that it can tell
+// when its starter ends: this process, as a pidfd; -1 where the host has none.
+int StarterDescriptorForChildren();
+inline constexpr int kStarterDescriptor = 3;
 
 }  // namespace lumen::platform

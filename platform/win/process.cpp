@@ -21,6 +21,7 @@
 
 #include "platform/backend/program_name.h"
 #include "platform/backend/trace.h"
+#include "platform/win/end_requests.h"
 #include "platform/win/host_errors.h"
 #include "platform/win/interprocess.h"
 #include "platform/win/last_error.h"
@@ -99,6 +100,8 @@ void InitProcess(int argc, char** argv) {
         g_known = true;
     }
     lumen::backend::Trace("start " + lumen::backend::TraceQuoted(GetCommandLine()));
+    // Asked to end, or left by its starter, at any moment from now on: the request is not lost.
+    TakeEndRequests();
 }
 
 void TraceExit(int code) {
@@ -369,9 +372,13 @@ bool Spawn(const std::string& host, const std::vector<std::string>& arguments, p
     posix_spawnattr_t attributes;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawnattr_init(&attributes);
+    // The program learns from this descriptor when this one ends (see end_requests.h).
+    const int starter = lumen::platform::StarterDescriptorForChildren();
+    if (starter >= 0)
+        ::posix_spawn_file_actions_adddup2(&actions, starter, lumen::platform::kStarterDescriptor);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     // Only the standard descriptors reach the program, whatever this one has open.
-    ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, lumen::platform::kStarterDescriptor + 1);
 #endif
     sigset_t none;
     sigemptyset(&none);
@@ -535,6 +542,17 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
     *exitCode = child->ended ? child->exitCode : STILL_ACTIVE;
     return TRUE;
 }
+
+namespace lumen::platform {
+
+bool AskProgramToEnd(HANDLE process) {
+    Children& all = TheChildren();
+    std::lock_guard lock(all.mutex);
+    std::shared_ptr<Child> child = FindChild(all, process, true);
+    return child && !child->ended && ::kill(child->pid, SIGTERM) == 0;
+}
+
+}  // namespace lumen::platform
 
 BOOL TerminateProcess(HANDLE process, UINT exitCode) {
     Children& all = TheChildren();

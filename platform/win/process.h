@@ -33,6 +33,11 @@ std::string ModuleFileName();
 // the platform.
 std::optional<bool> ProgramEnded(HANDLE handle);
 
+// Asks a started program to end as the host's signal to end asks it (SIGTERM): for a program that
+// has no window yet to take WM_CLOSE; a program of the suite then closes once it has one. False
+// when the handle is not a started program's, or it has ended.
+bool AskProgramToEnd(HANDLE process);
+
 // While it lives, wake is called, on the thread that saw it, each time a started program ends
 // (after ProgramEnded answers true for it). wake must not call into this module.
 class ProgramEndWatch {

@@ -94,10 +94,9 @@ int Run(int argc, char** argv, const Program& program) {
     HWND self = CreateWindowEx(0, "StandIn", program.title.c_str(), WS_POPUP | WS_VISIBLE, 0, 0,
                                640, 480, nullptr, nullptr, nullptr, nullptr);
     if (!self) return 2;
-    // As the suite's programs do: a signal that asks it to end closes it, and one that the
-    // doorman started ends with it.
+    // As the suite's programs do: a signal that asks it to end closes it, as does the end of the
+    // doorman that started it.
     lumen::platform::CloseOnEndSignals(self);
-    if (HasArgument("/LM")) lumen::platform::CloseWhenStarterEnds(Doorman(), self);
     SetTimer(self, kTimer, 20, nullptr);
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0)) {
