@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win/runtime_files.h"
+
 namespace lumen::platform {
 namespace {
 
@@ -179,10 +181,27 @@ std::string RuntimeFolderName(const std::string& home) {
     return name;
 }
 
+// Takes away everything in the folder. Empty, or the reason something stays.
+std::string Empty(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    for (const std::string& name : names)
+        if (!ClearRuntimeName(folder + "/" + name)) return name + " cannot be taken away";
+    return std::string();
+}
+
 // Makes one folder, or takes the one there, as a folder private to this user: a link, a folder
 // of another user or one that cannot be made private is refused (messages between programs
-// travel here). Empty, or the reason it cannot be used.
-std::string UsePrivateFolder(const std::string& folder) {
+// travel here). A runtime folder itself that other users could write to is emptied once it is
+// private: what it held may be theirs, and no program may take it for the suite's. Empty, or the
+// reason it cannot be used.
+std::string UsePrivateFolder(const std::string& folder, bool holdsRuntimeFiles) {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::strerror(errno);
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0) return std::strerror(errno);
@@ -191,13 +210,23 @@ std::string UsePrivateFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return std::strerror(errno);
     std::string reason;
-    if (::fstat(fd, &st) != 0)
+    bool opened = false;
+    if (::fstat(fd, &st) != 0) {
         reason = std::strerror(errno);
-    else if (st.st_uid != ::geteuid())
+    } else if (st.st_uid != ::geteuid()) {
         reason = "it belongs to another user";
-    else if ((st.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
-        reason = std::string("it cannot be made private: ") + std::strerror(errno);
+    } else if ((st.st_mode & 07777) != 0700) {
+        opened = (st.st_mode & 022) != 0;
+        if (::fchmod(fd, 0700) != 0)
+            reason = std::string("it cannot be made private: ") + std::strerror(errno);
+    }
     ::close(fd);
+    if (reason.empty() && opened && holdsRuntimeFiles) {
+        std::fprintf(stderr, "lumen: %s was open to other users; what it held is taken away\n",
+                     folder.c_str());
+        const std::string stays = Empty(folder);
+        if (!stays.empty()) reason = "it was open to other users, and " + stays;
+    }
     return reason;
 }
 
@@ -230,7 +259,7 @@ RuntimeFolder ChooseRuntimeFolder(const std::string& home) {
     for (const std::vector<std::string>& levels : candidates) {
         RuntimeFolderFailure failure;
         for (const std::string& level : levels) {
-            failure = {level, UsePrivateFolder(level)};
+            failure = {level, UsePrivateFolder(level, &level == &levels.back())};
             if (!failure.reason.empty()) break;
         }
         if (failure.reason.empty()) failure.reason = TryWriting(failure.folder);

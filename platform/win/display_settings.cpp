@@ -1,5 +1,6 @@
 #include "platform/win/display_settings.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
 #include <chrono>
@@ -13,10 +14,10 @@
 #include "platform/backend/host_settings.h"
 #include "platform/backend/screen.h"
 #include "platform/backend/trace.h"
-#include "platform/win/atomic_file.h"
 #include "platform/win/config_home.h"
 #include "platform/win/file_watch.h"
 #include "platform/win/message_queue.h"
+#include "platform/win/runtime_files.h"
 #include "platform/win/window.h"
 #include "platform/win/window_internal.h"
 
@@ -33,8 +34,19 @@ SIZE DesktopSize() {
 }
 
 bool ReadSharedMode() {
-    std::optional<std::string> text = ReadWholeFile(ModeFile());
+    std::optional<std::string> text = ReadSmallFile(ModeFile());
     return text && SwitchedModeInText(*text);
+}
+
+// This program's own ChangeDisplaySettings switched the display last.
+std::atomic<bool> g_switchedHere{false};
+
+// Back to the desktop's mode: no file at the name. True when something stood there.
+bool ClearMode() {
+    struct stat st {};
+    const bool there = ::lstat(ModeFile().c_str(), &st) == 0;
+    ClearRuntimeName(ModeFile());
+    return there;
 }
 
 SIZE SizeFor(bool switched) {
@@ -159,16 +171,12 @@ void NoteOutsideNews() {
     State().askWatch.store(true);
 }
 
-namespace {
-std::atomic<bool> g_switchedHere{false};
-}  // namespace
-
 bool DisplaySwitchedByThisProgram() {
     return g_switchedHere.load();
 }
 
 void RestoreSharedDisplayMode() {
-    if (::unlink(ModeFile().c_str()) == 0) lumen::backend::Trace("display restore");
+    if (ClearMode()) lumen::backend::Trace("display restore");
     Followed& f = State();
     std::lock_guard lock(f.mutex);
     f.stale = true;
@@ -197,10 +205,10 @@ LONG ChangeDisplaySettings(DEVMODE* mode, DWORD flags) {
     std::string file = ModeFile();
     g_switchedHere.store(!restore);
     if (restore) {
-        ::unlink(file.c_str());
+        ClearMode();
         lumen::backend::Trace("display restore");
     } else {
-        WriteFileAtomically(file, "640 480\n");
+        WriteRuntimeFile(file, "640 480\n");
         lumen::backend::Trace("display 640x480");
     }
     {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win/atomic_file.h"
 #include "platform/win/config_home.h"
+#include "platform/win/runtime_files.h"
 #include "platform/win/window.h"
 #include "platform/win/window_handle.h"
 #include "platform/win/window_internal.h"
@@ -29,11 +29,11 @@ HWND ForegroundInText(std::string_view text) {
 
 void NoteForeground(HWND hwnd) {
     if (!hwnd) return;
-    WriteFileAtomically(RuntimeFolderHostPath() + "/foreground", ForegroundText(hwnd));
+    WriteRuntimeFile(RuntimeFolderHostPath() + "/foreground", ForegroundText(hwnd));
 }
 
 HWND ReadForeground() {
-    std::optional<std::string> text = ReadWholeFile(RuntimeFolderHostPath() + "/foreground");
+    std::optional<std::string> text = ReadSmallFile(RuntimeFolderHostPath() + "/foreground");
     HWND hwnd = text ? ForegroundInText(*text) : nullptr;
     return hwnd && IsWindow(hwnd) ? hwnd : nullptr;
 }

@@ -26,6 +26,7 @@
 #include "platform/win/atomic_file.h"
 #include "platform/win/config_home.h"
 #include "platform/win/message_packet.h"
+#include "platform/win/runtime_files.h"
 #include "platform/win/window.h"
 #include "platform/win/window_handle.h"
 #include "platform/win/window_record_file.h"
@@ -53,32 +54,6 @@ std::string RecordFilePath(const std::string& folder, uint32_t pid) {
 
 std::string SocketPath(const std::string& folder, uint32_t pid) {
     return folder + "/" + std::to_string(pid) + ".sock";
-}
-
-// A regular file of at most limit bytes (never follows a link, never blocks on a FIFO).
-std::optional<std::string> ReadSmallFile(const std::string& path, size_t limit) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    std::string contents;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    char buffer[4096];
-    while (ok) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        if (contents.size() + static_cast<size_t>(n) > limit) {
-            ok = false;
-            break;
-        }
-        contents.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    if (!ok) return std::nullopt;
-    return contents;
 }
 
 // ---- Process identity -------------------------------------------------------------------------
@@ -119,9 +94,9 @@ std::optional<std::string> ProcessIdentity(uint32_t pid) {
     return BootId() + ":" + std::string(fields[19]);
 }
 
-// "<pid>.windows" with the id written the usual way (no sign, no leading zero).
-std::optional<uint32_t> RecordFileProcess(std::string_view name) {
-    constexpr std::string_view suffix = ".windows";
+// The process of a runtime file "<pid><suffix>" with the id written the usual way (no sign, no
+// leading zero).
+std::optional<uint32_t> FileProcess(std::string_view name, std::string_view suffix) {
     if (name.size() <= suffix.size() || name.substr(name.size() - suffix.size()) != suffix)
         return std::nullopt;
     std::string_view stem = name.substr(0, name.size() - suffix.size());
@@ -131,6 +106,10 @@ std::optional<uint32_t> RecordFileProcess(std::string_view name) {
         std::to_string(pid) != stem)
         return std::nullopt;
     return pid;
+}
+
+std::optional<uint32_t> RecordFileProcess(std::string_view name) {
+    return FileProcess(name, ".windows");
 }
 
 // Held while a stale record file is removed. A record file is replaced under the same lock (a
@@ -161,6 +140,24 @@ void PruneRecordFile(const std::string& folder, uint32_t pid, const std::string&
     // A dead process's socket goes too; a live process with the reused id may have just made
     // its own, so that one stays.
     if (!ProcessIdentity(pid)) ::unlink(SocketPath(folder, pid).c_str());
+}
+
+// The published windows and the sockets of processes that have ended: a program that was killed
+// leaves them, and its id may come back to another program.
+void ClearEndedProcessesFiles(const std::string& folder) {
+    std::vector<std::string> ended;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            std::optional<uint32_t> pid = RecordFileProcess(entry->d_name);
+            if (!pid) pid = FileProcess(entry->d_name, ".sock");
+            if (pid && !ProcessIdentity(*pid)) ended.push_back(folder + "/" + entry->d_name);
+        }
+        ::closedir(dir);
+    }
+    if (ended.empty()) return;
+    FolderLock lock(folder);
+    for (const std::string& path : ended)
+        ClearRuntimeName(path);
 }
 
 struct PublishState {
@@ -540,7 +537,7 @@ void PublishWindows(const std::vector<WindowRecord>& ownTopLevelWindows) {
     // The new record takes its name under the folder's lock (as every replaced file does), which
     // keeps it from a reader removing a stale record of the same process id.
     std::string error;
-    if (!WriteFileAtomically(path, text, &error)) {
+    if (!WriteRuntimeFile(path, text, &error)) {
         std::fprintf(stderr, "lumen: cannot publish windows: %s\n", error.c_str());
         return;
     }
@@ -590,12 +587,15 @@ bool StartMessageListener(IncomingHandler handler) {
     RegisterHooks();
     StopMessageListener();
     const uint32_t pid = OwnProcess();
-    const std::string path = SocketPath(RuntimeFolderHostPath(), pid);
+    const std::string folder = RuntimeFolderHostPath();
+    // At the latest by the next start, nothing of an ended program is left.
+    ClearEndedProcessesFiles(folder);
+    const std::string path = SocketPath(folder, pid);
     sockaddr_un address;
     if (!MakeAddress(path, address)) return false;
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;
-    ::unlink(path.c_str());  // left by an earlier process that had this id
+    ClearRuntimeName(path);  // left by an earlier process that had this id, or put there
     int wake[2] = {-1, -1};
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::chmod(path.c_str(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0 ||

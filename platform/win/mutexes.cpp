@@ -11,6 +11,7 @@
 
 #include "platform/win/config_home.h"
 #include "platform/win/last_error.h"
+#include "platform/win/runtime_files.h"
 
 namespace lumen::platform {
 namespace {
@@ -65,9 +66,9 @@ int OpenOnce(int folder, const std::string& file) {
 }
 
 // The name's file in the folder, made when missing. What stands at the name and is not a plain
-// name file (a link planted while the folder was still open to others) is no program's
-// name: it is taken away, under the folder's lock so that two programs that meet it at once do
-// not take away each other's new file. Nothing outside the folder is opened or made.
+// name file (a link, a FIFO, a folder) is no program's name: it is taken away, under the
+// folder's lock so that two programs that meet it at once do not take away each other's new
+// file. Nothing outside the folder is opened or made.
 int OpenNameFile(int folder, const std::string& file) {
     int fd = OpenOnce(folder, file);
     struct stat st {};
@@ -78,10 +79,7 @@ int OpenNameFile(int folder, const std::string& file) {
     fd = OpenOnce(folder, file);
     if (fd < 0 || ::fstat(fd, &st) != 0 || !IsNameFile(st)) {
         if (fd >= 0) ::close(fd);
-        struct stat there {};
-        if (::fstatat(folder, file.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-            !S_ISDIR(there.st_mode))
-            ::unlinkat(folder, file.c_str(), 0);
+        ClearRuntimeName(RuntimeFolderHostPath() + "/" + file);
         fd = ::openat(folder, file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       0600);
     }
