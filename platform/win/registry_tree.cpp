@@ -51,10 +51,18 @@ bool ParseHexNumber(std::string_view digits, DWORD& value) {
     return true;
 }
 
+// Several editors begin a text file they save with the UTF-8 byte-order mark; it is no part of
+// the first line.
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kMark.size()) == kMark) text.remove_prefix(kMark.size());
+    return text;
+}
+
 class Parser {
 public:
     Parser(std::string_view text, const std::string& fileName, RegistryTree& tree)
-        : m_text(text), m_fileName(fileName), m_tree(tree) {}
+        : m_text(WithoutByteOrderMark(text)), m_fileName(fileName), m_tree(tree) {}
 
     bool Run(std::string* error) {
         bool ok = ParseLines();

@@ -1,11 +1,14 @@
 // The doorman's configuration: the lobby's command line and the module list from the registry or,
 // under Win32s, from corvane.ini; and what a missing or damaged configuration does.
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "platform/win/profile.h"
 #include "tests/doorman/doorman_fixture.h"
+#include "tests/doorman/suite_run.h"
 
 namespace doorman_test {
 namespace {
@@ -201,6 +204,34 @@ TEST(DoormanConfiguration, EachPlatformReadsItsOwnPlaceAndSwitchesOnlyWhereItCan
         if (c.switches) displays = {"display 640x480", "display 640x480", "display restore"};
         EXPECT_EQ(rig.Displays(), displays) << c.source;
     }
+}
+
+}  // namespace
+}  // namespace doorman_test
+
+namespace doorman_test {
+namespace {
+
+// A registry file saved by an editor that begins it with the UTF-8 byte-order mark: the doorman
+// finds the lobby's command line, and the lobby its module list, as without the mark, and nobody
+// complains of the file.
+TEST(DoormanConfiguration, ARegistryFileWithAByteOrderMarkReadsAsWithout) {
+    SuiteRun run(SampleProgram("Lobby"), SampleModules());
+    const std::string file = run.Home().File("registry.reg");
+    std::ifstream in(file);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ofstream(file) << "\xEF\xBB\xBF" << text;
+    run.Runner().SendStandardErrorTo(run.Home().File("stderr"));
+    const int doorman = run.StartDoorman();
+    ASSERT_NE(doorman, 0);
+    ASSERT_TRUE(run.WaitForEvent("doorman", Fronted(kRealLobbyTitle)));
+    ASSERT_TRUE(run.WaitForEvent("Lobby", "scene 1"));
+    ASSERT_TRUE(run.Runner().Signal(doorman, SIGTERM));
+    EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
+    EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
+    std::ifstream said(run.Home().File("stderr"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(said), std::istreambuf_iterator<char>()),
+              "");
 }
 
 }  // namespace
