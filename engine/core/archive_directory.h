@@ -4,14 +4,17 @@
 // The directory runs from its offset to the end of the file in 16-byte records. Copies and tools
 // may pad a file: a trailing part of a record that is only zero bytes and 0x1A (the end-of-file
 // marker) is ignored; any other part of a record is a directory cut short. A record whose tag is
-// not text, whose item with bytes lies in the header or in the directory, an empty picture,
-// palette or scene origin, or a record out of the lookup's order cannot come from a writer: such
-// a directory is damaged (an interrupted or preallocated copy leaves zero bytes), as is one with
-// no records or none whose item has a byte.
+// not text, whose item with bytes lies in the header or in the directory, or a record out of the
+// lookup's order cannot come from a writer: such a directory is damaged (an interrupted or
+// preallocated copy leaves zero bytes), as is one with no records or none whose item has a byte.
+// An empty item alone is not damage of the archive: items are read one by one, and one that
+// cannot be read is missing for its reader.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "platform/win/little_endian.h"
 
@@ -46,6 +49,36 @@ inline ArchiveRecord ReadArchiveRecord(const uint8_t* p) {
     r.size = ReadLe32(p + 10);
     r.flags = ReadLe16(p + 14);
     return r;
+}
+
+// Null when the first bytes of a file of `fileSize` bytes (kArchiveHeaderSize of them, or all
+// there are) can begin an archive, else why not.
+inline const char* ArchiveHeaderFault(const uint8_t* header, int64_t fileSize) {
+    if (fileSize < kArchiveHeaderSize) return "shorter than the 8-byte header";
+    if (ReadLe16(header) != kArchiveMagic) return "not an archive (wrong magic)";
+    if (fileSize > 0x7FFFFFFF) return "larger than 2 GB";
+    return nullptr;
+}
+
+// A record's tag as text: printable characters as they are, others as \xNN.
+inline std::string ArchiveTagText(const uint8_t* p) {
+    std::string text;
+    const size_t length = p[3] == 0 ? 3 : 4;
+    for (size_t i = 0; i < length; ++i) {
+        if (p[i] >= 0x20 && p[i] < 0x7F && p[i] != '\\') {
+            text += static_cast<char>(p[i]);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", p[i]);
+            text += escaped;
+        }
+    }
+    return text;
+}
+
+// Why a directory was refused at the record at `p`: the reason, then the record's tag and id.
+inline std::string ArchiveRecordFault(const char* why, const uint8_t* p) {
+    return std::string(why) + ": " + ArchiveTagText(p) + " " + std::to_string(ReadLe16(p + 4));
 }
 
 // The lookup's order: by tag value, then id, as signed numbers; compared as values, since a
@@ -96,10 +129,6 @@ public:
         if (end > m_fileSize) return "an item leaves the file";
         if (record.size > 0 && (record.offset < kArchiveHeaderSize || end > m_directoryOffset))
             return "an item lies in the header or the directory";
-        // Pictures, palettes and scene origins have fields before any pixel or colour.
-        if (record.size == 0 &&
-            (record.tag == kTagSPR || record.tag == kTagPAL || record.tag == kTagPNT))
-            return "an empty picture, palette or scene origin";
         if (m_count > 0 &&
             CompareArchiveKeys(m_previous.tag, m_previous.id, record.tag, record.id) > 0)
             return "the records are out of order";
@@ -113,8 +142,6 @@ public:
     const char* Finish() const { return m_anyBytes ? nullptr : "no item has a byte"; }
 
 private:
-    static constexpr int32_t kTagSPR = 0x535052, kTagPAL = 0x50414C, kTagPNT = 0x504E54;
-
     int64_t m_directoryOffset;
     int64_t m_fileSize;
     ArchiveRecord m_previous;

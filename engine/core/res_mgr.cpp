@@ -1,10 +1,14 @@
 #include "engine/core/res_mgr.h"
 #include "platform/win/little_endian.h"
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <new>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "engine/core/archive_directory.h"
 #include "engine/core/cd_prompt.h"
@@ -28,6 +32,15 @@ void* AllocFixed(size_t bytes) {
 
 void FreeFixed(void* block) {
     if (block) GlobalFree(static_cast<HGLOBAL>(block));
+}
+
+// A file that is there and refused is named with the reason on stderr, since the box the caller
+// shows says only that it cannot be opened. Once: the search for archive 0 and the box's retries
+// open the same file again.
+void SayRefused(const char* path, const std::string& why) {
+    static auto* said = new std::set<std::string>;
+    const std::string line = std::string("lumen: cannot read the archive ") + path + ": " + why;
+    if (said->insert(line).second) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 }  // namespace
@@ -79,39 +92,49 @@ bool CResMgr::Open(const char* path) {
     crt::Stat st;
     if (crt::stat(path, &st) != 0 || (st.mode & crt::_S_IFDIR)) return false;
     m_file = crt::fopen(path, "rb");
-    if (!m_file) return false;
-    if (!ReadDirectory()) {
+    if (!m_file) {
+        SayRefused(path, std::strerror(errno));
+        return false;
+    }
+    std::string why;
+    if (!ReadDirectory(why)) {
         Release();
+        SayRefused(path, why);
         return false;
     }
     return true;
 }
 
-bool CResMgr::ReadDirectory() {
-    if (!ReadAt(0, m_header, kHeaderSize) || lumen::ReadLe16(m_header) != kMagic) return false;
-
+bool CResMgr::ReadDirectory(std::string& why) {
+    auto refuse = [&why](std::string reason) {
+        why = std::move(reason);
+        return false;
+    };
+    const char* const unreadable = "the file cannot be read";
     long size = -1;
     for (;;) {
         std::clearerr(m_file);
         if (std::fseek(m_file, 0, SEEK_END) == 0 && (size = std::ftell(m_file)) >= 0) break;
-        if (AskInsertCD()) return false;
+        if (AskInsertCD()) return refuse(unreadable);
     }
-    // Offsets and sizes are 32-bit signed in memory: a larger file cannot be addressed.
-    if (size > std::numeric_limits<int32_t>::max()) return false;
+    if (size >= kHeaderSize && !ReadAt(0, m_header, kHeaderSize)) return refuse(unreadable);
+    // The magic, and a size that the 32-bit signed offsets in memory can address.
+    if (const char* fault = lumen::ArchiveHeaderFault(m_header, size)) return refuse(fault);
     m_fileSize = size;
     const int64_t directoryOffset = lumen::ReadLe32(m_header + 2);
     lumen::ArchiveDirectorySpan span;
-    if (lumen::ArchiveDirectoryFault(directoryOffset, m_fileSize, span)) return false;
+    if (const char* fault = lumen::ArchiveDirectoryFault(directoryOffset, m_fileSize, span))
+        return refuse(fault);
     const int64_t count = span.count;
     if (span.tail > 0) {
         uint8_t tail[kRecordSize];
-        if (!ReadAt(directoryOffset + count * kRecordSize, tail, size_t(span.tail)) ||
-            lumen::ArchiveTailFault(tail, span.tail))
-            return false;
+        if (!ReadAt(directoryOffset + count * kRecordSize, tail, size_t(span.tail)))
+            return refuse(unreadable);
+        if (const char* fault = lumen::ArchiveTailFault(tail, span.tail)) return refuse(fault);
     }
 
     m_directory = static_cast<ResEntry*>(AllocFixed(size_t(count) * sizeof(ResEntry)));
-    if (!m_directory) return false;
+    if (!m_directory) return refuse("no memory for the directory");
 
     // The records are read in slices, each converted field by field.
     constexpr int64_t kSlice = 256;
@@ -120,10 +143,12 @@ bool CResMgr::ReadDirectory() {
     for (int64_t done = 0; done < count;) {
         const int64_t n = count - done < kSlice ? count - done : kSlice;
         if (!ReadAt(directoryOffset + done * kRecordSize, records, size_t(n) * kRecordSize))
-            return false;
+            return refuse(unreadable);
         for (int64_t i = 0; i < n; ++i) {
+            const uint8_t* bytes = records + i * kRecordSize;
             lumen::ArchiveRecord record;
-            if (check.Next(records + i * kRecordSize, record)) return false;
+            if (const char* fault = check.Next(bytes, record))
+                return refuse(lumen::ArchiveRecordFault(fault, bytes));
             ResEntry* entry = new (&m_directory[done + i]) ResEntry;
             entry->tag = record.tag;
             entry->id = record.id;
@@ -135,7 +160,7 @@ bool CResMgr::ReadDirectory() {
         }
         done += n;
     }
-    if (check.Finish()) return false;
+    if (const char* fault = check.Finish()) return refuse(fault);
     m_entryCount = static_cast<int>(count);
     return true;
 }

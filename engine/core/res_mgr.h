@@ -7,12 +7,13 @@
 // flags (2), sorted by the tag's multi-character value, then by id.
 //
 // Archives come from outside: a damaged one (a header or directory that does not fit the file, a
-// directory cut short or holding what no writer makes: archive_directory.h) fails to open, and no
-// read goes past an item's end.
+// directory cut short or holding what no writer makes: archive_directory.h) fails to open, with
+// one line on stderr naming it and the reason, and no read goes past an item's end.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "engine/core/archive_directory.h"
@@ -72,7 +73,8 @@ public:
 private:
     enum class CacheResult { Served, Bypass, Failed };
 
-    bool ReadDirectory();
+    // False, with the reason in `why`, for a directory that cannot be read.
+    bool ReadDirectory(std::string& why);
     CacheResult ReadThroughCache(void* destination, ResEntry* entry, int32_t length);
     // Seeks and reads, repeating an I/O failure while the insert-CD question says go on. A read
     // that meets the end of the file is not repeated: the archive is damaged.

@@ -91,9 +91,10 @@ struct FaceCache {
         int height = std::clamp<int>(font.height, -kMaxEm, kMaxEm);
         if (height == 0) height = -kDefaultEm;
         bool wantBold = font.weight >= 600;
-        std::shared_ptr<const RasterFace> raster =
-            FindAddedFace(font.faceName, font.height, font.weight, font.italic);
+        // A font that asks for raster faces never draws nothing while a raster face is added.
         const bool rasterOnly = font.outPrecision == OUT_RASTER_PRECIS;
+        std::shared_ptr<const RasterFace> raster =
+            FindAddedFace(font.faceName, font.height, font.weight, font.italic, rasterOnly);
         auto key = std::make_tuple(static_cast<const void*>(raster.get()), raster || rasterOnly,
                                    height, wantBold, font.italic, font.underline);
         if (auto it = sized.find(key); it != sized.end()) return *it->second;

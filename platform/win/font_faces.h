@@ -1,9 +1,11 @@
 // The faces text is drawn with. A logical font whose face name an added font file holds draws
-// with that raster face as it is. Any other draws with one TrueType face (with its bold member)
-// from a fixed list of host paths, opened through FreeType, sized per logical font, and its glyphs
-// rendered as one-bit masks (the screen is a palette device, so text is never blended); without
-// such a face on the host, or for a font that asks for raster faces only, text measures with
-// fixed metrics and draws nothing. Internal to platform/win; used with the GDI lock held.
+// with that raster face as it is; one that asks for raster faces only and names a face no file
+// holds draws with the nearest added face. Any other draws with one TrueType face (with its bold
+// member) from a fixed list of host paths, opened through FreeType, sized per logical font, and
+// its glyphs rendered as one-bit masks (the screen is a palette device, so text is never
+// blended); without such a face on the host, or for a font that asks for raster faces only while
+// no raster face is added, text measures with fixed metrics and draws nothing. Internal to
+// platform/win; used with the GDI lock held.
 #pragma once
 
 #include <cstdint>

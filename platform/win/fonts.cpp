@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -89,6 +90,39 @@ std::shared_ptr<const RasterFace> Unpacked(AddedFile& file, size_t index) {
     return face.ready;
 }
 
+// The missing faces (in lower case) and the faces used for them that stderr has named since the
+// added files last changed.
+std::set<std::tuple<std::string, std::string, int, int, bool>>& Substitutes() {
+    static auto* said = new std::set<std::tuple<std::string, std::string, int, int, bool>>;
+    return *said;
+}
+
+// The added files changed: faces are found afresh, and what stands in for a missing one is said
+// again.
+void FilesChanged() {
+    Substitutes().clear();
+    ForgetSizedFaces();
+}
+
+// Says once for each missing face name and the face used in its place which they are, so that a
+// damaged or renamed face of a font file can be told from the text it draws.
+void SaySubstitute(std::string_view missing, const RasterFace& used) {
+    // A face name comes from a file: only its printable characters are written as they are.
+    auto printable = [](std::string_view name) {
+        std::string text(name);
+        for (char& c : text)
+            if (c < 0x20 || c > 0x7E) c = '?';
+        return text;
+    };
+    std::string key(missing);
+    for (char& c : key)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (!Substitutes().emplace(key, used.name, used.height, used.weight, used.italic).second)
+        return;
+    std::fprintf(stderr, "lumen: the font face %s is missing; %s of height %d is used instead\n",
+                 printable(missing).c_str(), printable(used.name).c_str(), used.height);
+}
+
 // The faces of the file a font can choose: those not found damaged.
 int WholeFaces(const AddedFile& file) {
     return int(std::count_if(file.faces.begin(), file.faces.end(),
@@ -107,31 +141,44 @@ int FontResourceCount(std::string_view fileName) {
 }
 
 std::shared_ptr<const RasterFace> FindAddedFace(std::string_view name, LONG height, LONG weight,
-                                                bool italic) {
+                                                bool italic, bool nearestOfAnyName) {
     const long wanted = height < 0 ? -long(height) : long(height);
     const long wantedWeight = weight ? weight : 400;
-    // A face found damaged as it is unpacked counts as never added: the search goes on without it.
-    for (;;) {
-        AddedFile* bestFile = nullptr;
-        size_t bestIndex = 0;
+    // The whole face nearest to the request among those of its name, or of any name: the height
+    // nearest from below, else from above, then the weight, then the italic flag.
+    struct Found {
+        AddedFile* file = nullptr;
+        size_t index = 0;
+    };
+    auto nearest = [&](bool anyName) {
+        Found best;
         std::tuple<bool, long, long, bool> bestScore;
         for (auto& [path, file] : Files())
             for (size_t i = 0; i < file.faces.size(); ++i) {
                 const RasterFace& face = file.faces[i].header;
-                if (file.faces[i].damaged || !SameName(face.name, name)) continue;
+                if (file.faces[i].damaged || (!anyName && !SameName(face.name, name))) continue;
                 const long own = height < 0 ? face.height - face.internalLeading : face.height;
                 const bool above = own > wanted;
                 const auto score =
                     std::make_tuple(height != 0 && above, height == 0 ? 0 : std::labs(own - wanted),
                                     std::labs(face.weight - wantedWeight), face.italic != italic);
-                if (!bestFile || score < bestScore) {
-                    bestFile = &file;
-                    bestIndex = i;
+                if (!best.file || score < bestScore) {
+                    best = Found{&file, i};
                     bestScore = score;
                 }
             }
-        if (!bestFile) return nullptr;
-        if (auto face = Unpacked(*bestFile, bestIndex)) return face;
+        return best;
+    };
+    // A face found damaged as it is unpacked counts as never added: the search goes on without it.
+    for (;;) {
+        Found found = nearest(false);
+        const bool substitute = !found.file && nearestOfAnyName;
+        if (substitute) found = nearest(true);
+        if (!found.file) return nullptr;
+        if (auto face = Unpacked(*found.file, found.index)) {
+            if (substitute) SaySubstitute(name, *face);
+            return face;
+        }
     }
 }
 
@@ -181,7 +228,7 @@ int AddFontResource(LPCSTR fileName) {
             file.faces.push_back(AddedFace{std::move(face), nullptr, damaged});
         }
         file.bytes = std::move(*bytes);
-        ForgetSizedFaces();
+        FilesChanged();
     }
     return WholeFaces(file);
 }
@@ -198,7 +245,7 @@ BOOL RemoveFontResource(LPCSTR fileName) {
     }
     if (--it->second.count == 0) {
         Files().erase(it);
-        ForgetSizedFaces();
+        FilesChanged();
     }
     return TRUE;
 }

@@ -18,11 +18,14 @@ int FontResourceCount(std::string_view fileName);
 // The added face that a logical font of this face name (any letter case), height (> 0 the cell,
 // < 0 the character height, 0 any) and weight (0 normal) draws with: among the faces of that
 // name, the height nearest to it from below, else the nearest above; then the nearest weight,
-// then the italic flag. Null when no added file holds a face of that name. The face comes with
-// its characters; one whose characters turn out damaged is named on stderr, as a damaged file is
-// when it is added, and counts as not added from then on. The GDI lock held.
+// then the italic flag. When no added file holds a whole face of that name, a font that takes the
+// nearest face of any name (as the platform's font mapper gives one for a raster font) gets it
+// by the same rule, and stderr says once which face was missing and which is used; any other gets
+// null. The face comes with its characters; one whose characters turn out damaged is named on
+// stderr, as a damaged file is when it is added, and counts as not added from then on. The GDI
+// lock held.
 std::shared_ptr<const RasterFace> FindAddedFace(std::string_view name, LONG height, LONG weight,
-                                                bool italic);
+                                                bool italic, bool nearestOfAnyName);
 
 }  // namespace lumen::platform
 

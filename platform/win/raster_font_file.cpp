@@ -127,11 +127,14 @@ std::vector<RasterFace> ReadRasterFontHeaders(const uint8_t* data, size_t size,
     if (!library.Get()) return refuse("FreeType cannot start");
     long count = 0;
     {
-        // Index -1 reads the file's list of faces without opening one, so that a damaged face
-        // costs only itself.
+        // Index -1 reads a new-format file's list of faces without opening one, so that a
+        // damaged face costs only itself. The driver takes -1 as face 1 of a portable-format
+        // file, which fails where the file has one face or its second is damaged: there face 0
+        // is opened instead, which counts the faces of any format.
         Face list;
-        const FT_Error status = OpenFace(library.Get(), data, size, -1, list);
+        FT_Error status = OpenFace(library.Get(), data, size, -1, list);
         if (status == FT_Err_Missing_Module) return refuse("FreeType has no Windows font driver");
+        if (status != 0) status = OpenFace(library.Get(), data, size, 0, list);
         if (status != 0) return refuse("not a Windows raster font file, or a damaged one");
         count = list.Get()->num_faces;
     }

@@ -126,45 +126,55 @@ size_t RecordWithBytes(const std::string& bytes, const Directory& d) {
 struct Damage {
     const char* what;
     void (*apply)(std::string& bytes);
+    const char* reason;  // how stderr begins to say why the archive is refused
 };
 const Damage kCutInARecord = {"cut halfway into a record in the middle of the directory",
                               [](std::string& b) {
                                   const Directory d(b);
                                   b.resize(d.Record(d.records / 2) + 8);
-                              }};
+                              },
+                              "the directory ends in part of a record (the file was cut short)"};
 const Damage kDamages[] = {
     kCutInARecord,
-    {"cut where the directory starts", [](std::string& b) { b.resize(Directory(b).at); }},
+    {"cut where the directory starts", [](std::string& b) { b.resize(Directory(b).at); },
+     "the directory holds no records"},
     {"a directory of zero bytes",
-     [](std::string& b) { std::fill(b.begin() + long(Directory(b).at), b.end(), '\0'); }},
+     [](std::string& b) { std::fill(b.begin() + long(Directory(b).at), b.end(), '\0'); },
+     "a record without a type tag: \\x00\\x00\\x00 0"},
     {"every size zero",
      [](std::string& b) {
          const Directory d(b);
          for (size_t n = 0; n < d.records; ++n)
              PutLe32(b, d.Record(n) + 10, 0);
-     }},
-    {"a zero type tag", [](std::string& b) { PutLe32(b, Directory(b).Record(0), 0); }},
+     },
+     "no item has a byte"},
+    {"a zero type tag", [](std::string& b) { PutLe32(b, Directory(b).Record(0), 0); },
+     "a record without a type tag: "},
     {"an item in the header",
      [](std::string& b) {
          const Directory d(b);
          PutLe32(b, d.Record(RecordWithBytes(b, d)) + 6, 0);
-     }},
+     },
+     "an item lies in the header or the directory: "},
     {"an item running into the directory",
      [](std::string& b) {
          const Directory d(b);
          PutLe32(b, d.Record(RecordWithBytes(b, d)) + 6, uint32_t(d.at - 1));
-     }},
+     },
+     "an item lies in the header or the directory: "},
     {"the first two records swapped",
      [](std::string& b) {
          const Directory d(b);
          std::swap_ranges(b.begin() + long(d.Record(0)), b.begin() + long(d.Record(1)),
                           b.begin() + long(d.Record(1)));
-     }},
+     },
+     "the records are out of order: "},
 };
 
 // A damaged archive is one that cannot be read: a scene's archive brings the resource-file box
 // (Cancel ends the program), archive 0 is looked for elsewhere and, found nowhere, the CD asked
-// for. Never a scene played without its pictures and sounds.
+// for. Never a scene played without its pictures and sounds. Stderr names the archive and says
+// why, once, though the search for archive 0 looks at the same file twice.
 TEST(ArchiveSearchRun, ADamagedArchiveIsOneThatCannotBeRead) {
     struct Case {
         const char* program;
@@ -200,6 +210,7 @@ TEST(ArchiveSearchRun, ADamagedArchiveIsOneThatCannotBeRead) {
         // Without the box, the answer waits for one that never comes and the program is closed.
         home.Write("script", "answer cancel\nwait 3000\nquit\n");
         ProgramRunner runner(home.Path());
+        runner.SendStandardErrorTo(home.File("stderr"));
         const int id = runner.StartScripted(programs.File(c.program), home.File("script"));
         const bool zero = std::string(c.damaged) == c.zero;
         EXPECT_EQ(runner.Wait(id), zero ? 0 : 1);
@@ -213,7 +224,41 @@ TEST(ArchiveSearchRun, ADamagedArchiveIsOneThatCannotBeRead) {
         EXPECT_EQ(lumen::test::BoxesOf(events), (std::vector<std::string>{box + " -> cancel"}));
         ASSERT_FALSE(events.empty());
         EXPECT_EQ(events.back(), zero ? "exit 0" : "exit 1");
+        const std::string said = ReadBytes(home.File("stderr"));
+        const std::string line = "lumen: cannot read the archive " +
+                                 lumen::platform::HostToWindowsPath(programs.File(c.damaged)) +
+                                 ": " + c.damage.reason;
+        EXPECT_EQ(said.rfind(line, 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     }
+}
+
+// What a program showed and played in its first scene, with its scene archive as given: the
+// message boxes, the sounds' ids and the screen after 8 seconds.
+struct ScenePlayed {
+    std::vector<std::string> boxes;
+    std::string sounds;
+    std::string screen;
+};
+
+ScenePlayed PlayScene(const char* program, const char* zero, const char* scene,
+                      const std::string& bytes) {
+    TempHome home;
+    TempFolder programs;
+    lumen::test::CopyFromProgramFolder(programs, {program, zero, "CRVNFNT1.FON"});
+    programs.Write(scene, bytes);
+    home.Write("script", "wait 8000\nscreenshot " + home.File("shot.png") + "\nquit\n");
+    ProgramRunner runner(home.Path());
+    const int id = runner.StartScripted(programs.File(program), home.File("script"));
+    EXPECT_EQ(runner.Wait(id), 0);
+    const std::vector<std::string> events = runner.EventsOf(program);
+    ScenePlayed played;
+    played.boxes = Boxes(events);
+    for (int sound : lumen::test::SoundIds(events))
+        played.sounds += std::to_string(sound) + " ";
+    played.screen = ReadBytes(home.File("shot.png"));
+    EXPECT_FALSE(played.screen.empty());
+    return played;
 }
 
 // Copies and tools may pad a file: a scene archive with padding after its directory (less than a
@@ -227,32 +272,46 @@ TEST(ArchiveSearchRun, APaddedArchivePlaysAsTheWholeOne) {
                  {"Lobby", "Lobby0.res", "Lobby1.res"}};
     const std::string paddings[] = {"", std::string(1, '\0'), std::string(15, '\0'), "\x1A"};
     for (const Case& c : cases) {
-        std::vector<std::string> shots, sounds;
+        std::vector<ScenePlayed> runs;
         for (const std::string& padding : paddings) {
             SCOPED_TRACE(std::string(c.scene) + " and " + std::to_string(padding.size()) +
                          " bytes of padding");
-            TempHome home;
-            TempFolder programs;
-            lumen::test::CopyFromProgramFolder(programs, {c.program, c.zero, "CRVNFNT1.FON"});
-            programs.Write(c.scene, ReadBytes(ProgramFolder() + "/" + c.scene) + padding);
-            home.Write("script", "wait 8000\nscreenshot " + home.File("shot.png") + "\nquit\n");
-            ProgramRunner runner(home.Path());
-            const int id = runner.StartScripted(programs.File(c.program), home.File("script"));
-            EXPECT_EQ(runner.Wait(id), 0);
-            const std::vector<std::string> events = runner.EventsOf(c.program);
-            EXPECT_TRUE(Boxes(events).empty()) << ::testing::PrintToString(Boxes(events));
-            std::string played;
-            for (int sound : lumen::test::SoundIds(events))
-                played += std::to_string(sound) + " ";
-            sounds.push_back(played);
-            shots.push_back(ReadBytes(home.File("shot.png")));
-            ASSERT_FALSE(shots.back().empty());
+            runs.push_back(PlayScene(c.program, c.zero, c.scene,
+                                     ReadBytes(ProgramFolder() + "/" + c.scene) + padding));
+            EXPECT_TRUE(runs.back().boxes.empty()) << ::testing::PrintToString(runs.back().boxes);
         }
-        for (size_t i = 1; i < shots.size(); ++i) {
-            EXPECT_EQ(sounds[i], sounds[0]) << c.scene << " padding " << i;
-            EXPECT_TRUE(shots[i] == shots[0]) << c.scene << " padding " << i;
+        for (size_t i = 1; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].sounds, runs[0].sounds) << c.scene << " padding " << i;
+            EXPECT_TRUE(runs[i].screen == runs[0].screen) << c.scene << " padding " << i;
         }
-        EXPECT_FALSE(sounds[0].empty()) << c.scene;
+        EXPECT_FALSE(runs[0].sounds.empty()) << c.scene;
+    }
+}
+
+// An empty picture, palette or scene origin costs that item alone: the scene plays as it does
+// with the item's record taken out of the directory, the same screen and the same sounds, and no
+// box.
+TEST(ArchiveSearchRun, AnEmptyItemPlaysAsAMissingOne) {
+    const std::string whole = ReadBytes(ProgramFolder() + "/Critter2.res");
+    const Directory d(whole);
+    for (const char* tag : {"SPR", "PAL", "PNT"}) {
+        SCOPED_TRACE(tag);
+        // The type's first record: the scene's background, its palette, its origin.
+        size_t n = 0;
+        while (n < d.records && whole.compare(d.Record(n), 4, std::string(tag) + '\0') != 0)
+            ++n;
+        ASSERT_LT(n, d.records);
+        std::string empty = whole, missing = whole;
+        PutLe32(empty, d.Record(n) + 10, 0);
+        missing.erase(d.Record(n), 16);
+        const ScenePlayed played[] = {
+            PlayScene("Critter", "Critter0.res", "Critter2.res", empty),
+            PlayScene("Critter", "Critter0.res", "Critter2.res", missing)};
+        for (const ScenePlayed& p : played)
+            EXPECT_TRUE(p.boxes.empty()) << ::testing::PrintToString(p.boxes);
+        EXPECT_EQ(played[0].sounds, played[1].sounds);
+        EXPECT_FALSE(played[0].sounds.empty());
+        EXPECT_TRUE(played[0].screen == played[1].screen);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/backend/png_writer.h"
+#include "tests/support/font_file_run.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/run_checks.h"
 #include "tests/support/temp_home.h"
@@ -140,55 +141,13 @@ TEST(PalTileRun, ACardOfEachKindGreetedDecoratedAndPrinted) {
     EXPECT_GT(ChangedPixels(hello, party, 205, 205, 637, 286), 100) << "another greeting";
 }
 
-// Where the last face's font resource starts in a font file: the new header's resource table
-// lists the faces (type 0x8008) with their offsets in units of the table's alignment shift.
-size_t LastFaceAt(const std::string& bytes) {
-    auto u16 = [&](size_t at) {
-        return size_t(uint8_t(bytes.at(at))) | size_t(uint8_t(bytes.at(at + 1))) << 8;
-    };
-    const size_t header = u16(0x3C) | u16(0x3E) << 16;
-    const size_t table = header + u16(header + 0x24);
-    const size_t shift = u16(table);
-    size_t last = 0;
-    for (size_t type = table + 2; u16(type) != 0; type += 8 + 12 * u16(type + 2))
-        if (u16(type) == 0x8008 && u16(type + 2) > 0)
-            last = u16(type + 8 + 12 * (u16(type + 2) - 1)) << shift;
-    return last;
-}
-
-// Damage in one face of the font file costs that face alone: the greeting, in a whole face,
-// draws exactly as with the whole file, and stderr names the damaged face.
-TEST(PalTileRun, TheGreetingDrawsAsEverWithTheFontFilesLastFaceDamaged) {
-    TempFolder whole, damaged;
-    CopyFromProgramFolder(whole, {"PalTile", "PalTile0.res", "PalTile4.res", "CRVNFNT1.FON"});
-    CopyFromProgramFolder(damaged, {"PalTile", "PalTile0.res", "PalTile4.res"});
-    std::ifstream in(whole.File("CRVNFNT1.FON"), std::ios::binary);
-    std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t last = LastFaceAt(font);
-    ASSERT_GT(last, 0u);
-    font.at(last + 1) = 0x01;  // the face's version: 1.0 has no raster form
-    damaged.Write("CRVNFNT1.FON", font);
-
-    lumen::backend::PngImage shots[2];
-    std::string said[2];
-    for (int run = 0; run < 2; ++run) {
-        TempHome home;
-        const TempFolder& programs = run == 0 ? whole : damaged;
-        home.Write("script", "wait 9000\nscreenshot " + home.File("greeting.png") + "\n" + kLeave +
-                                 "wait 3000\n");
-        ProgramRunner runner(home.Path());
-        runner.SendStandardErrorTo(home.File("stderr"));
-        const int id = runner.StartScripted(programs.File("PalTile"), home.File("script"));
-        EXPECT_EQ(runner.Wait(id), 0);
-        ASSERT_TRUE(lumen::test::ReadScreenshots(home.Path(), {{"greeting.png", &shots[run]}}));
-        std::ifstream stderrFile(home.File("stderr"));
-        said[run].assign(std::istreambuf_iterator<char>(stderrFile),
-                         std::istreambuf_iterator<char>());
-    }
-    EXPECT_EQ(shots[0].width, shots[1].width);
-    EXPECT_TRUE(shots[0].pixels == shots[1].pixels) << "the greeting and its buttons";
-    EXPECT_EQ(said[0].find("AddFontResource"), std::string::npos) << said[0];
-    EXPECT_NE(said[1].find("CRVNFNT1.FON: font 12: damaged"), std::string::npos) << said[1];
+// Damage in one face of the font file costs that face alone, and a face the greeting asks for
+// that is damaged or renamed is replaced by the nearest one: the greeting and its buttons draw
+// exactly as with the whole file.
+TEST(PalTileRun, TheGreetingDrawsAsEverWithAFaceOfTheFontFileDamaged) {
+    lumen::test::ExpectTextsAsWithTheWholeFontFile(
+        "PalTile", {"PalTile", "PalTile0.res", "PalTile4.res"}, "wait 9000\n",
+        std::string(kLeave) + "wait 3000\n");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/backend/png_writer.h"
+#include "tests/support/font_file_run.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/run_checks.h"
 #include "tests/support/temp_home.h"
@@ -125,6 +126,14 @@ TEST(TalesRun, BuildEveryPageReadItBackPrintItAndLeave) {
             }
         EXPECT_GT(coloured, 100) << quarter;
     }
+}
+
+// The page's sentence is in the face FONTSYS: with a face of the font file damaged, or FONTSYS
+// renamed, it draws exactly as with the whole file, with the nearest face in FONTSYS's place.
+TEST(TalesRun, ThePagesSentenceDrawsAsEverWithAFaceOfTheFontFileDamaged) {
+    lumen::test::ExpectTextsAsWithTheWholeFontFile(
+        "Tales", {"Tales", "Tales0.res", "Tales2.res"},
+        std::string("wait 6000\n") + kMouse + "wait 8000\n", std::string(kLeave) + "wait 2000\n");
 }
 
 }  // namespace

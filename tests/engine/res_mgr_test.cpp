@@ -179,6 +179,12 @@ TEST_F(ArchiveTest, OpensWhatAWriterCouldHaveMadeAndRefusesTheRest) {
              .bytes,
          3},
         {"one item listed twice", OnePicture().Record("SPR\0", 1, 8, 4).bytes, 2},
+        // An empty item is one its reader finds missing, never damage of the whole archive.
+        {"an empty picture", OnePicture().Record("SPR\0", 2, 12, 0).bytes, 2},
+        {"an empty palette",
+         Raw(12).Data(4).Record("PAL\0", 1, 12, 0).Record("SPR\0", 1, 8, 4).bytes, 2},
+        {"an empty scene origin",
+         Raw(12).Data(4).Record("PNT\0", 1, 12, 0).Record("SPR\0", 1, 8, 4).bytes, 2},
         // A directory cut short.
         {"part of a record after the directory", OnePicture().Record("SPR\0", 2, 8, 4).Cut(8).bytes,
          0},
@@ -194,11 +200,6 @@ TEST_F(ArchiveTest, OpensWhatAWriterCouldHaveMadeAndRefusesTheRest) {
         {"an item in the header", Raw(12).Data(4).Record("SPR\0", 1, 4, 4).bytes, 0},
         {"an item running into the directory", Raw(12).Data(4).Record("SPR\0", 1, 8, 5).bytes, 0},
         {"an item in the directory", Raw(12).Data(4).Record("SPR\0", 1, 12, 16).bytes, 0},
-        {"an empty picture", OnePicture().Record("SPR\0", 2, 12, 0).bytes, 0},
-        {"an empty palette",
-         Raw(12).Data(4).Record("PAL\0", 1, 12, 0).Record("SPR\0", 1, 8, 4).bytes, 0},
-        {"an empty scene origin",
-         Raw(12).Data(4).Record("PNT\0", 1, 12, 0).Record("SPR\0", 1, 8, 4).bytes, 0},
         {"every item empty", Raw(8).Record("HT#\0", 1, 8, 0).Record("SND\0", 1, 8, 0).bytes, 0},
         {"ids out of order", OnePicture().Record("SPR\0", 0, 8, 4).bytes, 0},
         {"tags out of order", OnePicture().Record("PAL\0", 1, 8, 4).bytes, 0},
@@ -219,7 +220,20 @@ TEST_F(ArchiveTest, OpensWhatAWriterCouldHaveMadeAndRefusesTheRest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CResMgr archive;
-        EXPECT_EQ(archive.Open(WriteBytes("case.res", c.bytes).c_str()), c.entries > 0);
+        // A file of its own: a refusal is said once for each file and reason.
+        const std::string path = WriteBytes(std::to_string(&c - cases) + ".res", c.bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(archive.Open(path.c_str()), c.entries > 0);
+        // A refused archive is named with its reason, in one line.
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string named = "lumen: cannot read the archive " + path + ": ";
+        if (c.entries > 0) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(said.rfind(named, 0), 0u) << said;
+            EXPECT_GT(said.size(), named.size() + 1) << said;
+            EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+        }
         EXPECT_EQ(archive.IsOpen(), c.entries > 0);
         EXPECT_EQ(archive.EntryCount(), c.entries);
         ResEntry* picture = archive.FindEntry(kSPR, 1);

@@ -68,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<lumen::fuzz::FuzzItem> items{{"SPR", 1003, lumen::fuzz::SmallImage()},
                                              {"SP#", 1000, {0, 0, 0xEC, 0x03}},
                                              {"SPT", 1004, SpotItem()}};
-    // An empty origin item refuses the whole archive (res_mgr_test): only items with bytes here.
-    if (flags & 0x80 && !origin.empty()) items.push_back({"PNT", 1000, origin});
-    if (flags & 0x40 && !picture.empty()) items.push_back({"PNT", 1001, picture});
+    // An item shorter than its two values, empty ones too, is a missing one.
+    if (flags & 0x80) items.push_back({"PNT", 1000, origin});
+    if (flags & 0x40) items.push_back({"PNT", 1001, picture});
     if (!environment.Open(items)) __builtin_trap();
 
     environment.Module().ReadOrigin(1);

@@ -3,6 +3,7 @@
 // draw their own pixels into one-bit and 8-bit device contexts; removed ones are forgotten.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -320,8 +321,9 @@ TEST(RasterFonts, ADamagedFileAddsNothingAndSaysWhy) {
 }
 
 // A face's characters are unpacked when a font first chooses it. Characters found damaged then
-// refuse that face as a damaged file is refused when it is added: the reason on stderr, once,
-// and its text draws nothing. The file's sound faces draw as ever.
+// refuse that face as a damaged file is refused when it is added: the reason on stderr, once.
+// Its text draws with the nearest whole face, which stderr names once; the file's sound faces
+// draw as ever.
 TEST(RasterFonts, AFaceWithDamagedCharactersIsRefusedWhenAFontFirstChoosesIt) {
     lumen::test::WindowingTest windowing;
     lumen::test::TempFolder folder;
@@ -333,22 +335,26 @@ TEST(RasterFonts, AFaceWithDamagedCharactersIsRefusedWhenAFontFirstChoosesIt) {
     const std::string path = lumen::platform::HostToWindowsPath(folder.File("BITS.FON"));
     testing::internal::CaptureStderr();
     AddFontResource(path.c_str());
-    const bool brokenInks = Draw("Broken", OUT_RASTER_PRECIS).first;
-    const bool brokenInksAgain = Draw("Broken", OUT_RASTER_PRECIS).first;
+    const std::pair<bool, LONG> broken = Draw("Broken", OUT_RASTER_PRECIS);
+    const std::pair<bool, LONG> brokenAgain = Draw("Broken", OUT_RASTER_PRECIS);
     const std::pair<bool, LONG> plain = Draw("Plain", OUT_RASTER_PRECIS);
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(brokenInks);
-    EXPECT_FALSE(brokenInksAgain);
+    EXPECT_EQ(broken, std::make_pair(true, LONG(11)));
+    EXPECT_EQ(brokenAgain, std::make_pair(true, LONG(11)));
     EXPECT_EQ(plain, std::make_pair(true, LONG(11)));
-    const std::string reason = "AddFontResource: " + path + ": font 1: ";
-    EXPECT_NE(said.find(reason), std::string::npos) << said;
-    EXPECT_EQ(said.find(reason), said.rfind(reason)) << said;
+    for (const std::string& once :
+         {"AddFontResource: " + path + ": font 1: ",
+          std::string("the font face Broken is missing; Plain of height 11 is used instead\n")}) {
+        EXPECT_NE(said.find(once), std::string::npos) << said;
+        EXPECT_EQ(said.find(once), said.rfind(once)) << said;
+    }
     while (lumen::platform::FontResourceCount(path) > 0)
         RemoveFontResource(path.c_str());
 }
 
 // A face whose header is damaged is left out when the file is added, named on stderr; the
-// file's whole faces are added and draw as ever, whichever face it is.
+// file's whole faces are added and draw as ever, whichever face it is, and a font that asks for
+// the face left out draws with the other, which stderr names once.
 TEST(RasterFonts, AFaceWithADamagedHeaderIsLeftOutAndTheOthersAdded) {
     struct Case {
         const char* what;
@@ -373,18 +379,135 @@ TEST(RasterFonts, AFaceWithADamagedHeaderIsLeftOutAndTheOthersAdded) {
         const std::string path = lumen::platform::HostToWindowsPath(folder.File("FACE.FON"));
         testing::internal::CaptureStderr();
         EXPECT_EQ(AddFontResource(path.c_str()), 1);
-        const bool oneInks = Draw("One", OUT_RASTER_PRECIS).first;
-        const bool twoInks = Draw("Two", OUT_RASTER_PRECIS).first;
+        const std::pair<bool, LONG> one = Draw("One", OUT_RASTER_PRECIS);
+        const std::pair<bool, LONG> two = Draw("Two", OUT_RASTER_PRECIS);
+        const std::pair<bool, LONG> again = Draw(c.face == 0 ? "One" : "Two", OUT_RASTER_PRECIS);
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(oneInks, c.face == 1);
-        EXPECT_EQ(twoInks, c.face == 0);
-        const std::string reason =
-            "AddFontResource: " + path + ": font " + std::to_string(c.face + 1) + ": ";
-        EXPECT_NE(said.find(reason), std::string::npos) << said;
-        EXPECT_EQ(said.find(reason), said.rfind(reason)) << said;
+        // Each draws with the face that is left: 9 pixels high, or 11.
+        const LONG left = c.face == 0 ? 11 : 9;
+        EXPECT_EQ(one, std::make_pair(true, left));
+        EXPECT_EQ(two, std::make_pair(true, left));
+        EXPECT_EQ(again, std::make_pair(true, left));
+        const std::string missing = c.face == 0 ? "One" : "Two";
+        for (const std::string& once :
+             {"AddFontResource: " + path + ": font " + std::to_string(c.face + 1) + ": ",
+              "lumen: the font face " + missing + " is missing; " + (c.face == 0 ? "Two" : "One") +
+                  " of height " + std::to_string(left) + " is used instead\n"}) {
+            EXPECT_NE(said.find(once), std::string::npos) << said;
+            EXPECT_EQ(said.find(once), said.rfind(once)) << said;
+        }
         EXPECT_EQ(lumen::platform::FontResourceCount(path), 1);
         EXPECT_TRUE(RemoveFontResource(path.c_str()));
     }
+}
+
+// A raster font whose face no added file holds draws with the nearest added face, as the
+// platform's font mapper gives it: the nearest height (from below first), then weight, then
+// italic. Stderr says once for each missing face and the face used which they are. A font that
+// does not ask for raster faces draws with the dialog face instead.
+TEST(RasterFonts, AMissingFaceDrawsWithTheNearestAddedFace) {
+    AddedFonts fonts({Face("Small", 8, 400), Face("Plain", 12, 400), Face("Heavy", 12, 700),
+                      Face("Slant", 12, 400, true), Face("Large", 16, 400)});
+    struct Case {
+        int height, weight;
+        bool italic;
+        const char* used;
+    };
+    const Case cases[] = {
+        {12, FW_NORMAL, false, "Plain"},  {12, FW_BOLD, false, "Heavy"},
+        {12, FW_NORMAL, true, "Slant"},   {14, FW_BOLD, false, "Heavy"},
+        {6, FW_NORMAL, false, "Small"},   {20, FW_BOLD, true, "Large"},
+        {-11, FW_NORMAL, false, "Plain"},  // a character height: the cell less its leading
+    };
+    HDC dc = GetDC(nullptr);
+    auto faceOf = [&](const Case& c, const char* name, BYTE precision) {
+        HFONT font = CreateFont(c.height, 0, 0, 0, c.weight, c.italic, 0, 0, ANSI_CHARSET,
+                                precision, 0, 0, VARIABLE_PITCH, name);
+        HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRIC tm{};
+        EXPECT_TRUE(GetTextMetrics(dc, &tm));
+        SelectObject(dc, old);
+        DeleteObject(font);
+        return tm;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.height) + " " + std::to_string(c.weight) + " " + c.used);
+        testing::internal::CaptureStderr();
+        const TEXTMETRIC tm = faceOf(c, "Gone", OUT_RASTER_PRECIS);
+        const TEXTMETRIC again = faceOf(c, "GONE", OUT_RASTER_PRECIS);
+        const TEXTMETRIC dialog = faceOf(c, "Gone", OUT_DEFAULT_PRECIS);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const FontFace* used = nullptr;
+        for (const FontFace& f : fonts.faces)
+            if (f.name == c.used) used = &f;
+        ASSERT_NE(used, nullptr);
+        EXPECT_EQ(tm.tmHeight, used->height);
+        EXPECT_EQ(tm.tmWeight, used->weight);
+        EXPECT_EQ(tm.tmItalic != 0, used->italic);
+        EXPECT_EQ(tm.tmFirstChar, '0');
+        EXPECT_EQ(again.tmHeight, used->height);
+        EXPECT_NE(dialog.tmFirstChar, '0') << "the dialog face";
+        // Said the first time this face stands in for the missing one, and only then.
+        const std::string line = "lumen: the font face Gone is missing; " + used->name +
+                                 " of height " + std::to_string(used->height) +
+                                 " is used instead\n";
+        const bool first = std::none_of(std::begin(cases), &c, [&](const Case& earlier) {
+            return std::string(earlier.used) == c.used;
+        });
+        EXPECT_EQ(said, first ? line : "");
+    }
+    ReleaseDC(nullptr, dc);
+}
+
+// Where a face's font resource lies in a font file's bytes.
+size_t ResourceAt(const std::vector<uint8_t>& file, const FontFace& face) {
+    std::string error;
+    const auto resource = lumen::tools::BuildFontResource(face, &error);
+    EXPECT_TRUE(resource) << error;
+    if (!resource) return 0;
+    return size_t(std::search(file.begin(), file.end(), resource->begin(), resource->end()) -
+                  file.begin());
+}
+
+// A font file in the portable executable format: FreeType's Windows font driver takes face
+// index -1 (count the faces) as face 1 there, so a file of one face, or one whose second face is
+// damaged, must be counted another way. Both are read face by face as the older format is.
+TEST(RasterFontFile, APortableFormatFileIsReadFaceByFace) {
+    std::string error;
+    const FontFace tiny = Face("Tiny", 9, 700, true);
+    const auto one = lumen::tools::BuildPortableFontFile({tiny}, &error);
+    ASSERT_TRUE(one) << error;
+    auto read = lumen::platform::ReadRasterFontFile(one->data(), one->size(), &error);
+    ASSERT_EQ(read.size(), 1u) << error;
+    ExpectSame(tiny, read[0]);
+
+    const std::vector<FontFace> faces = {Face("One", 9, 400), Face("Two", 11, 400),
+                                         Face("Three", 13, 400)};
+    auto three = lumen::tools::BuildPortableFontFile(faces, &error);
+    ASSERT_TRUE(three) << error;
+    read = lumen::platform::ReadRasterFontFile(three->data(), three->size(), &error);
+    ASSERT_EQ(read.size(), 3u) << error;
+    for (size_t i = 0; i < faces.size(); ++i)
+        ExpectSame(faces[i], read[i]);
+
+    // The second face's version: 1.0 has no raster form.
+    std::vector<uint8_t> damaged = *three;
+    const size_t second = ResourceAt(damaged, faces[1]);
+    ASSERT_LT(second, damaged.size());
+    damaged[second + 1] = 0x01;
+    lumen::test::WindowingTest windowing;
+    lumen::test::TempFolder folder;
+    folder.Write("PE.FON", std::string(damaged.begin(), damaged.end()));
+    const std::string path = lumen::platform::HostToWindowsPath(folder.File("PE.FON"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(AddFontResource(path.c_str()), 2);
+    const std::pair<bool, LONG> drawn[] = {Draw("One", OUT_RASTER_PRECIS),
+                                           Draw("Three", OUT_RASTER_PRECIS)};
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(drawn[0], std::make_pair(true, LONG(9)));
+    EXPECT_EQ(drawn[1], std::make_pair(true, LONG(13)));
+    EXPECT_EQ(said, "AddFontResource: " + path + ": font 2: damaged\n");
+    EXPECT_TRUE(RemoveFontResource(path.c_str()));
 }
 
 TEST(RasterFonts, ARemovedFileIsForgottenAtItsLastRemoval) {

@@ -6,37 +6,15 @@
 
 namespace lumen::tools {
 
-namespace {
-
-std::string TagText(const uint8_t* p) {
-    std::string text;
-    const size_t length = p[3] == 0 ? 3 : 4;
-    for (size_t i = 0; i < length; ++i) {
-        if (p[i] >= 0x20 && p[i] < 0x7F && p[i] != '\\') {
-            text += static_cast<char>(p[i]);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", p[i]);
-            text += escaped;
-        }
-    }
-    return text;
-}
-
-}  // namespace
-
 std::optional<std::vector<ListedEntry>> ListArchive(const std::vector<uint8_t>& bytes,
                                                     std::string* error) {
     auto fail = [&](const std::string& why) -> std::optional<std::vector<ListedEntry>> {
         if (error) *error = why;
         return std::nullopt;
     };
-    if (bytes.size() < size_t(kArchiveHeaderSize)) return fail("shorter than the 8-byte header");
-    if (lumen::ReadLe16(bytes.data() + 0) != kArchiveMagic)
-        return fail("not an archive (wrong magic)");
-    if (bytes.size() > 0x7FFFFFFF) return fail("larger than 2 GB");
-    const int64_t directory = lumen::ReadLe32(bytes.data() + 2);
     const int64_t size = int64_t(bytes.size());
+    if (const char* why = ArchiveHeaderFault(bytes.data(), size)) return fail(why);
+    const int64_t directory = lumen::ReadLe32(bytes.data() + 2);
     ArchiveDirectorySpan span;
     if (const char* why = ArchiveDirectoryFault(directory, size, span)) return fail(why);
     const int64_t end = directory + span.count * kArchiveRecordSize;
@@ -48,13 +26,13 @@ std::optional<std::vector<ListedEntry>> ListArchive(const std::vector<uint8_t>& 
         ArchiveRecord record;
         const char* why = check.Next(r, record);
         ListedEntry e;
-        e.tag = TagText(r);
+        e.tag = ArchiveTagText(r);
         e.tagValue = record.tag;
         e.id = record.id;
         e.offset = record.offset;
         e.size = record.size;
         e.flags = record.flags;
-        if (why) return fail(why + (": " + e.tag + " " + std::to_string(e.id)));
+        if (why) return fail(ArchiveRecordFault(why, r));
         entries.push_back(e);
     }
     if (const char* why = check.Finish()) return fail(why);

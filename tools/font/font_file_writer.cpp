@@ -30,6 +30,25 @@ constexpr uint16_t kTypeFont = 0x8008;
 constexpr uint16_t kResourceFlags = 0x0C50;
 constexpr const char* kDirectoryName = "FONTDIR";
 
+// The portable form: the old header, then the signature and the file header, the optional
+// header of a 32-bit image and one section header; the resource section follows at the file's
+// alignment and is loaded at its own.
+constexpr size_t kPortableHeader = kOldHeader;
+constexpr size_t kOptionalHeader = kPortableHeader + 24;
+constexpr size_t kOptionalHeaderSize = 0xE0;
+constexpr size_t kSectionHeader = kOptionalHeader + kOptionalHeaderSize;
+constexpr size_t kFileAlignment = 0x200;
+constexpr size_t kSectionAlignment = 0x1000;
+constexpr uint32_t kResourceAddress = 0x1000;
+constexpr uint32_t kResourceFont = 8;
+constexpr uint32_t kLanguageEnglish = 0x409;
+// A resource directory's header, and one of its entries: a name or id, then where what it names
+// lies in the section (the top bit set for another directory).
+constexpr size_t kResourceDirectory = 16;
+constexpr size_t kResourceEntry = 8;
+constexpr size_t kResourceData = 16;
+constexpr uint32_t kSubdirectory = 0x80000000u;
+
 bool Fail(std::string* error, const std::string& why) {
     if (error) *error = why;
     return false;
@@ -84,6 +103,32 @@ bool CheckFace(const FontFace& face, std::string* error) {
             g.pixels.size() != size_t(g.width) * size_t(face.height))
             return Fail(error, what + "a glyph's width or pixels are out of range");
     return true;
+}
+
+// The old header: its signature, its size in paragraphs, where relocations would be and where
+// the new header is, right after it.
+void PutOldHeader(std::vector<uint8_t>& out) {
+    out[0] = 'M';
+    out[1] = 'Z';
+    Put16(out, 2, int(kOldHeader));
+    Put16(out, 4, 1);
+    Put16(out, 8, int(kOldHeader / 16));
+    Put16(out, 12, 0xFFFF);
+    Put16(out, 0x18, int(kOldHeader));
+    Put32(out, 0x3C, kOldHeader);
+}
+
+std::optional<std::vector<std::vector<uint8_t>>> BuildResources(const std::vector<FontFace>& faces,
+                                                                std::string* error) {
+    if (faces.empty() || faces.size() > 255)
+        return Refuse(error, "a font file holds 1 to 255 faces");
+    std::vector<std::vector<uint8_t>> resources;
+    for (const FontFace& face : faces) {
+        auto resource = BuildFontResource(face, error);
+        if (!resource) return std::nullopt;
+        resources.push_back(std::move(*resource));
+    }
+    return resources;
 }
 
 int Columns(int width) {
@@ -185,18 +230,13 @@ std::optional<std::vector<uint8_t>> BuildFontFile(const std::vector<FontFace>& f
                                                   std::string_view moduleName,
                                                   std::string_view description,
                                                   std::string* error) {
-    if (faces.empty() || faces.size() > 255)
-        return Refuse(error, "a font file holds 1 to 255 faces");
     if (moduleName.empty() || moduleName.size() > 255)
         return Refuse(error, "the module name must have 1 to 255 characters");
     const std::string longName = "FONTRES 100,96,96 : " + std::string(description);
     if (longName.size() > 255) return Refuse(error, "the description is too long");
-    std::vector<std::vector<uint8_t>> resources;
-    for (const FontFace& face : faces) {
-        auto resource = BuildFontResource(face, error);
-        if (!resource) return std::nullopt;
-        resources.push_back(std::move(*resource));
-    }
+    auto built = BuildResources(faces, error);
+    if (!built) return std::nullopt;
+    const std::vector<std::vector<uint8_t>>& resources = *built;
 
     // The font directory: the number of faces, then for each its number, the first part of its
     // header, no device name and its face name.
@@ -265,16 +305,7 @@ std::optional<std::vector<uint8_t>> BuildFontFile(const std::vector<FontFace>& f
     if (!placed) return Refuse(error, "the faces do not fit one font file");
     AlignTo(out, size_t(1) << kAlignShift);
 
-    // The old header: its signature, its size in paragraphs, where relocations would be and
-    // where the new header is.
-    out[0] = 'M';
-    out[1] = 'Z';
-    Put16(out, 2, int(kOldHeader));
-    Put16(out, 4, 1);
-    Put16(out, 8, int(kOldHeader / 16));
-    Put16(out, 12, 0xFFFF);
-    Put16(out, 0x18, int(kOldHeader));
-    Put32(out, 0x3C, kOldHeader);
+    PutOldHeader(out);
 
     const size_t ne = kOldHeader;
     out[ne] = 'N';
@@ -295,6 +326,79 @@ std::optional<std::vector<uint8_t>> BuildFontFile(const std::vector<FontFace>& f
     Put16(out, ne + 0x34, int(faces.size() + 1));
     out[ne + 0x36] = 2;  // Windows
     Put16(out, ne + 0x3E, 0x030A);
+    return out;
+}
+
+std::optional<std::vector<uint8_t>> BuildPortableFontFile(const std::vector<FontFace>& faces,
+                                                          std::string* error) {
+    auto resources = BuildResources(faces, error);
+    if (!resources) return std::nullopt;
+    const size_t count = resources->size();
+
+    // The resource section: the root directory with the one type, the type's directory with a
+    // name for each face, a directory of one language per name, the data entries, then the
+    // faces. Offsets count from the section's start; the data entries give loaded addresses.
+    const size_t types = kResourceDirectory + kResourceEntry;
+    const size_t names = types + kResourceDirectory + count * kResourceEntry;
+    const size_t languageSize = kResourceDirectory + kResourceEntry;
+    const size_t data = names + count * languageSize;
+    std::vector<uint8_t> section(data + count * kResourceData, 0);
+    auto directory = [&](size_t at, size_t entries) { Put16(section, at + 14, int(entries)); };
+    auto entry = [&](size_t at, uint32_t name, size_t offset) {
+        Put32(section, at, name);
+        Put32(section, at + 4, offset);
+    };
+    directory(0, 1);
+    entry(kResourceDirectory, kResourceFont, kSubdirectory | types);
+    directory(types, count);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t language = names + i * languageSize;
+        entry(types + kResourceDirectory + i * kResourceEntry, uint32_t(i + 1),
+              kSubdirectory | language);
+        directory(language, 1);
+        entry(language + kResourceDirectory, kLanguageEnglish, data + i * kResourceData);
+        AlignTo(section, size_t(1) << kAlignShift);
+        Put32(section, data + i * kResourceData, kResourceAddress + section.size());
+        Put32(section, data + i * kResourceData + 4, (*resources)[i].size());
+        section.insert(section.end(), (*resources)[i].begin(), (*resources)[i].end());
+    }
+    const size_t sectionSize = section.size();
+    AlignTo(section, kFileAlignment);
+
+    std::vector<uint8_t> out(kFileAlignment, 0);
+    PutOldHeader(out);
+    const size_t pe = kPortableHeader;
+    out[pe] = 'P';
+    out[pe + 1] = 'E';
+    Put16(out, pe + 4, 0x014C);  // for the 386
+    Put16(out, pe + 6, 1);       // one section
+    Put16(out, pe + 20, int(kOptionalHeaderSize));
+    Put16(out, pe + 22, 0x2102);  // an executable image of 32-bit words, a library
+    const size_t opt = kOptionalHeader;
+    Put16(out, opt, 0x010B);  // a 32-bit image
+    Put32(out, opt + 8, section.size());
+    Put32(out, opt + 28, 0x10000000);  // where it would be loaded
+    Put32(out, opt + 32, kSectionAlignment);
+    Put32(out, opt + 36, kFileAlignment);
+    Put16(out, opt + 40, 4);  // the system version it needs
+    Put16(out, opt + 48, 4);
+    Put32(out, opt + 56,
+          kResourceAddress +
+              (sectionSize + kSectionAlignment - 1) / kSectionAlignment * kSectionAlignment);
+    Put32(out, opt + 60, kFileAlignment);
+    Put16(out, opt + 68, 2);                         // the windowed subsystem
+    Put32(out, opt + 92, 16);                        // data directories
+    Put32(out, opt + 96 + 2 * 8, kResourceAddress);  // the third: the resources
+    Put32(out, opt + 96 + 2 * 8 + 4, sectionSize);
+    const size_t header = kSectionHeader;
+    const char name[] = ".rsrc";
+    std::copy(name, name + 5, out.begin() + long(header));
+    Put32(out, header + 8, sectionSize);
+    Put32(out, header + 12, kResourceAddress);
+    Put32(out, header + 16, section.size());
+    Put32(out, header + 20, out.size());
+    Put32(out, header + 36, 0x40000040u);  // initialised data, readable
+    out.insert(out.end(), section.begin(), section.end());
     return out;
 }
 

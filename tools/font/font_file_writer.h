@@ -1,8 +1,9 @@
 // Writing Windows raster font files: each face becomes a version 2.0 font resource (the header,
 // the character table, every character's bits column by column, the face name), and a font
 // file (.FON) is a small new-format executable whose resources are those faces and their font
-// directory, as the platform's AddFontResource and FreeType's Windows font driver read them.
-// All fields are little-endian.
+// directory, as the platform's AddFontResource and FreeType's Windows font driver read them; a
+// portable executable holding the faces is the other form a font file takes. All fields are
+// little-endian.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,11 @@ std::optional<std::vector<uint8_t>> BuildFontFile(const std::vector<FontFace>& f
                                                   std::string_view moduleName,
                                                   std::string_view description,
                                                   std::string* error = nullptr);
+
+// The faces in a font file of the portable executable format that 32-bit tools make: a library
+// with one resource section whose font resources (type 8) are the faces, in order.
+std::optional<std::vector<uint8_t>> BuildPortableFontFile(const std::vector<FontFace>& faces,
+                                                          std::string* error = nullptr);
 
 // BuildFontFile into a host file; false with the reason in *error.
 bool WriteFontFile(const std::string& hostPath, const std::vector<FontFace>& faces,
