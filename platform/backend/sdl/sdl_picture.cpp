@@ -32,10 +32,17 @@ uint32_t PaletteTextureFormat(SDL_Renderer* renderer, uint32_t windowFormat) {
     return UsableTextureFormat(windowFormat) ? windowFormat : uint32_t(SDL_PIXELFORMAT_RGB888);
 }
 
+// Whether `picture` is `part` enlarged by a whole number.
+bool WholeMultiple(PixelSize picture, PixelSize part) {
+    return part.width > 0 && part.height > 0 && picture.width % part.width == 0 &&
+           picture.height % part.height == 0 &&
+           picture.width / part.width == picture.height / part.height;
+}
+
 }  // namespace
 
-SdlPicture::SdlPicture(SDL_Renderer* renderer, uint32_t preferredFormat)
-    : m_renderer(renderer), m_windowFormat(preferredFormat) {}
+SdlPicture::SdlPicture(SDL_Renderer* renderer, uint32_t windowFormat)
+    : m_renderer(renderer), m_windowFormat(windowFormat) {}
 
 SdlPicture::~SdlPicture() {
     DestroyTexture();
@@ -63,11 +70,14 @@ bool SdlPicture::Remake(const Screen& screen) {
     // screen is already XRGB.
     const uint32_t format = palette ? PaletteTextureFormat(m_renderer, m_windowFormat)
                                     : uint32_t(SDL_PIXELFORMAT_RGB888);
-    // A picture larger than the renderer's textures can be falls back to the screen's own size,
-    // which the renderer stretches, smoothed: not crisp, but shown.
+    // A picture a whole number of times the screen is left to the renderer's nearest pixel: where
+    // GL is drawn by the processor, copying a small texture larger costs less than copying a
+    // large one as it is. Any other picture is made here. One larger than the renderer's textures
+    // can be falls back to the screen's own size, which the renderer stretches, smoothed: not
+    // crisp, but shown.
     const PixelSize wanted = WantedPicture(size);
-    PixelSize picture = wanted;
-    for (PixelSize tried : {wanted, size}) {
+    PixelSize picture = WholeMultiple(wanted, size) ? size : wanted;
+    for (PixelSize tried : {picture, size}) {
         picture = tried;
         m_texture = SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_STREAMING,
                                       picture.width, picture.height);
@@ -127,9 +137,9 @@ bool SdlPicture::Render() {
     if (SDL_GetRendererOutputSize(m_renderer, &output.width, &output.height) != 0) return false;
     const PixelRect picture = PictureRect(output, m_size);
     const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
-    // The texture is the picture, pixel for pixel, unless the output changed under it.
-    const bool smooth = !(m_scaler.Picture() == PixelSize{picture.width, picture.height});
-    SDL_SetTextureScaleMode(m_texture, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    // The texture is the picture or a whole part of it, unless the output changed under it.
+    const bool whole = WholeMultiple({picture.width, picture.height}, m_scaler.Picture());
+    SDL_SetTextureScaleMode(m_texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     return SDL_RenderCopy(m_renderer, m_texture, nullptr, &target) == 0;

@@ -1,9 +1,10 @@
 // The emulated screen as an SDL renderer shows it: as large as the output allows with the
 // screen's aspect kept (sdl_geometry.h), crisp at any size (enlarged by the largest whole number
 // with the nearest pixel, only the step from there to the final size smoothed). One streaming
-// texture of the picture's own size is filled from the 8-bit screen through a colour table, the
-// enlargement made while each pixel is converted (picture_scaler.h), so the renderer only copies
-// it: a renderer that draws with the processor would spend far more on a pass of its own.
+// texture is filled from the 8-bit screen through a colour table. A picture a whole number of
+// times the screen is left to the renderer's nearest pixel; any other is made at its own size
+// while each pixel is converted (picture_scaler.h), so the renderer only copies it: a renderer
+// that draws with the processor would spend far more on a smoothing pass of its own.
 #pragma once
 
 #include <array>
