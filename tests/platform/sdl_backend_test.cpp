@@ -239,6 +239,25 @@ TEST(SdlCursorTest, APictureBecomesAnArgbSurfaceAndItsHotSpotIsKeptInside) {
     }
 }
 
+// The colours the screen shows, row by row, as 0xRRGGBB.
+std::vector<uint32_t> Expected(const Screen& screen) {
+    std::vector<uint32_t> colors;
+    for (int y = 0; y < screen.Height(); ++y)
+        for (int x = 0; x < screen.Width(); ++x)
+            colors.push_back(screen.ColorAt(x, y));
+    return colors;
+}
+
+// A 640 x 480 palette screen whose pixel x, y has index `index(x, y)`, `colors` from entry `first`.
+template <class Index>
+void PaintScreen(Screen& screen, int first, const std::vector<PaletteColor>& colors, Index index) {
+    screen.Reset(640, 480, 8);
+    screen.SetPaletteEntries(first, int(colors.size()), colors.data());
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            screen.Indices()[y * screen.Pitch() + x] = uint8_t(index(x, y));
+}
+
 // SDL's offscreen driver with its software renderer: a real window and renderer, no display.
 class SdlBackendTest : public ::testing::Test {
 protected:
@@ -291,14 +310,6 @@ protected:
         for (uint32_t& p : pixels)
             p &= 0xFFFFFF;
         return pixels;
-    }
-
-    static std::vector<uint32_t> Expected(const Screen& screen) {
-        std::vector<uint32_t> colors;
-        for (int y = 0; y < screen.Height(); ++y)
-            for (int x = 0; x < screen.Width(); ++x)
-                colors.push_back(screen.ColorAt(x, y));
-        return colors;
     }
 
     PixelSize WindowSize() {
@@ -436,6 +447,45 @@ TEST_F(SdlBackendTest, SwitchedDisplayIsLetterboxedFullScreenAndTheMouseMapsThro
     EXPECT_EQ(Read(639, 399, 1, 1), std::vector<uint32_t>{0xC80000});
 }
 
+// SDL's software renderer drawing into a surface of a monitor's size: no window, no display.
+class SoftwareOutput {
+public:
+    explicit SoftwareOutput(PixelSize size) {
+        m_surface =
+            SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGB888);
+        if (m_surface) m_renderer = SDL_CreateSoftwareRenderer(m_surface);
+    }
+    ~SoftwareOutput() {
+        if (m_renderer) SDL_DestroyRenderer(m_renderer);
+        if (m_surface) SDL_FreeSurface(m_surface);
+    }
+    SoftwareOutput(const SoftwareOutput&) = delete;
+    SoftwareOutput& operator=(const SoftwareOutput&) = delete;
+
+    SDL_Renderer* Renderer() const { return m_renderer; }
+    // The pixel at x, y as 0xRRGGBB.
+    uint32_t At(int x, int y) const {
+        const auto* row =
+            static_cast<const uint8_t*>(m_surface->pixels) + size_t(y) * size_t(m_surface->pitch);
+        return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+    }
+
+private:
+    SDL_Surface* m_surface = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+};
+
+// Draws `screen` as the backend's picture into `output`, as into a window of `windowFormat`.
+void DrawPicture(const Screen& screen, const SoftwareOutput& output,
+                 uint32_t windowFormat = SDL_PIXELFORMAT_RGB888) {
+    ASSERT_NE(output.Renderer(), nullptr) << SDL_GetError();
+    lumen::backend::SdlPicture picture(output.Renderer(), windowFormat);
+    ASSERT_TRUE(picture.Remake(screen));
+    picture.Convert(screen);
+    ASSERT_TRUE(picture.Render());
+    SDL_RenderPresent(output.Renderer());
+}
+
 // The picture drawn into a monitor of each size by SDL's software renderer: a screen of single
 // white columns, one every four, on black. Each column keeps the same share of light however the
 // fractional step falls (no column two pixels wide beside one three pixels wide), and where the
@@ -453,31 +503,14 @@ TEST(SdlPictureTest, ThePictureIsCrispAtWholeAndFractionalSizes) {
         {{1366, 768}, 171, 1024, 0},   // 1.6: the one step is the fractional one
     };
     Screen screen;
-    screen.Reset(640, 480, 8);
-    const PaletteColor white = {255, 255, 255};
-    screen.SetPaletteEntries(1, 1, &white);
-    for (int y = 0; y < 480; ++y)
-        for (int x = 1; x < 640; x += 4)
-            screen.Indices()[y * screen.Pitch() + x] = 1;
+    PaintScreen(screen, 1, {{255, 255, 255}}, [](int x, int) { return x % 4 == 1; });
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.output.width) + "x" + std::to_string(c.output.height));
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, c.output.width, c.output.height,
-                                                              32, SDL_PIXELFORMAT_RGB888);
-        ASSERT_NE(surface, nullptr) << SDL_GetError();
-        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(renderer, nullptr) << SDL_GetError();
-        {
-            lumen::backend::SdlPicture picture(renderer, SDL_PIXELFORMAT_RGB888);
-            ASSERT_TRUE(picture.Remake(screen));
-            picture.Convert(screen);
-            ASSERT_TRUE(picture.Render());
-            SDL_RenderPresent(renderer);
-        }
+        SoftwareOutput output(c.output);
+        DrawPicture(screen, output);
         // The middle row, in shares of full white.
         const int row = c.output.height / 2;
-        const auto* pixels = reinterpret_cast<const uint32_t*>(
-            static_cast<const uint8_t*>(surface->pixels) + size_t(row) * size_t(surface->pitch));
-        auto light = [&](int x) { return double(pixels[x] & 0xFF) / 255.0; };
+        auto light = [&](int x) { return double(output.At(x, row) & 0xFF) / 255.0; };
         for (int x = 0; x < c.left; ++x)
             ASSERT_EQ(light(x), 0.0) << "the bar at " << x;
         const double scale = double(c.width) / 640.0;
@@ -489,14 +522,110 @@ TEST(SdlPictureTest, ThePictureIsCrispAtWholeAndFractionalSizes) {
             int full = 0;
             for (int x = from; x < to; ++x) {
                 share += light(x);
-                full += (pixels[x] & 0xFFFFFF) == 0xFFFFFF;
+                full += output.At(x, row) == 0xFFFFFF;
             }
             ASSERT_NEAR(share, scale, 0.2) << "column " << column;
             ASSERT_GE(full, c.fullWhite) << "column " << column;
         }
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
     }
+}
+
+// The picture is the one the renderer itself makes in two steps (the screen's texture drawn with
+// the nearest pixel into a texture of the whole-number size, then smoothed onto the picture's
+// place), though it is made while the screen is converted: at each size, every pixel of the
+// output within a step of rounding of the renderer's own, on a screen of sharp edges in every
+// colour channel.
+TEST(SdlPictureTest, ThePictureIsTheOneTheRendererMakesInTwoSteps) {
+    Screen screen;
+    std::vector<PaletteColor> colors;
+    for (int i = 0; i < 256; ++i)
+        colors.push_back({uint8_t(i), uint8_t(i * 7), uint8_t(255 - i)});
+    PaintScreen(screen, 0, colors, [](int x, int y) { return x * 13 + (y / 3) * 29; });
+
+    // Each size, and pixels in GL's own byte order (red first, as a GL renderer takes them) as
+    // well as the window's usual one.
+    struct Case {
+        PixelSize size;
+        uint32_t windowFormat;
+    };
+    for (const Case& c :
+         {Case{{1280, 960}, SDL_PIXELFORMAT_RGB888}, Case{{1920, 1080}, SDL_PIXELFORMAT_RGB888},
+          Case{{1366, 768}, SDL_PIXELFORMAT_RGB888}, Case{{800, 600}, SDL_PIXELFORMAT_RGB888},
+          Case{{1920, 1080}, SDL_PIXELFORMAT_ABGR8888}}) {
+        const PixelSize size = c.size;
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " " +
+                     SDL_GetPixelFormatName(c.windowFormat));
+        SoftwareOutput made(size);
+        DrawPicture(screen, made, c.windowFormat);
+
+        SoftwareOutput reference(size);
+        SDL_Renderer* renderer = reference.Renderer();
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
+                                                 SDL_TEXTUREACCESS_STREAMING, 640, 480);
+        ASSERT_NE(texture, nullptr) << SDL_GetError();
+        const std::vector<uint32_t> colorsShown = Expected(screen);
+        ASSERT_EQ(SDL_UpdateTexture(texture, nullptr, colorsShown.data(), 640 * 4), 0);
+        const PixelRect picture = PictureRect(size, {640, 480});
+        const int whole = WholeScale(picture, {640, 480});
+        SDL_Texture* enlarged = SDL_CreateTexture(
+            renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, 640 * whole, 480 * whole);
+        ASSERT_NE(enlarged, nullptr) << SDL_GetError();
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        ASSERT_EQ(SDL_SetRenderTarget(renderer, enlarged), 0);
+        ASSERT_EQ(SDL_RenderCopy(renderer, texture, nullptr, nullptr), 0);
+        ASSERT_EQ(SDL_SetRenderTarget(renderer, nullptr), 0);
+        SDL_SetTextureScaleMode(enlarged, SDL_ScaleModeLinear);
+        const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
+        ASSERT_EQ(SDL_RenderCopy(renderer, enlarged, nullptr, &target), 0);
+        SDL_RenderPresent(renderer);
+        SDL_DestroyTexture(enlarged);
+        SDL_DestroyTexture(texture);
+
+        // SDL's software renderer weighs the two pixels it smooths between in 128ths and rounds
+        // down, the picture in 256ths rounded: a few levels apart on the sharpest corners, and
+        // about one on the whole. A picture smoothed from the wrong place, or not at all, or all
+        // the way from the screen's size, is tens of levels apart.
+        int worst = 0, worstX = 0, worstY = 0;
+        double total = 0;
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+                const uint32_t a = made.At(x, y), b = reference.At(x, y);
+                for (int shift : {0, 8, 16}) {
+                    const int apart = std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+                    total += apart;
+                    if (apart > worst) worst = apart, worstX = x, worstY = y;
+                }
+            }
+        }
+        EXPECT_LE(worst, 8) << "at " << worstX << "," << worstY;
+        EXPECT_LE(total / (3.0 * picture.width * picture.height), 2.0);
+    }
+}
+
+// The picture is made for the size the window's output has when it is shown: going full screen
+// and back, though the screen itself did not change, the window shows the picture made for each
+// size, never the last one stretched over it.
+TEST_F(SdlBackendTest, ThePictureIsMadeAgainWhenTheOutputChangesSize) {
+    Screen screen;
+    PaintScreen(screen, 1, {{250, 240, 10}, {10, 20, 230}},
+                [](int x, int y) { return 1 + (x + y / 2) % 2; });
+    Show(screen);
+    EXPECT_EQ(Read(0, 0, 640, 480), Expected(screen));
+
+    m_backend->SetDisplaySwitched(true);
+    m_backend->Present(screen);
+    SoftwareOutput monitor({1024, 768});
+    DrawPicture(screen, monitor);
+    std::vector<uint32_t> picture;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x)
+            picture.push_back(monitor.At(x, y));
+    EXPECT_TRUE(Read(0, 0, 1024, 768) == picture) << "full screen";
+
+    m_backend->SetDisplaySwitched(false);
+    m_backend->Present(screen);
+    EXPECT_TRUE(Read(0, 0, 640, 480) == Expected(screen)) << "restored";
 }
 
 TEST_F(SdlBackendTest, HostEventsBecomeInputEvents) {

@@ -209,20 +209,24 @@ void SdlBackend::Present(Screen& screen) {
 
 bool SdlBackend::Show(Screen& screen, bool redraw) {
     if (!m_picture || !m_visible) return false;
-    bool resized = false;
     {
-        std::lock_guard<std::mutex> lock(screen.Mutex());
+        std::unique_lock<std::mutex> lock(screen.Mutex());
+        const PixelSize size{screen.Width(), screen.Height()};
+        if (!(size == m_screenSize)) {
+            // The window first: the picture is made at the size its output asks for.
+            m_screenSize = size;
+            lock.unlock();
+            FitRestoredWindow();
+            lock.lock();
+        }
         bool changed = screen.TakeChanges();
         if (!m_picture->Fits(screen)) {
             if (!m_picture->Remake(screen)) return false;
-            resized = !(m_picture->Size() == m_screenSize);
-            m_screenSize = m_picture->Size();
             changed = true;
         }
         if (changed) m_picture->Convert(screen);
         if (!changed && !m_needsRedraw && !redraw) return true;
     }
-    if (resized) FitRestoredWindow();
     if (!redraw) Draw();
     return true;
 }
