@@ -88,7 +88,13 @@ bool StartThread(void (*body)(int), int fd) {
 [[noreturn]] void EndAtOnce(int signal) {
     if (DisplaySwitchedByThisProgram()) RestoreSharedDisplayMode();
     ::signal(signal, SIG_DFL);
-    ::kill(::getpid(), signal);
+    // Raised in this thread, unblocked here (it may have started blocked): the host ends the
+    // program before raise returns.
+    sigset_t just;
+    sigemptyset(&just);
+    sigaddset(&just, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
+    ::raise(signal);
     std::_Exit(128 + signal);
 }
 

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "platform/win/profile.h"
 #include "tests/doorman/doorman_fixture.h"
@@ -218,8 +217,7 @@ namespace {
 TEST(DoormanConfiguration, ARegistryFileWithAByteOrderMarkReadsAsWithout) {
     SuiteRun run(SampleProgram("Lobby"), SampleModules());
     const std::string file = run.Home().File("registry.reg");
-    std::ifstream in(file);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string text = TextOf(file);
     std::ofstream(file) << "\xEF\xBB\xBF" << text;
     run.Runner().SendStandardErrorTo(run.Home().File("stderr"));
     const int doorman = run.StartDoorman();
@@ -229,9 +227,7 @@ TEST(DoormanConfiguration, ARegistryFileWithAByteOrderMarkReadsAsWithout) {
     ASSERT_TRUE(run.Runner().Signal(doorman, SIGTERM));
     EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
     EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
-    std::ifstream said(run.Home().File("stderr"));
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(said), std::istreambuf_iterator<char>()),
-              "");
+    EXPECT_EQ(TextOf(run.Home().File("stderr")), "");
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 // leaves; a display that hangs up on the first connections, as a server does while it resets;
 // and one that refuses the suite (it asks for an authorization key the suite was not given).
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
@@ -15,11 +13,6 @@
 
 namespace doorman_test {
 namespace {
-
-std::string Contents(const std::string& file) {
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 bool Contains(const std::vector<std::string>& titles, const std::string& title) {
     return std::find(titles.begin(), titles.end(), title) != titles.end();
@@ -62,8 +55,8 @@ TEST(DisplayOpening, AKiosksServerIsNeverLeftAloneWhileTheSuiteStarts) {
         EXPECT_FALSE(x.HasReset());
         EXPECT_TRUE(Contains(x.Titles(), kRealLobbyTitle)) << x.Windows();
         EndTheSuite(run, doorman);
-        EXPECT_EQ(Contents(run.Home().File("stderr")).find("lumen:"), std::string::npos)
-            << Contents(run.Home().File("stderr"));
+        EXPECT_EQ(TextOf(run.Home().File("stderr")).find("lumen:"), std::string::npos)
+            << TextOf(run.Home().File("stderr"));
         // The server resets once the suite has gone: the next start finds it fresh.
         ASSERT_TRUE(x.MarkAfterReset()) << x.Error();
     }
@@ -83,8 +76,8 @@ TEST(DisplayOpening, ADisplayThatHangsUpAtFirstIsTriedAgain) {
     EXPECT_TRUE(Contains(x.Titles(), kRealLobbyTitle)) << x.Windows();
     EXPECT_EQ(display.HungUp(), 3);
     EndTheSuite(run, doorman);
-    EXPECT_EQ(Contents(run.Home().File("stderr")).find("lumen:"), std::string::npos)
-        << Contents(run.Home().File("stderr"));
+    EXPECT_EQ(TextOf(run.Home().File("stderr")).find("lumen:"), std::string::npos)
+        << TextOf(run.Home().File("stderr"));
 }
 
 // A display that is there but refuses the suite: the doorman says what the server answered and
@@ -104,7 +97,7 @@ TEST(DisplayOpening, ADisplayThatRefusesTheSuiteIsNamedWithItsServersAnswer) {
         ASSERT_NE(doorman, 0);
         EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(3));
         EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
-        const std::string said = Contents(run.Home().File("stderr"));
+        const std::string said = TextOf(run.Home().File("stderr"));
         EXPECT_NE(said.find("lumen: the display \"" + x.Name() +
                             "\" is there, but no window can be opened on it: the X server "
                             "answered \"Authorization required"),

@@ -6,7 +6,6 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,10 +25,7 @@ std::string HeldStartHostPath() {
 }
 
 std::string ProcFile(int pid, const char* name) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/" + name);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return TextOf("/proc/" + std::to_string(pid) + "/" + name);
 }
 
 // The process of the doorman's group whose start held_start holds, once it is stopped there.
@@ -136,9 +132,8 @@ TEST_P(EarlyStop, ASignalBeforeTheLobbyExistsEndsTheSuite) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE("signal " + std::to_string(signal));
         SuiteRun run(SampleProgram("Lobby"), SampleModules());
-        const int doorman =
-            run.Runner().Start(HeldStartHostPath(), {lumen::test::ProgramFolder() + "/doorman"},
-                               {{"LUMEN_CLOCK", "real"}});
+        const int doorman = run.Runner().Start(
+            HeldStartHostPath(), {lumen::test::ProgramFolder() + "/doorman"}, WithRealClock(Env()));
         ASSERT_NE(doorman, 0);
         ASSERT_TRUE(lumen::test::WaitFor("the doorman's start to be held",
                                          [&] { return HeldProcess(run, doorman).has_value(); }));

@@ -1,8 +1,6 @@
 // The suite started where no display opens, as by a newcomer on a machine without one: it runs
 // without a window, and says so once, for the whole suite, with how to choose a backend. A suite
 // told to run headless says nothing.
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
@@ -12,18 +10,6 @@
 
 namespace doorman_test {
 namespace {
-
-std::string Contents(const std::string& file) {
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-int Count(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 TEST(NoDisplay, TheSuiteSaysOnceThatItRunsWithoutAWindow) {
     const std::string notice =
@@ -51,11 +37,11 @@ TEST(NoDisplay, TheSuiteSaysOnceThatItRunsWithoutAWindow) {
         ASSERT_NE(doorman, 0);
         EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
         EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
-        EXPECT_EQ(Count(run.Runner().TraceText(), "standin_lobby exit 0"), 2)
+        EXPECT_EQ(Occurrences(run.Runner().TraceText(), "standin_lobby exit 0"), 2)
             << run.Runner().TraceText();
-        const std::string said = Contents(run.Home().File("stderr"));
-        EXPECT_EQ(Count(said, notice), c.notices) << said;
-        EXPECT_EQ(Count(said, "lumen: "), c.lines) << said;
+        const std::string said = TextOf(run.Home().File("stderr"));
+        EXPECT_EQ(Occurrences(said, notice), c.notices) << said;
+        EXPECT_EQ(Occurrences(said, "lumen: "), c.lines) << said;
     }
 }
 

@@ -5,9 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "tests/doorman/doorman_fixture.h"
 #include "tests/doorman/suite_run.h"
@@ -28,13 +26,6 @@ const Backend kBackends[] = {
     {"sdl",
      {{"LUMEN_BACKEND", "sdl"}, {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}}},
 };
-
-std::string Contents(const std::string& file) {
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::map<std::string, std::string> With(std::map<std::string, std::string> environment,
                                         const std::string& name, const std::string& value) {
@@ -70,10 +61,9 @@ TEST(ReadOnlyHome, TheMenuStartsAnActivityThatEndsBackInTheMenu) {
         // The programs met in one runtime folder, the home's, in the user's runtime folder.
         const std::string suite = run.Home().UserRuntimeFolder() + "/pippin-tasker";
         EXPECT_TRUE(fs::is_directory(suite) && lumen::test::NamesIn(suite).size() == 1u);
-        EXPECT_NE(
-            Contents(outside.File("errors")).find("the grown-ups' settings could not be saved"),
-            std::string::npos)
-            << Contents(outside.File("errors"));
+        EXPECT_NE(TextOf(outside.File("errors")).find("the grown-ups' settings could not be saved"),
+                  std::string::npos)
+            << TextOf(outside.File("errors"));
     }
 }
 

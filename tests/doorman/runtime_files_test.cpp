@@ -10,7 +10,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -59,13 +58,6 @@ bool NothingOrAPlainFile(const std::string& path) {
     return ::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
 }
 
-int Count(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 // The stand-in lobby asks for the activity, which ends back into the lobby, which ends the suite:
 // the display is switched and restored, the front changes hands and the doorman's name is held.
 TEST(RuntimeFiles, WhatStandsAtARuntimeFilesNameIsReplaced) {
@@ -87,7 +79,7 @@ TEST(RuntimeFiles, WhatStandsAtARuntimeFilesNameIsReplaced) {
                 ASSERT_NE(doorman, 0);
                 EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
                 EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
-                EXPECT_EQ(Count(run.Runner().TraceText(), "standin_lobby exit 0"), 2)
+                EXPECT_EQ(Occurrences(run.Runner().TraceText(), "standin_lobby exit 0"), 2)
                     << run.Runner().TraceText();
                 EXPECT_TRUE(NothingOrAPlainFile(folder + "/" + name));
             }
@@ -128,8 +120,7 @@ TEST(RuntimeFiles, ARuntimeFolderOpenToOthersIsEmptiedBeforeUse) {
     ASSERT_TRUE(run.Runner().Signal(doorman, SIGTERM));
     EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
     EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
-    std::ifstream said(run.Home().File("stderr"));
-    const std::string text{std::istreambuf_iterator<char>(said), std::istreambuf_iterator<char>()};
+    const std::string text = TextOf(run.Home().File("stderr"));
     EXPECT_NE(text.find("was open to other users"), std::string::npos) << text;
     DestroyWindow(planted);
 }

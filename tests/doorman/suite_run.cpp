@@ -1,6 +1,7 @@
 #include "tests/doorman/suite_run.h"
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -59,6 +60,18 @@ namespace {
 using lumen::tools::sample::kMenuCards;
 
 }  // namespace
+
+std::string TextOf(const std::string& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
 
 std::string SampleProgram(const std::string& key) {
     return lumen::platform::HostToWindowsPath(lumen::test::ProgramFolder() + "/" + key) + ".exe";

@@ -48,6 +48,10 @@ private:
     lumen::test::ProgramRunner m_runner;
 };
 
+// A file's whole text (empty when it cannot be read), and how often part stands in a text.
+std::string TextOf(const std::string& file);
+int Occurrences(const std::string& text, const std::string& part);
+
 // The Windows command line of a program of the build's sample installation ("C:\...\Lobby.exe").
 std::string SampleProgram(const std::string& key);
 // The eight activities' command lines in the order of the sample installation's module list,
