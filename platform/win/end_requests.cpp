@@ -19,6 +19,7 @@
 #include "platform/backend/trace.h"
 #include "platform/win/display_settings.h"
 #include "platform/win/message_queue.h"
+#include "platform/win/runtime_files.h"
 
 namespace lumen::platform {
 namespace {
@@ -158,17 +159,11 @@ std::optional<long> PidfdProcess(int fd) {
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
     if (n <= 0 || std::string_view(link, size_t(n)) != "anon_inode:[pidfd]") return std::nullopt;
-    const int info =
-        ::open(("/proc/self/fdinfo/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
-    if (info < 0) return std::nullopt;
-    char text[1024];
-    const ssize_t size = ::read(info, text, sizeof text - 1);
-    ::close(info);
-    if (size <= 0) return std::nullopt;
-    const std::string_view all(text, size_t(size));
-    const size_t at = all.find("Pid:");
-    if (at == std::string_view::npos) return std::nullopt;
-    std::string_view value = all.substr(at + 4);
+    const std::optional<std::string> info =
+        ReadSmallFile("/proc/self/fdinfo/" + std::to_string(fd), 4096);
+    const size_t at = info ? info->find("Pid:") : std::string::npos;
+    if (at == std::string::npos) return std::nullopt;
+    std::string_view value = std::string_view(*info).substr(at + 4);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
         value.remove_prefix(1);
     long pid = 0;
