@@ -126,6 +126,7 @@ int16_t IsMouseButtonDown() {
 void WaitTicks(uint32_t n) {
     if (!g_engine) return;
     const uint32_t deadline = GetTicks() + n;
+    g_engine->SleepIfNothingCameSinceLastTick();
     for (;;) {
         g_engine->Tick();
         if (GetTicks() >= deadline) return;

@@ -43,7 +43,10 @@ int16_t IsMouseButtonDown();
 
 // Waiting and the screen.
 
-// Runs engine ticks until n more ticks of 1/60 s have passed; at least one always runs.
+// Runs engine ticks until n more ticks of 1/60 s have passed; at least one always runs. A wait
+// that begins in the tick count its last tick ended in, with no message or sound event since,
+// sleeps until one of those (or the next tick) before its first tick, so that waits called in a
+// loop never spin.
 void WaitTicks(uint32_t n);
 // Runs the animations on and brings the screen up to date now, with a transition code (0 to 5
 // and 7 to 10; any other code is a plain copy).

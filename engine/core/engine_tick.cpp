@@ -99,7 +99,13 @@ void CEngineCore::TickScene() {
 }
 
 void CEngineCore::SleepUntilNextTick() {
+    // The sound output's buffers coming back count as posted news (the mixer's device is opened
+    // without a callback on this thread).
     MsgWaitForMultipleObjects(0, nullptr, FALSE, MsUntilNextTick(), QS_ALLINPUT);
+}
+
+void CEngineCore::SleepIfNothingCameSinceLastTick() {
+    if (m_lastTickEnd && *m_lastTickEnd == GetTicks()) SleepUntilNextTick();
 }
 
 void CEngineCore::AnimateUntilEnded(CLumAnim* anim) {
@@ -135,6 +141,7 @@ void CEngineCore::Tick() {
         m_soundManager.Pump();
         AnimateFrame();
     }
+    m_lastTickEnd = GetTicks();
 }
 
 bool CEngineCore::TickHasNothingToDo() {
