@@ -108,9 +108,12 @@ public:
     void StartEngine();
     void Tick();
     // Whether a tick now would change nothing: the engine has not started, or nothing waits for
-    // a tick (no scene tick, scanning, idle callback, return request, sound, stepping object or
-    // dirty rectangle). Reads no clock, so the program may ask it before it sleeps.
+    // a tick (no scene tick that is not at rest, scanning, idle callback, return request, sound,
+    // stepping object or dirty rectangle). Reads no clock, so the program may ask it before it
+    // sleeps.
     bool TickHasNothingToDo();
+    // The scene's answer whether its tick callback would find nothing to do (SetSceneTickRestTest).
+    void SetSceneTickRestTest(bool (*atRest)()) { m_sceneTickAtRest = atRest; }
     int16_t HandleKey(UINT vk);
     void HandleClick(POINT point);
     void FrameClick(POINT point);
@@ -348,6 +351,7 @@ protected:
     CIdleList* m_idleList = nullptr;
     int m_screenWidth = 0, m_screenHeight = 0;
     SceneTable* m_sceneTable = nullptr;
+    bool (*m_sceneTickAtRest)() = nullptr;
     int m_localIdLimit = 1000;
     int m_secondaryIdBase = 0;
     CDirtyRectList* m_dirtyList = nullptr;

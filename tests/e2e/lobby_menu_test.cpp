@@ -2,7 +2,7 @@
 // archives with a module list naming all eight activities: the opening and the greeting, the
 // cards on the board, the ways in without the opening, the grown-ups' dialog, the exit button,
 // a card clicked without a doorman to start anything, and what the menu costs the processor while
-// it waits for a card's goodbye.
+// it waits for a card's goodbye and while it rests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -327,6 +327,54 @@ TEST(LobbyMenu, WaitingForACardsGoodbyeLeavesTheProcessorToOthers) {
         std::printf("[ measured ] %s: %.1f %% of a core over the %.1f s after a card's click\n",
                     backend.name, share * 100, double(second.ms - first.ms) / 1000);
         EXPECT_LE(share, 0.15);
+        EXPECT_EQ(lobby.runner.Wait(lobby.id), std::optional<int>(0));
+    }
+}
+
+// The menu at rest after its greeting: nothing moves and nothing plays, so nothing wakes the
+// program (its engine timer sleeps through the ticks, the sound device rests) and it costs next
+// to nothing. Counted between screenshots: one, another 3 s later and a third 20 s after that;
+// each stretch ends with a screenshot's work, so the rest's part is the difference of the two
+// stretches over the 17 s between their lengths. The wakes are what is checked: a program that
+// is not woken uses no processor, and they do not depend on the machine's speed or load (the
+// processor time, which a screenshot's varying work blurs at this scale, is shown).
+TEST(LobbyMenu, AtRestTheMenuSleeps) {
+    for (const MeasuredBackend& backend : kMeasuredBackends) {
+        SCOPED_TRACE(backend.name);
+        TempFolder shots;
+        MeasuredLobby lobby(backend, "wait 10000\nscreenshot " + shots.File("a.png") +
+                                         "\nwait 3000\nscreenshot " + shots.File("b.png") +
+                                         "\nwait 20000\nscreenshot " + shots.File("c.png") +
+                                         "\nquit\n");
+        // The screenshot written whole, and what the program had used then.
+        auto shot = [&](const std::string& file) {
+            lumen::test::UsageMark mark;
+            EXPECT_TRUE(lumen::test::WaitFor(file, [&] {
+                lumen::backend::PngImage image;
+                std::string error;
+                if (!lumen::backend::ReadPng(shots.File(file), &image, &error)) return false;
+                mark.usage = lobby.Usage();
+                mark.ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+                return true;
+            }));
+            return mark;
+        };
+        const lumen::test::UsageMark a = shot("a.png"), b = shot("b.png"), c = shot("c.png");
+        // From b to c less from a to b: 17 s at rest, without a screenshot's work.
+        auto less = [](const lumen::test::UsageMark& from, const lumen::test::UsageMark& to) {
+            return std::make_pair(to.usage.cpuSeconds - from.usage.cpuSeconds,
+                                  to.usage.wakes - from.usage.wakes);
+        };
+        const auto [cpuAB, wakesAB] = less(a, b);
+        const auto [cpuBC, wakesBC] = less(b, c);
+        const double rest = double((c.ms - b.ms) - (b.ms - a.ms)) / 1000;
+        const double perMille = (cpuBC - cpuAB) / rest * 1000;
+        const double wakesPerSecond = double(wakesBC - wakesAB) / rest;
+        std::printf("[ measured ] %s at rest: %.1f per mille of a core, %.1f wakes a second\n",
+                    backend.name, perMille, wakesPerSecond);
+        EXPECT_LE(wakesPerSecond, 2.0);
         EXPECT_EQ(lobby.runner.Wait(lobby.id), std::optional<int>(0));
     }
 }

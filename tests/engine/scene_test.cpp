@@ -501,6 +501,17 @@ TEST_F(SceneTest, ATickHasNothingToDoOnlyWhileNothingWaitsForOne) {
             module.Tick();
         };
     };
+    // A scene tick, with the scene's own word on whether it would find something to do.
+    auto sceneTick = [](bool (*atRest)()) {
+        return [atRest] {
+            g_tables[2].onTick = [] {};
+            SetSceneTickRestTest(atRest);
+        };
+    };
+    auto noSceneTick = [] {
+        g_tables[2].onTick = nullptr;
+        SetSceneTickRestTest(nullptr);
+    };
     const Case cases[] = {
         {"a quiet scene", [] {}, [] {}, true},
         {"an object at the end of its program", addObject({}), [&] { RemoveAnim(anim); }, true},
@@ -511,8 +522,11 @@ TEST_F(SceneTest, ATickHasNothingToDoOnlyWhileNothingWaitsForOne) {
          [&] { RemoveAnim(anim); }, false},
         {"an object in a delay", addObject({{OpDelay, 30}, {OpMoveBy, AnimPackHalves(1, 0)}}),
          [&] { RemoveAnim(anim); }, false},
-        {"the scene's tick", [] { g_tables[2].onTick = [] {}; },
-         [] { g_tables[2].onTick = nullptr; }, false},
+        {"the scene's tick", sceneTick(nullptr), noSceneTick, false},
+        {"the scene's tick, which the scene says is at rest", sceneTick([] { return true; }),
+         noSceneTick, true},
+        {"the scene's tick, which the scene says is busy", sceneTick([] { return false; }),
+         noSceneTick, false},
         {"an idle callback", [&] { module.IdleList()->Add([] {}, 10); },
          [&] { module.IdleList()->RemoveAll(); }, false},
         {"a dirty rectangle", [&] { module.AddDirtyRect(&corner); },
