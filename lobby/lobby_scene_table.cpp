@@ -15,6 +15,15 @@ namespace {
 int16_t g_firstStart = 1;
 int16_t g_savedDelay = 0;
 
+bool LobbyTicks() {
+    return IsRuntimeReady() && HasCurrent() && Current()->IsIdle();
+}
+
+// The menu at rest sleeps: nothing moves under a resting pointer.
+bool LobbyTickAtRest() {
+    return !LobbyTicks() || Current()->TickAtRest();
+}
+
 void LobbyOnEnter() {
     SetRuntimeReady(false);
     g_savedDelay = GetAnimDelay();
@@ -22,7 +31,8 @@ void LobbyOnEnter() {
     SetBackButtonState(0);
     CreateMenuRuntime();
     CreateSceneStack();
-    SetPointerTracker(&HotSpotElement::TrackPointer);
+    SetPointerTracker(&HotSpotElement::TrackPointer, &HotSpotElement::PointerAtRest);
+    SetSceneTickRestTest(LobbyTickAtRest);
     CreateMainMenuScene(g_firstStart != 0);
     RunPending();
 }
@@ -34,7 +44,7 @@ void LobbyOnIntroDone() {
 }
 
 void LobbyOnTick() {
-    if (IsRuntimeReady() && HasCurrent() && Current()->IsIdle()) Current()->Tick();
+    if (LobbyTicks()) Current()->Tick();
 }
 
 int16_t LobbyOnKey(UINT vk) {
@@ -69,7 +79,7 @@ int16_t LobbyOnQueryLeave() {
 
 void LobbyOnExit() {
     ClearSceneStack();
-    SetPointerTracker(nullptr);
+    SetPointerTracker(nullptr, nullptr);
     DestroyMenuRuntime();
     ItemPool::Destroy();
     SetAnimDelay(g_savedDelay);

@@ -1,5 +1,6 @@
 #include "lobby/scene_element.h"
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,18 @@
 namespace {
 
 HotSpotElement* g_focused = nullptr;
+
+// What the last pointer tracking saw: the pointer's scene point and whether its button was down.
+struct TrackedPointer {
+    ShortPoint point;
+    bool buttonDown = false;
+    bool operator==(const TrackedPointer&) const = default;
+};
+std::optional<TrackedPointer> g_lastTracked;
+
+TrackedPointer PointerNow() {
+    return TrackedPointer{LobbyPointer::GetPointerPoint(), IsMouseButtonDown() != 0};
+}
 
 // Which element each animation object shows, for the engine's click and signal callbacks.
 std::unordered_map<const CLumAnim*, SceneElement*>& ElementsOfAnims() {
@@ -64,8 +77,13 @@ int16_t CopyOfImage(int16_t id) {
 
 // HotSpotElement
 
+HotSpotElement::HotSpotElement(SceneNode* owner, int16_t layer) : m_owner(owner), m_layer(layer) {
+    g_lastTracked.reset();  // the pointer may be over a new element now
+}
+
 HotSpotElement::~HotSpotElement() {
     if (g_focused == this) g_focused = nullptr;
+    g_lastTracked.reset();
 }
 
 int16_t HotSpotElement::OnPointerEnter(ShortPoint point) {
@@ -100,13 +118,18 @@ int16_t HotSpotElement::OnSignal(int16_t number) {
     return m_owner ? m_owner->OnElementSignal(this, number) : 0;
 }
 
+bool HotSpotElement::PointerAtRest() {
+    return g_lastTracked && *g_lastTracked == PointerNow();
+}
+
 HotSpotElement* HotSpotElement::Focused() {
     return g_focused;
 }
 
 void HotSpotElement::TrackPointer() {
-    if (IsMouseButtonDown()) return;
-    const ShortPoint point = LobbyPointer::GetPointerPoint();
+    g_lastTracked = PointerNow();
+    if (g_lastTracked->buttonDown) return;
+    const ShortPoint point = g_lastTracked->point;
     HitObject hit;
     HitTestAt(kHitAnim, &hit);
     HotSpotElement* element = hit.kind == kHitAnim ? SceneElement::OfAnim(hit.anim) : nullptr;

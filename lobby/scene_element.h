@@ -15,7 +15,7 @@ class CLumAnim;
 
 class HotSpotElement : public ClickableElement {
 public:
-    HotSpotElement(SceneNode* owner, int16_t layer) : m_owner(owner), m_layer(layer) {}
+    HotSpotElement(SceneNode* owner, int16_t layer);
     // Stops being the focused element.
     ~HotSpotElement() override;
     HotSpotElement(const HotSpotElement&) = delete;
@@ -54,6 +54,9 @@ public:
     static HotSpotElement* Focused();
     // Sends the enter, move and leave events for where the pointer is now (a scene's tick).
     static void TrackPointer();
+    // Whether the pointer is where the last tracking saw it, its button as it was. Elements under
+    // a resting pointer change only by stepping or drawing, which the engine waits for anyway.
+    static bool PointerAtRest();
 
 protected:
     SceneNode* m_owner;

@@ -4,10 +4,12 @@
 
 namespace {
 PointerTracker g_pointerTracker = nullptr;
+PointerTrackerAtRest g_pointerTrackerAtRest = nullptr;
 }  // namespace
 
-void SetPointerTracker(PointerTracker tracker) {
+void SetPointerTracker(PointerTracker tracker, PointerTrackerAtRest atRest) {
     g_pointerTracker = tracker;
+    g_pointerTrackerAtRest = atRest;
 }
 
 void SceneNode::Resume() {
@@ -18,6 +20,12 @@ void SceneNode::Resume() {
 void SceneNode::Tick() {
     if (g_pointerTracker) g_pointerTracker();
     if (TimedEventList* list = TimedEventList::Current()) list->Step();
+}
+
+bool SceneNode::TickAtRest() const {
+    if (g_pointerTracker && !(g_pointerTrackerAtRest && g_pointerTrackerAtRest())) return false;
+    const TimedEventList* list = TimedEventList::Current();
+    return !list || !list->HasScheduled();
 }
 
 int16_t SceneNode::OnPointerEnter(void*, ShortPoint point) {

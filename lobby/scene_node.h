@@ -19,9 +19,12 @@ public:
 };
 
 // The pointer tracking that a scene's tick runs first: it sends the elements their enter, move
-// and leave events. The elements install it; without one a tick only steps the timed events.
+// and leave events. The elements install it with a test of whether a tracking now would see
+// what the last one saw (so a tick would send nothing new); without one a tick only steps the
+// timed events.
 using PointerTracker = void (*)();
-void SetPointerTracker(PointerTracker tracker);
+using PointerTrackerAtRest = bool (*)();
+void SetPointerTracker(PointerTracker tracker, PointerTrackerAtRest atRest);
 
 class SceneNode : public TimedEventTarget {
 public:
@@ -38,6 +41,9 @@ public:
     virtual void Resume();
     // Pointer tracking, then one step of the timed events.
     virtual void Tick();
+    // Whether Tick would find nothing to do: the pointer where the last tracking saw it and no
+    // timed event scheduled. Reads no clock and changes nothing.
+    virtual bool TickAtRest() const;
     virtual void Leave() {}
     virtual void Refresh() {}
     int16_t OnTimedEvent(TimedEvent*) override { return 1; }

@@ -126,11 +126,16 @@ int16_t IsMouseButtonDown() {
 void WaitTicks(uint32_t n) {
     if (!g_engine) return;
     const uint32_t deadline = GetTicks() + n;
+    g_engine->SleepIfNothingCameSinceLastTick();
     for (;;) {
         g_engine->Tick();
         if (GetTicks() >= deadline) return;
         g_engine->SleepUntilNextTick();
     }
+}
+
+void SetSceneTickRestTest(bool (*atRest)()) {
+    if (g_engine) g_engine->SetSceneTickRestTest(atRest);
 }
 
 void UpdateScreenWith(int16_t transition) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,9 +108,12 @@ public:
     void StartEngine();
     void Tick();
     // Whether a tick now would change nothing: the engine has not started, or nothing waits for
-    // a tick (no scene tick, scanning, idle callback, return request, sound, stepping object or
-    // dirty rectangle). Reads no clock, so the program may ask it before it sleeps.
+    // a tick (no scene tick that is not at rest, scanning, idle callback, return request, sound,
+    // stepping object or dirty rectangle). Reads no clock, so the program may ask it before it
+    // sleeps.
     bool TickHasNothingToDo();
+    // The scene's answer whether its tick callback would find nothing to do (SetSceneTickRestTest).
+    void SetSceneTickRestTest(bool (*atRest)()) { m_sceneTickAtRest = atRest; }
     int16_t HandleKey(UINT vk);
     void HandleClick(POINT point);
     void FrameClick(POINT point);
@@ -139,9 +143,14 @@ public:
     // The scene's tick callback, when the tick count has grown since it last ran and it is not
     // running already.
     void TickScene();
-    // Sleeps until the next 1/60-second tick begins or a message comes, so that a wait leaves the
-    // processor to others between its steps.
+    // Sleeps until the next 1/60-second tick begins, a message comes or a buffer of the sound
+    // output comes back, so that a wait leaves the processor to others between its steps.
     void SleepUntilNextTick();
+    // Before a wait's tick: when the last tick ended at this very tick count, nothing a tick
+    // reads can have changed but what the sleep above waits for, so it sleeps first. A wait
+    // that runs one tick at a time in a loop (WaitTicks(0) while a sound plays) thus runs a tick
+    // per tick, message or sound event instead of spinning.
+    void SleepIfNothingCameSinceLastTick();
     // Animates a frame per tick, handing on the messages above, while the anim (null: the whole
     // list) can still end by itself. An anim that restarts or loops for ever never ends; one that
     // waits for a signal ends only when a running anim may still raise it. A wait on either would
@@ -342,11 +351,13 @@ protected:
     CIdleList* m_idleList = nullptr;
     int m_screenWidth = 0, m_screenHeight = 0;
     SceneTable* m_sceneTable = nullptr;
+    bool (*m_sceneTickAtRest)() = nullptr;
     int m_localIdLimit = 1000;
     int m_secondaryIdBase = 0;
     CDirtyRectList* m_dirtyList = nullptr;
     int m_lastClickX = 0, m_lastClickY = 0;
     int m_lastTick = 0;
+    std::optional<uint32_t> m_lastTickEnd;  // the tick count when the last tick ended
     int m_running = 0;
     std::vector<bool> m_runningAtNestedLoop;  // whether the engine ran as each open loop began
     int m_entering = 0;

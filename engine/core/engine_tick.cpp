@@ -99,7 +99,13 @@ void CEngineCore::TickScene() {
 }
 
 void CEngineCore::SleepUntilNextTick() {
+    // The sound output's buffers coming back count as posted news (the mixer's device is opened
+    // without a callback on this thread).
     MsgWaitForMultipleObjects(0, nullptr, FALSE, MsUntilNextTick(), QS_ALLINPUT);
+}
+
+void CEngineCore::SleepIfNothingCameSinceLastTick() {
+    if (m_lastTickEnd && *m_lastTickEnd == GetTicks()) SleepUntilNextTick();
 }
 
 void CEngineCore::AnimateUntilEnded(CLumAnim* anim) {
@@ -135,13 +141,14 @@ void CEngineCore::Tick() {
         m_soundManager.Pump();
         AnimateFrame();
     }
+    m_lastTickEnd = GetTicks();
 }
 
 bool CEngineCore::TickHasNothingToDo() {
     if (!m_running) return true;
     if (m_backRequest) return false;
     if (m_sceneTable && !m_leaving && !m_entering && !m_inOptions) {
-        if (m_sceneTable->onTick) return false;
+        if (m_sceneTable->onTick && !(m_sceneTickAtRest && m_sceneTickAtRest())) return false;
         if (m_scanner && m_scanner->IsActive()) return false;
         if (m_idleList && m_idleList->Count() != 0) return false;
     }

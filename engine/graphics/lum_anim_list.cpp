@@ -1,6 +1,7 @@
 #include "engine/graphics/lum_anim_list.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/engine_core.h"
 #include "engine/core/idle_list.h"
@@ -9,6 +10,7 @@
 #include "engine/graphics/lum_anim.h"
 #include "engine/graphics/ring_search.h"
 #include "engine/graphics/sprite.h"
+#include "platform/win/timing.h"
 
 CLumAnimList::~CLumAnimList() {
     RemoveAll();
@@ -129,8 +131,14 @@ bool CLumAnimList::AtRest() const {
 
 int16_t CLumAnimList::RunToEnd() {
     int16_t state;
-    while ((state = GetState()) == 0)
+    std::optional<uint32_t> stepped;  // the tick count of the last step
+    while ((state = GetState()) == 0) {
+        // A step per tick count, as the engine's ticks give them: a program that delays sleeps
+        // out the rest of the tick instead of spinning through it.
+        if (stepped && *stepped == GetTicks()) Sleep(MsUntilNextTick());
+        stepped = GetTicks();
         StepAll();
+    }
     return state;
 }
 

@@ -40,6 +40,7 @@ public:
     // Every object has ended or waits for a signal: a step would change nothing.
     bool AtRest() const;
     // Steps the whole list, without rendering, until its state is no longer 0; answers that state.
+    // One step per tick count: between them it sleeps (taking no messages).
     int16_t RunToEnd();
     // Every object runs nothing more of its program (CLumAnim::Finish), head to tail.
     void FinishAll();

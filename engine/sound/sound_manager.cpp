@@ -183,7 +183,8 @@ void CSoundManager::PlayAndWait(int16_t id, int volumePercent) {
     MSG msg{};
     bool interrupted = false;
     for (;;) {
-        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        const bool took = PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
+        if (took) {
             if (msg.message == WM_LBUTTONDOWN || msg.message == WM_KEYDOWN) {
                 interrupted = true;
                 break;
@@ -196,6 +197,10 @@ void CSoundManager::PlayAndWait(int16_t id, int volumePercent) {
             DispatchThroughApp(msg);
         }
         if (!IsPlaying(channel)) break;
+        // Nothing came: sleep until something does, a buffer of the sound comes back (the
+        // channel ends only then) or a refill of the mixer is due, instead of spinning.
+        if (!took)
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, CSoundMixer::kTimerPeriodMs, QS_ALLINPUT);
     }
     if (interrupted) DispatchThroughApp(msg);
 }

@@ -84,3 +84,8 @@ void TimedEventList::Step() {
     }
     m_stepping = false;
 }
+
+bool TimedEventList::HasScheduled() const {
+    return std::any_of(m_slots.begin(), m_slots.end(),
+                       [](const TimedEvent* event) { return event && event->IsScheduled(); });
+}

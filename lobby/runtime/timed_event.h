@@ -71,6 +71,7 @@ public:
     void Step();
 
     const std::vector<TimedEvent*>& Slots() const { return m_slots; }
+    bool HasScheduled() const;
 
 private:
     std::vector<TimedEvent*> m_slots;

@@ -250,7 +250,8 @@ void WaitForMessages(ThreadQueue& q) {
 
 // Whether a message of the mask's kinds came since the thread last looked at its queue.
 bool NewsFor(const ThreadQueue& q, DWORD mask) {
-    return ((mask & QS_POSTMESSAGE) && q.arrived.posted != q.seen.posted) ||
+    return ((mask & QS_POSTMESSAGE) &&
+            (q.arrived.posted != q.seen.posted || q.arrived.device != q.seen.device)) ||
            ((mask & QS_INPUT) && q.arrived.input != q.seen.input) ||
            ((mask & QS_SENDMESSAGE) && q.arrived.sent != q.seen.sent);
 }
@@ -342,6 +343,16 @@ void BecomeUiThread() {
 void WakeQueue(ThreadQueue& q) {
     q.wake.notify_all();
     if (q.drivesBackend) lumen::backend::CurrentBackend().Wake();
+}
+
+void NoteDeviceNews(uint32_t threadId) {
+    ThreadQueue* q = QueueOfThread(threadId);
+    if (!q) return;
+    {
+        std::lock_guard lock(q->mutex);
+        ++q->arrived.device;
+    }
+    WakeQueue(*q);
 }
 
 void KillWindowTimers(HWND hwnd) {

@@ -16,9 +16,12 @@ BOOL WaitMessage();
 // the queue when this thread last looked at it (GetMessage, PeekMessage, WaitMessage or this
 // wait), or until ms milliseconds have passed (INFINITE: no limit); messages left in the queue do
 // not end the wait. Messages sent from other threads and programs are answered while it waits
-// (QS_SENDMESSAGE also ends it); timers and paints never end it. Answers WAIT_OBJECT_0 + i for
-// the first signalled handle i (handles come before messages), WAIT_OBJECT_0 + count when such a
-// message came, else WAIT_TIMEOUT. waitAll must be FALSE and count below MAXIMUM_WAIT_OBJECTS
+// (QS_SENDMESSAGE also ends it); timers and paints never end it. A wave-out buffer coming back
+// from a device the thread opened without a callback ends it as a posted message would
+// (QS_POSTMESSAGE), though nothing is queued: a program that polls its device hears of it as one
+// with a window callback does. Answers WAIT_OBJECT_0 + i for the first signalled handle i
+// (handles come before messages), WAIT_OBJECT_0 + count when such a message came, else
+// WAIT_TIMEOUT. waitAll must be FALSE and count below MAXIMUM_WAIT_OBJECTS
 // (else WAIT_FAILED with ERROR_INVALID_PARAMETER); a handle of any other kind is WAIT_FAILED with
 // ERROR_INVALID_HANDLE. On the virtual clock a wait that finds nothing new moves the clock to its
 // end at once, as Sleep does, so the same run always waits the same.
@@ -46,6 +49,11 @@ struct ThreadQueue;
 
 // Ends a wait of the queue's thread for messages (called when something was queued for it).
 void WakeQueue(ThreadQueue& queue);
+
+// Ends the thread's waits for messages as news of QS_POSTMESSAGE with nothing queued: a device
+// the thread opened without a callback has finished a buffer (see MsgWaitForMultipleObjects).
+// Nothing for a thread without a queue.
+void NoteDeviceNews(uint32_t threadId);
 
 // Removes every timer of a window (when it is destroyed).
 void KillWindowTimers(HWND hwnd);

@@ -11,8 +11,9 @@
 #include "platform/backend/audio_out.h"
 #include "platform/backend/backend.h"
 #include "platform/win/message_queue.h"
-#include "platform/win/wave_header_flags.h"
 #include "platform/win/multimedia_timer.h"
+#include "platform/win/wave_header_flags.h"
+#include "platform/win/window_internal.h"
 
 namespace lumen::platform {
 namespace {
@@ -31,6 +32,7 @@ struct OpenDevice {
     DWORD callbackKind;
     DWORD_PTR callback;
     DWORD_PTR instance;
+    uint32_t opener;  // the thread that opened the device
     std::deque<Queued> queue;
 };
 
@@ -40,6 +42,7 @@ struct Notice {
     DWORD callbackKind;
     DWORD_PTR callback;
     DWORD_PTR instance;
+    uint32_t opener;
     UINT message;
     WAVEHDR* header;
 };
@@ -76,7 +79,8 @@ void Tell(const Notice& notice) {
 }
 
 Notice MakeNotice(const OpenDevice& open, UINT message, WAVEHDR* header) {
-    return Notice{open.handle, open.callbackKind, open.callback, open.instance, message, header};
+    return Notice{open.handle, open.callbackKind, open.callback, open.instance,
+                  open.opener, message,           header};
 }
 
 // The open device the handle names, with the lock held; null when it names none.
@@ -115,7 +119,11 @@ void BlockDone(uint64_t tag) {
         StoreWaveHeaderFlags(header, (LoadWaveHeaderFlags(header) & ~WHDR_INQUEUE) | WHDR_DONE);
         notice = MakeNotice(*s.open, WOM_DONE, header);
     }
-    if (notice.callbackKind == CALLBACK_NULL) return;
+    if (notice.callbackKind == CALLBACK_NULL) {
+        // A program that polls its buffers waits for this rather than spin.
+        NoteDeviceNews(notice.opener);
+        return;
+    }
     DeliverNotice([notice] { Tell(notice); });
 }
 
@@ -184,7 +192,7 @@ MMRESULT waveOutOpen(LPHWAVEOUT out, UINT deviceId, const WAVEFORMATEX* format, 
         device.SetGain(LOWORD(s.volume));
         HWAVEOUT handle = reinterpret_cast<HWAVEOUT>(s.nextHandle);
         s.nextHandle += 0x10;
-        s.open = OpenDevice{handle, &device, kind, callback, instance, {}};
+        s.open = OpenDevice{handle, &device, kind, callback, instance, CurrentThreadId(), {}};
         notice = MakeNotice(*s.open, WOM_OPEN, nullptr);
         *out = handle;
     }
@@ -262,7 +270,8 @@ MMRESULT waveOutReset(HWAVEOUT handle) {
         if (!open) return MMSYSERR_INVALHANDLE;
         open->device->Flush();
         for (const Queued& queued : open->queue) {
-            StoreWaveHeaderFlags(queued.header, (LoadWaveHeaderFlags(queued.header) & ~WHDR_INQUEUE) | WHDR_DONE);
+            StoreWaveHeaderFlags(queued.header,
+                                 (LoadWaveHeaderFlags(queued.header) & ~WHDR_INQUEUE) | WHDR_DONE);
             if (open->callbackKind != CALLBACK_NULL)
                 notices.push_back(MakeNotice(*open, WOM_DONE, queued.header));
         }

@@ -7,7 +7,9 @@
 // WHDR_INQUEUE while queued and WHDR_DONE (INQUEUE cleared) once the device has taken its last
 // byte, or at once on waveOutReset; then the open's callback hears of it: CALLBACK_WINDOW posts
 // MM_WOM_DONE (wParam the device, lParam the header) to the window, CALLBACK_FUNCTION calls the
-// function with WOM_DONE (first parameter the header). Those notices come from the device's
+// function with WOM_DONE (first parameter the header); with no callback, the thread that opened
+// the device hears of it in its message waits (MsgWaitForMultipleObjects), so a program that
+// polls its buffers can sleep until one comes back. Those notices come from the device's
 // thread (SDL's audio thread, or for a clock-paced device the timer module's notice thread:
 // platform/win/multimedia_timer.h), or from the caller's thread on a reset; WOM_OPEN and
 // WOM_CLOSE are told on the thread that opens and closes. The device changes a header's flags

@@ -90,9 +90,10 @@ struct ThreadQueue {
     uint32_t handlingSender = 0;
     // Messages that came, counted by kind, and the counts when the thread last looked at its
     // queue: what came since is news to MsgWaitForMultipleObjects. signals counts the ends of
-    // programs seen while the thread waited on handles.
+    // programs seen while the thread waited on handles, device the buffers that came back from a
+    // wave-out device the thread opened without a callback.
     struct Arrivals {
-        uint64_t posted = 0, input = 0, sent = 0, signals = 0;
+        uint64_t posted = 0, input = 0, sent = 0, signals = 0, device = 0;
         bool operator==(const Arrivals&) const = default;
     };
     Arrivals arrived, seen;

@@ -1,10 +1,13 @@
 // The lobby's menu as a real program on the headless backend, on the sample installation's
 // archives with a module list naming all eight activities: the opening and the greeting, the
-// cards on the board, the ways in without the opening, the grown-ups' dialog, the exit button
-// and a card clicked without a doorman to start anything.
+// cards on the board, the ways in without the opening, the grown-ups' dialog, the exit button,
+// a card clicked without a doorman to start anything, and what the menu costs the processor while
+// it waits for a card's goodbye and while it rests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +17,7 @@
 
 #include "platform/backend/png_writer.h"
 #include "platform/win/windows_path.h"
+#include "tests/support/process_usage.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/run_checks.h"
 #include "tests/support/scanning_preferences.h"
@@ -37,7 +41,10 @@ public:
     // With scanning, the grown-ups allow switch input: a step every 6 s, moving on by itself.
     explicit Installation(bool scanning = false) {
         if (scanning) m_folder.Write("Nursry.PRF", lumen::test::ScanningPreferences(40));
-        std::vector<std::string> files = {"Lobby", "Lobby0.res", "Lobby1.res", "CRVNFNT1.FON"};
+        // The SDL backend's module too: a program outside the build folder opens only the
+        // modules beside it.
+        std::vector<std::string> files = {"Lobby", "Lobby0.res", "Lobby1.res", "CRVNFNT1.FON",
+                                          "liblumen_sdl.so"};
         for (const auto& card : kMenuCards)
             files.push_back(std::string(card.key) + "1.res");
         for (const std::string& name : files)
@@ -269,6 +276,106 @@ TEST(LobbyMenu, SwitchScanningWalksTheCardsThenTheTalkersThenTheExitButton) {
         EXPECT_EQ(run.exit, std::optional<int>(0));
         EXPECT_EQ(lumen::test::SoundIds(run.events), Joined(kGreeting, c.sounds))
             << ::testing::PrintToString(run.events);
+    }
+}
+
+// The backends on which the menu's cost is measured, on the real clock: headless, and SDL's
+// offscreen video with its dummy sound driver (whose audio thread runs as a sound card's does).
+struct MeasuredBackend {
+    const char* name;
+    std::map<std::string, std::string> environment;
+};
+const MeasuredBackend kMeasuredBackends[] = {
+    {"headless", {{"LUMEN_CLOCK", "real"}}},
+    {"sdl",
+     {{"LUMEN_BACKEND", "sdl"}, {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}}},
+};
+
+// The lobby with /LP, its installation and script, started on the backend.
+struct MeasuredLobby {
+    MeasuredLobby(const MeasuredBackend& backend, const std::string& script) : runner(home.Path()) {
+        WriteModuleList(home, installation);
+        home.Write("script", script);
+        std::map<std::string, std::string> environment = backend.environment;
+        environment["LUMEN_SCRIPT"] = home.File("script");
+        id = runner.Start(installation.Program("Lobby"), {"/LP"}, environment);
+    }
+    lumen::test::ProcessUsage Usage() const {
+        return lumen::test::UsageOf(runner.ProcessId(id)).value_or(lumen::test::ProcessUsage{});
+    }
+
+    TempHome home;
+    const Installation installation;
+    ProgramRunner runner;
+    int id = 0;
+};
+
+// A card clicked makes the menu wait for the card's goodbye (about 5.6 s of sound) one engine tick
+// at a time; between its ticks it sleeps until the next tick or sound event, so the 9 s from the
+// click to the next one leave the processor to others. The share of a core is measured in the
+// program's processor time between the two clicks' first sounds, on the program's clock.
+TEST(LobbyMenu, WaitingForACardsGoodbyeLeavesTheProcessorToOthers) {
+    for (const MeasuredBackend& backend : kMeasuredBackends) {
+        SCOPED_TRACE(backend.name);
+        MeasuredLobby lobby(backend, "wait 9000\n" + kClickCritter + "wait 9000\n" + kClickCritter +
+                                         "wait 100\nquit\n");
+        lumen::test::UsageMark first, second;
+        // The two clicks' first sounds (Critter Kit's 1302).
+        ASSERT_TRUE(lobby.runner.WaitForUsageAt(lobby.id, "Lobby", "sound 1302 ", 1, &first));
+        ASSERT_TRUE(lobby.runner.WaitForUsageAt(lobby.id, "Lobby", "sound 1302 ", 2, &second));
+        const double share = lumen::test::CoreShare(first, second);
+        std::printf("[ measured ] %s: %.1f %% of a core over the %.1f s after a card's click\n",
+                    backend.name, share * 100, double(second.ms - first.ms) / 1000);
+        EXPECT_LE(share, 0.15);
+        EXPECT_EQ(lobby.runner.Wait(lobby.id), std::optional<int>(0));
+    }
+}
+
+// The menu at rest after its greeting: nothing moves and nothing plays, so nothing wakes the
+// program (its engine timer sleeps through the ticks, the sound device rests) and it costs next
+// to nothing. Counted between screenshots: one, another 3 s later and a third 20 s after that;
+// each stretch ends with a screenshot's work, so the rest's part is the difference of the two
+// stretches over the 17 s between their lengths. The wakes are what is checked: a program that
+// is not woken uses no processor, and they do not depend on the machine's speed or load (the
+// processor time, which a screenshot's varying work blurs at this scale, is shown).
+TEST(LobbyMenu, AtRestTheMenuSleeps) {
+    for (const MeasuredBackend& backend : kMeasuredBackends) {
+        SCOPED_TRACE(backend.name);
+        TempFolder shots;
+        MeasuredLobby lobby(backend, "wait 10000\nscreenshot " + shots.File("a.png") +
+                                         "\nwait 3000\nscreenshot " + shots.File("b.png") +
+                                         "\nwait 20000\nscreenshot " + shots.File("c.png") +
+                                         "\nquit\n");
+        // The screenshot written whole, and what the program had used then.
+        auto shot = [&](const std::string& file) {
+            lumen::test::UsageMark mark;
+            EXPECT_TRUE(lumen::test::WaitFor(file, [&] {
+                lumen::backend::PngImage image;
+                std::string error;
+                if (!lumen::backend::ReadPng(shots.File(file), &image, &error)) return false;
+                mark.usage = lobby.Usage();
+                mark.ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+                return true;
+            }));
+            return mark;
+        };
+        const lumen::test::UsageMark a = shot("a.png"), b = shot("b.png"), c = shot("c.png");
+        // From b to c less from a to b: 17 s at rest, without a screenshot's work.
+        auto less = [](const lumen::test::UsageMark& from, const lumen::test::UsageMark& to) {
+            return std::make_pair(to.usage.cpuSeconds - from.usage.cpuSeconds,
+                                  to.usage.wakes - from.usage.wakes);
+        };
+        const auto [cpuAB, wakesAB] = less(a, b);
+        const auto [cpuBC, wakesBC] = less(b, c);
+        const double rest = double((c.ms - b.ms) - (b.ms - a.ms)) / 1000;
+        const double perMille = (cpuBC - cpuAB) / rest * 1000;
+        const double wakesPerSecond = double(wakesBC - wakesAB) / rest;
+        std::printf("[ measured ] %s at rest: %.1f per mille of a core, %.1f wakes a second\n",
+                    backend.name, perMille, wakesPerSecond);
+        EXPECT_LE(wakesPerSecond, 2.0);
+        EXPECT_EQ(lobby.runner.Wait(lobby.id), std::optional<int>(0));
     }
 }
 

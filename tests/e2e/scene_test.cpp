@@ -1,10 +1,13 @@
 // A program on the engine as a real process on the headless backend: it enters its first scene
 // from generated archives, shows the background and a static, hands clicks and keys to the scene,
-// loses clicks while busy, beeps outside its clip rectangle and quits through Back.
+// loses clicks while busy, beeps outside its clip rectangle, quits through Back, and sleeps
+// through its longer waits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +75,8 @@ std::string InstallProbe(const TempFolder& folder) {
     for (size_t i = 0; i < tone.size(); ++i)
         tone[i] = uint8_t(i % 2 ? 160 : 96);
     scene.Add("SND", 2006, *lumen::tools::MakeSoundItem(tone, lumen::tools::SoundForm::Raw));
+    tone.resize(22050, 160);  // two seconds
+    scene.Add("SND", 2007, *lumen::tools::MakeSoundItem(tone, lumen::tools::SoundForm::Raw));
     EXPECT_TRUE(scene.WriteFile(folder.File("Probe2.res")));
     return program;
 }
@@ -222,6 +227,35 @@ TEST(SceneRun, TheOptionsChordReentersTheSceneAndCtrlQQuits) {
               (std::vector<std::string>{"scene 2", "note enter", "note prefs 4 0", "note key 71",
                                         "note key 17", "note key 16", "scene 2", "note enter",
                                         "note prefs 4 1", "note key 17", "exit 0"}));
+}
+
+// The engine's other waits sleep too: the screen brought up to date while a picture's program
+// delays two seconds (the anims are run on to their end first), and a two-second sound played
+// and waited for. Each leaves the processor to others: the program's processor time from the key
+// to the wait's end, on the real clock, is a small share of that time.
+TEST(SceneRun, WaitsThatTakeTheirTimeLeaveTheProcessorToOthers) {
+    TempHome home;
+    TempFolder programs;
+    const std::string program = InstallProbe(programs);
+    home.Write("script", "wait 1000\nkey U\nwait 3000\nkey P\nwait 3000\nquit\n");
+    ProgramRunner runner(home.Path());
+    const int id =
+        runner.Start(program, {}, {{"LUMEN_CLOCK", "real"}, {"LUMEN_SCRIPT", home.File("script")}});
+    struct Case {
+        const char* key;
+        const char* end;
+    } cases[] = {{"note key 85", "note updated"}, {"note key 80", "note played"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        lumen::test::UsageMark start, end;
+        ASSERT_TRUE(runner.WaitForUsageAt(id, "Probe", c.key, 1, &start));
+        ASSERT_TRUE(runner.WaitForUsageAt(id, "Probe", c.end, 1, &end));
+        EXPECT_GE(end.ms - start.ms, 1900) << "it waited";
+        const double share = lumen::test::CoreShare(start, end);
+        std::printf("[ measured ] \"%s\": %.1f %% of a core\n", c.end, share * 100);
+        EXPECT_LE(share, 0.15);
+    }
+    EXPECT_EQ(runner.Wait(id), std::optional<int>(0));
 }
 
 // The preferences file carries the grown-ups' settings and the module block from one run to the

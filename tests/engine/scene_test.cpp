@@ -501,6 +501,17 @@ TEST_F(SceneTest, ATickHasNothingToDoOnlyWhileNothingWaitsForOne) {
             module.Tick();
         };
     };
+    // A scene tick, with the scene's own word on whether it would find something to do.
+    auto sceneTick = [](bool (*atRest)()) {
+        return [atRest] {
+            g_tables[2].onTick = [] {};
+            SetSceneTickRestTest(atRest);
+        };
+    };
+    auto noSceneTick = [] {
+        g_tables[2].onTick = nullptr;
+        SetSceneTickRestTest(nullptr);
+    };
     const Case cases[] = {
         {"a quiet scene", [] {}, [] {}, true},
         {"an object at the end of its program", addObject({}), [&] { RemoveAnim(anim); }, true},
@@ -511,8 +522,11 @@ TEST_F(SceneTest, ATickHasNothingToDoOnlyWhileNothingWaitsForOne) {
          [&] { RemoveAnim(anim); }, false},
         {"an object in a delay", addObject({{OpDelay, 30}, {OpMoveBy, AnimPackHalves(1, 0)}}),
          [&] { RemoveAnim(anim); }, false},
-        {"the scene's tick", [] { g_tables[2].onTick = [] {}; },
-         [] { g_tables[2].onTick = nullptr; }, false},
+        {"the scene's tick", sceneTick(nullptr), noSceneTick, false},
+        {"the scene's tick, which the scene says is at rest", sceneTick([] { return true; }),
+         noSceneTick, true},
+        {"the scene's tick, which the scene says is busy", sceneTick([] { return false; }),
+         noSceneTick, false},
         {"an idle callback", [&] { module.IdleList()->Add([] {}, 10); },
          [&] { module.IdleList()->RemoveAll(); }, false},
         {"a dirty rectangle", [&] { module.AddDirtyRect(&corner); },
@@ -851,6 +865,50 @@ TEST_F(SceneTest, WaitsRunOneFramePerTick) {
     EXPECT_EQ(WaitAnimDone(mover), 1);
     EXPECT_EQ(GetAnimState(mover), 1);
     EXPECT_LE(s_frames, 31);
+}
+
+// A wait that a callback runs again and again (WaitTicks(0) while a sound plays) runs a tick for
+// each tick count or sound event and sleeps in between, instead of running ticks back to back.
+TEST_F(SceneTest, AWaitRunAgainAndAgainTicksOncePerTickCount) {
+    ArchiveWriter w = SceneArchive(2);
+    w.Add("SND", 2100, Tone(11025));  // a second
+    Write(2, w);
+    Start();
+    // Each tick takes one of these: those left count the ticks.
+    constexpr int kPosted = 1000;
+    for (int i = 0; i < kPosted; ++i)
+        PostMessage(nullptr, WM_ACTIVATEAPP, 1, 0);
+    const uint32_t start = GetTicks();
+    const int16_t channel = PlaySoundOnChannel(2100, 1);
+    while (IsSoundPlaying(channel))
+        WaitTicks(0);
+    const int counts = int(GetTicks() - start);
+    int left = 0;
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, WM_ACTIVATEAPP, WM_ACTIVATEAPP, PM_REMOVE))
+        ++left;
+    EXPECT_GE(counts, 60);
+    // A tick per tick count; on the virtual clock the sound's buffers come back as the clock
+    // moves to the next count, so they add none.
+    EXPECT_LE(kPosted - left, counts + 1);
+}
+
+// A wait in the tick count that the last tick ended in sleeps until the next count, unless
+// something came meanwhile: a message is taken in the same count.
+TEST_F(SceneTest, AWaitInTheLastTicksCountSleepsUntilTheNextUnlessAMessageCame) {
+    Start();
+    for (bool message : {false, true}) {
+        SCOPED_TRACE(message ? "a message came" : "nothing came");
+        WaitTicks(0);
+        WaitTicks(0);  // from the start of a tick count: the clock stood still in the sleep
+        const uint32_t count = GetTicks();
+        if (message) PostMessage(nullptr, WM_USER, 0, 0);
+        WaitTicks(0);
+        EXPECT_EQ(GetTicks(), message ? count : count + 1);
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, WM_USER, WM_USER, PM_REMOVE)) {
+        }
+    }
 }
 
 // Every transition ends with the whole picture on the screen; the paced ones take their time;

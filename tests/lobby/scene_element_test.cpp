@@ -1,14 +1,19 @@
 // The menu's elements: hit tests on their pictures, glides, show and hide, buttons that act once,
-// shared generated pictures, scripts and cues read from outside data, and press tracking.
+// shared generated pictures, scripts and cues read from outside data, press tracking, and the
+// pointer tracking that a resting pointer leaves with nothing to do.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/anim_api.h"
 #include "engine/core/engine_api.h"
+#include "engine/core/idle_list.h"
 #include "engine/graphics/lum_anim.h"
 #include "lobby/menu_runtime.h"
+#include "lobby/runtime/timed_event.h"
 #include "lobby/scene_element.h"
 #include "lobby/scene_stack.h"
 #include "platform/win/input.h"
@@ -350,6 +355,57 @@ TEST(SceneElement, ThePointerEntersMovesOverAndLeavesTheElementsItIsOver) {
     right.Hide(0);
     EXPECT_EQ(owner.log.back(), "leave second") << "hiding the focused element leaves it";
     EXPECT_EQ(HotSpotElement::Focused(), nullptr);
+    DestroyMenuRuntime();
+}
+
+// The scene's tick has something to do only when a tracking would see something new (the
+// pointer moved, or an element came or went) or a timed event is scheduled: a menu at rest lets
+// the program sleep through its ticks.
+TEST(SceneElement, APointerAtRestOverTheSameElementsLeavesTheScenesTickNothingToDo) {
+    RuntimeScene s(FourByFour());
+    CreateMenuRuntime();
+    SetPointerTracker(&HotSpotElement::TrackPointer, &HotSpotElement::PointerAtRest);
+    SceneNode scene;
+    SceneElement element(&scene, {10, 10}, -1, 50, false);
+    EXPECT_FALSE(scene.TickAtRest()) << "nothing tracked yet";
+    scene.Tick();
+    EXPECT_TRUE(scene.TickAtRest());
+    std::unique_ptr<SceneElement> other;
+    TimedEvent event(&scene);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool afterATick;
+        std::function<void()> undo;
+    };
+    const Case cases[] = {
+        {"the pointer moved",
+         [] {
+             POINT p;
+             GetCursorPos(&p);
+             SetCursorPos(p.x + 3, p.y + 1);
+         },
+         true, [] {}},
+        {"an element came",
+         [&] {
+             other = std::make_unique<SceneElement>(&scene, ShortPoint{20, 20}, -1, 51, false);
+         },
+         true, [] {}},
+        {"an element went", [&] { other.reset(); }, true, [] {}},
+        {"a timed event is scheduled", [&] { event.Start(600, int32_t(GetTicks())); }, false,
+         [&] { event.Unschedule(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_FALSE(scene.TickAtRest());
+        scene.Tick();
+        EXPECT_EQ(scene.TickAtRest(), c.afterATick);
+        c.undo();
+        scene.Tick();
+        EXPECT_TRUE(scene.TickAtRest());
+    }
+    SetPointerTracker(nullptr, nullptr);
     DestroyMenuRuntime();
 }
 

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "tests/sound/sound_fixture.h"
+#include "tests/support/waiting.h"
 
 namespace lumen::test {
 namespace {
@@ -66,6 +69,56 @@ TEST(SdlAudioBlocks, PausingGainAndClearingShapeWhatTheDeviceGets) {
     queue.Clear();
     EXPECT_EQ(queue.Fill(out.data(), 4, finished, 4), 0u);
     EXPECT_EQ(out, Bytes(4, 128)) << "cleared: nothing left to play";
+}
+
+// While nothing plays, the device's callback rests instead of handing SDL silence: a fill that
+// finds nothing to take (nothing queued, or paused) waits, and what comes next fills that very
+// buffer from its start, so a sound's first sample is not held back behind silence. Closing the
+// device, which waits for its callback, ends the rest with silence.
+TEST(SdlAudioBlocks, TheCallbackRestsWhileNothingPlaysAndWakesWithTheFirstSample) {
+    const Bytes a = TestSound(100, 1);
+    AudioBlockQueue queue;
+    queue.AllowResting();
+    struct Case {
+        const char* what;
+        std::function<void()> before, wake;
+        Bytes out;
+        std::vector<uint64_t> ended;
+    };
+    const Case cases[] = {
+        {"a block queued",
+         [] {},
+         [&] { queue.Push(a.data(), a.size(), 1); },
+         Join({a, Bytes(28, 128)}),
+         {1}},
+        {"playing resumed over a queued block",
+         [&] {
+             queue.SetPaused(true);
+             queue.Push(a.data(), a.size(), 2);
+         },
+         [&] { queue.SetPaused(false); },
+         Join({a, Bytes(28, 128)}),
+         {2}},
+        {"the device closing", [] {}, [&] { queue.EndResting(); }, Bytes(128, 128), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        Bytes out(128, 0);
+        uint64_t finished[4];
+        size_t ended = 0;
+        std::thread callback([&] { ended = queue.Fill(out.data(), out.size(), finished, 4); });
+        EXPECT_TRUE(WaitFor("the callback to rest", [&] { return queue.Resting(); }));
+        c.wake();
+        callback.join();
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(std::vector<uint64_t>(finished, finished + ended), c.ended);
+    }
+    // Once closing, no fill rests.
+    Bytes out(8, 0);
+    uint64_t finished[4];
+    EXPECT_EQ(queue.Fill(out.data(), out.size(), finished, 4), 0u);
+    EXPECT_EQ(out, Bytes(8, 128));
 }
 
 }  // namespace

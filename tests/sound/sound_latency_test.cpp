@@ -55,11 +55,13 @@ public:
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return OpenResult::Missing;
         }
+        m_blocks.AllowResting();
         SDL_PauseAudioDevice(m_device, 0);
         return OpenResult::Ok;
     }
     void Close() override {
         if (m_device != 0) {
+            m_blocks.EndResting();
             SDL_CloseAudioDevice(m_device);
             m_device = 0;
             SDL_QuitSubSystem(SDL_INIT_AUDIO);

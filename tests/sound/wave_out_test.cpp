@@ -99,6 +99,35 @@ TEST_F(WaveOutTest, ABufferIsDoneOnlyWhenItsLastByteHasBeenPlayed) {
     EXPECT_EQ(Device().Played(), Concatenated(a.data, b.data));
 }
 
+// A program that polls a device opened without a callback waits for its buffers in the message
+// wait: a buffer coming back is news to the thread that opened the device, as a window callback's
+// notice would be, though nothing is queued.
+TEST_F(WaveOutTest, ABufferBackFromADeviceWithoutACallbackEndsItsOpenersMessageWait) {
+    Open();
+    Buffer a(TestSound(kTenthOfASecond, 1));
+    struct Case {
+        const char* what;
+        DWORD mask;
+        DWORD answer;
+    } cases[] = {
+        {"waiting for posted messages", QS_ALLINPUT, WAIT_OBJECT_0},
+        {"waiting for keys alone", QS_KEY, WAIT_TIMEOUT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Queue(a);
+        MSG msg;
+        PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // looked: what came before is no news
+        // On the virtual clock the wait moves the clock to its end at once; the buffer comes back
+        // on the way, 101 ms in.
+        EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 1000, c.mask), c.answer);
+        EXPECT_TRUE(a.Done());
+        // Told once: the next wait finds nothing new.
+        EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, c.mask), DWORD(WAIT_TIMEOUT));
+        ASSERT_EQ(waveOutUnprepareHeader(m_out, &a.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    }
+}
+
 TEST_F(WaveOutTest, PauseHoldsThePlayAndRestartGoesOn) {
     Open();
     Buffer a(TestSound(kTenthOfASecond, 3));

@@ -140,6 +140,11 @@ bool ProgramRunner::Running(int id) {
     return ::waitpid(it->second, nullptr, WNOHANG) == 0;
 }
 
+int ProgramRunner::ProcessId(int id) const {
+    auto it = m_pids.find(id);
+    return it == m_pids.end() ? 0 : it->second;
+}
+
 void ProgramRunner::Kill(int id) {
     auto it = m_pids.find(id);
     if (it == m_pids.end()) return;
@@ -244,6 +249,23 @@ std::vector<std::string> ProgramRunner::EventsOf(const std::string& program) con
     };
     return WaitFor(
         program + " to trace \"" + event + "\"", traced, [this] { return TraceText(); }, limitMs);
+}
+
+::testing::AssertionResult ProgramRunner::WaitForUsageAt(int id, const std::string& program,
+                                                         const std::string& prefix, size_t n,
+                                                         UsageMark* mark) const {
+    auto traced = [&] {
+        size_t seen = 0;
+        for (const TraceLine& line : Trace())
+            if (line.program == program && line.event.rfind(prefix, 0) == 0 && ++seen == n) {
+                mark->usage = UsageOf(ProcessId(id)).value_or(ProcessUsage{});
+                mark->ms = line.ms;
+                return true;
+            }
+        return false;
+    };
+    return WaitFor(program + " to trace \"" + prefix + "...\" " + std::to_string(n) + " times",
+                   traced, [this] { return TraceText(); });
 }
 
 std::string ProgramRunner::TraceText() const {

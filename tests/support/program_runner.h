@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/process_usage.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/waiting.h"
 
@@ -47,6 +48,8 @@ public:
     // far goes to stderr.
     std::optional<int> Wait(int id, int limitMs = kWaitMs);
     bool Running(int id);
+    // The host process of the started program, 0 for none.
+    int ProcessId(int id) const;
     void Kill(int id);
     // Sends the host signal to the started program alone, not to the programs it started.
     bool Signal(int id, int signal);
@@ -67,6 +70,11 @@ public:
     // Waits until program has traced event; on giving up the failure holds the trace.
     ::testing::AssertionResult WaitForEvent(const std::string& program, const std::string& event,
                                             int limitMs = kWaitMs) const;
+    // Waits until program has traced its nth event that begins with prefix, and notes at once what
+    // the started program with this id has used of the host then, at the event's time.
+    ::testing::AssertionResult WaitForUsageAt(int id, const std::string& program,
+                                              const std::string& prefix, size_t n,
+                                              UsageMark* mark) const;
     // The whole trace as its lines, for failure messages.
     std::string TraceText() const;
     const std::string& TraceFile() const { return m_traceFile; }

@@ -20,6 +20,7 @@ void AudioCallback(void* device, Uint8* stream, int length) {
 void AudioBlockQueue::Push(const uint8_t* data, size_t size, uint64_t tag) {
     std::lock_guard lock(m_mutex);
     m_blocks.push_back(Block{data, size, 0, tag});
+    m_wake.notify_all();
 }
 
 void AudioBlockQueue::Clear() {
@@ -31,6 +32,23 @@ void AudioBlockQueue::Clear() {
 void AudioBlockQueue::SetPaused(bool paused) {
     std::lock_guard lock(m_mutex);
     m_paused = paused;
+    m_wake.notify_all();
+}
+
+void AudioBlockQueue::AllowResting() {
+    std::lock_guard lock(m_mutex);
+    m_mayRest = true;
+}
+
+void AudioBlockQueue::EndResting() {
+    std::lock_guard lock(m_mutex);
+    m_mayRest = false;
+    m_wake.notify_all();
+}
+
+bool AudioBlockQueue::Resting() {
+    std::lock_guard lock(m_mutex);
+    return m_resting;
 }
 
 void AudioBlockQueue::SetGain(uint16_t gain) {
@@ -42,7 +60,12 @@ size_t AudioBlockQueue::Fill(uint8_t* out, size_t size, uint64_t* finished, size
     size_t filled = 0;
     size_t ended = 0;
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        if (m_mayRest && NothingToTake()) {
+            m_resting = true;
+            m_wake.wait(lock, [this] { return !m_mayRest || !NothingToTake(); });
+            m_resting = false;
+        }
         while (!m_paused && !m_blocks.empty() && ended < finishedRoom) {
             Block& block = m_blocks.front();
             const size_t take = std::min(size - filled, block.size - block.taken);
@@ -79,6 +102,7 @@ AudioOut::OpenResult SdlAudioOut::Open(uint32_t rate, DoneFunction done) {
         // No changes allowed: SDL converts to whatever the device really plays.
         m_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
         if (m_device != 0) {
+            m_blocks.AllowResting();
             SDL_PauseAudioDevice(m_device, 0);
             return OpenResult::Ok;
         }
@@ -99,7 +123,8 @@ AudioOut::OpenResult SdlAudioOut::Open(uint32_t rate, DoneFunction done) {
 
 void SdlAudioOut::Close() {
     if (m_device != 0) {
-        // Waits for a running callback, notices included.
+        // Waits for a running callback, notices included: a resting one must return first.
+        m_blocks.EndResting();
         SDL_CloseAudioDevice(m_device);
         m_device = 0;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -3,11 +3,17 @@
 // order and reporting each one done when it has taken the block's last byte. The device's buffer
 // is kept small (kDeviceSamples, about 23 ms at 11025 Hz). The volume is a gain on the samples.
 //
+// While nothing plays the device rests: its callback, finding nothing to take, waits inside
+// until a block comes instead of handing SDL silence 43 times a second, so SDL's audio thread
+// sleeps (the sound server sees the stream run dry, as between sounds). A block queued on the
+// resting device is taken at once, its first sample at the start of the device's next buffer.
+//
 // When no host device opens, output goes to a headless device that keeps nothing: it runs silent
 // at the clock's pace, so programs see their buffers come back as if they had been heard.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -28,7 +34,15 @@ public:
     // Fills out with the next samples, after the gain; silence while paused or when the queue runs
     // dry. The tags of the blocks whose last byte was taken go to finished, in order; at most
     // finishedRoom blocks end in one call (the rest of out is then silence). Returns their count.
+    // While resting is allowed, a call that finds nothing to take (nothing queued, or paused)
+    // first waits until there is something.
     size_t Fill(uint8_t* out, size_t size, uint64_t* finished, size_t finishedRoom);
+    // Once the device runs, its callback may rest. Before the device is closed (SDL waits for a
+    // callback under way), resting ends: a resting Fill returns silence, and no later one rests.
+    void AllowResting();
+    void EndResting();
+    // Whether a Fill is resting now.
+    bool Resting();
 
 private:
     struct Block {
@@ -38,10 +52,15 @@ private:
         uint64_t tag;
     };
 
+    bool NothingToTake() const { return m_paused || m_blocks.empty(); }
+
     std::mutex m_mutex;
+    std::condition_variable m_wake;  // a resting Fill waits on it
     std::deque<Block> m_blocks;
     bool m_paused = false;
     uint16_t m_gain = 0xFFFF;
+    bool m_mayRest = false;
+    bool m_resting = false;
 };
 
 class SdlAudioOut final : public AudioOut {

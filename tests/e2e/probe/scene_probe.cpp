@@ -8,6 +8,7 @@
 #include "engine/core/idle_list.h"
 #include "engine/graphics/anim_instr.h"
 #include "engine/graphics/static_list.h"
+#include "engine/sound/sound_api.h"
 #include "platform/win/trace.h"
 #include "shell/lmf_app.h"
 
@@ -92,6 +93,18 @@ int main(int argc, char** argv) {
             AnimAddInstr(slow, OpEnd, 0);
             WaitAnimDone(slow);
             Note("anim waited");
+        } else if (vk == 'U') {
+            // The screen brought up to date at once while a picture's program delays two seconds:
+            // the anims are run on to their end first.
+            CLumAnim* late = AddAnimAt(0, 0, 2005);
+            AnimAddInstr(late, OpDelay, 120);
+            AnimAddInstr(late, OpEnd, 0);
+            UpdateScreenWith(0);
+            Note("updated");
+        } else if (vk == 'P') {
+            // A two-second sound played and waited for, as the grown-ups' volume sample is.
+            PlaySoundAndWait(2007, 100);
+            Note("played");
         } else if (vk == 'M') {
             // A picture that waits half a second, moves 200 pixels right, waits again, then
             // signals a second anim, which plays sound 6, and calls the scene back.
