@@ -211,16 +211,20 @@ TEST_P(InFront, ReturnsToTheMenuAndAltEscapeLeaveTheRunningProgramInFront) {
         // every second until one lands: the scene's start and its opening sound take the clicks
         // before. Where the doorman restored the display on the deactivation, the 640 x 480 view
         // lies in the middle of the desktop's screen, so the button is clicked in both places
-        // (a click on the other place meets nothing). The others end with Ctrl+X through the
-        // server, which posts the end notice ahead of the deactivation. The programs read their
-        // scripts when they start.
+        // (a click on the other place meets nothing). A deactivation comes right before each
+        // click, with no wait between: the server's own activation, when the doorman brings the
+        // activity forward, may come at any moment of a loaded machine, after the first
+        // deactivation too, and a deactivation of an inactive program changes nothing. The others
+        // end with Ctrl+X through the server, which posts the end notice ahead of the
+        // deactivation. The programs read their scripts when they start.
         std::string script;
         if (deactivate) {
             const std::string restoredExit = std::to_string(30 + (kScreenWidth - 640) / 2) + " " +
                                              std::to_string(456 + (kScreenHeight - 480) / 2);
-            script = "activate\nwait 1500\ndeactivate\n";
+            script = "activate\nwait 1500\n";
             for (int second = 0; second < lumen::test::WaitLimitMs() / 1000; ++second)
-                script += "wait 500\nclick 30 456\nwait 500\nclick " + restoredExit + "\n";
+                script += "deactivate\nclick 30 456\nwait 500\ndeactivate\nclick " + restoredExit +
+                          "\nwait 500\n";
         }
         m_run.Home().Write(std::string(card.key) + ".script", script);
         const size_t lobbyStarts = Count("Lobby", "start ");
