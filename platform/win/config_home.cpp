@@ -183,15 +183,7 @@ std::string RuntimeFolderName(const std::string& home) {
 
 // Takes away everything in the folder. Empty, or the reason something stays.
 std::string Empty(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        ::closedir(dir);
-    }
-    for (const std::string& name : names)
+    for (const std::string& name : FolderNames(folder))
         if (!ClearRuntimeName(folder + "/" + name)) return name + " cannot be taken away";
     return std::string();
 }

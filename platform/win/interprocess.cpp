@@ -1,6 +1,5 @@
 #include "platform/win/interprocess.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -146,13 +145,10 @@ void PruneRecordFile(const std::string& folder, uint32_t pid, const std::string&
 // leaves them, and its id may come back to another program.
 void ClearEndedProcessesFiles(const std::string& folder) {
     std::vector<std::string> ended;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            std::optional<uint32_t> pid = RecordFileProcess(entry->d_name);
-            if (!pid) pid = FileProcess(entry->d_name, ".sock");
-            if (pid && !ProcessIdentity(*pid)) ended.push_back(folder + "/" + entry->d_name);
-        }
-        ::closedir(dir);
+    for (const std::string& name : FolderNames(folder)) {
+        std::optional<uint32_t> pid = RecordFileProcess(name);
+        if (!pid) pid = FileProcess(name, ".sock");
+        if (pid && !ProcessIdentity(*pid)) ended.push_back(folder + "/" + name);
     }
     if (ended.empty()) return;
     FolderLock lock(folder);
@@ -548,12 +544,8 @@ void PublishWindows(const std::vector<WindowRecord>& ownTopLevelWindows) {
 std::vector<WindowRecord> PublishedWindows() {
     const std::string folder = RuntimeFolderHostPath();
     std::vector<uint32_t> processes;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            if (auto pid = RecordFileProcess(entry->d_name)) processes.push_back(*pid);
-        }
-        ::closedir(dir);
-    }
+    for (const std::string& name : FolderNames(folder))
+        if (auto pid = RecordFileProcess(name)) processes.push_back(*pid);
     std::sort(processes.begin(), processes.end());
 
     std::vector<WindowRecord> windows;

@@ -1,11 +1,13 @@
 #include "platform/win/runtime_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "platform/win/atomic_file.h"
@@ -35,6 +37,18 @@ std::optional<std::string> ReadSmallFile(const std::string& path, size_t limit) 
     ::close(fd);
     if (!ok) return std::nullopt;
     return contents;
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") names.emplace_back(name);
+        }
+        ::closedir(dir);
+    }
+    return names;
 }
 
 bool ClearRuntimeName(const std::string& path) {

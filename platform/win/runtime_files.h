@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumen::platform {
 
@@ -17,6 +18,10 @@ inline constexpr size_t kMaxRuntimeFileSize = 1 << 20;
 // else stands there). Also for the host's own small files (/proc).
 std::optional<std::string> ReadSmallFile(const std::string& path,
                                          size_t limit = kMaxRuntimeFileSize);
+
+// The names in a folder (without "." and ".."), in the folder's order; none when it cannot be
+// read.
+std::vector<std::string> FolderNames(const std::string& folder);
 
 // Takes away what stands at path, whatever it is (a folder with all it holds); a link goes, not
 // what it names. True when nothing stands there afterwards.
