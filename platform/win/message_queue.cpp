@@ -364,13 +364,13 @@ void KillWindowTimers(HWND hwnd) {
                    q.timers.end());
 }
 
-void ServeSentMessages() {
+bool ServeSentMessages() {
     ThreadQueue& q = CurrentQueue();
-    for (;;) {
+    for (bool served = false;; served = true) {
         SentMessage s;
         {
             std::lock_guard lock(q.mutex);
-            if (q.sent.empty()) return;
+            if (q.sent.empty()) return served;
             s = std::move(q.sent.front());
             q.sent.pop_front();
         }
@@ -571,7 +571,10 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
         });
     const uint64_t due = ms == INFINITE ? 0 : NowMs() + ms;
     for (;;) {
-        ServeSentMessages();
+        // A message answered here ends the wait by itself: its handler may have looked at the
+        // queue (a filtered peek), which makes whatever was posted meanwhile no news to the wait,
+        // and the caller's loop must still get to it.
+        const bool served = ServeSentMessages();
         if (IsUiThread(q)) {
             FollowDisplayMode();
             PumpHostInput(q);
@@ -587,7 +590,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
         if (*first < count) return WAIT_OBJECT_0 + *first;
         {
             std::lock_guard lock(q.mutex);
-            if (NewsFor(q, wakeMask)) {
+            if ((served && (wakeMask & QS_SENDMESSAGE)) || NewsFor(q, wakeMask)) {
                 q.seen = q.arrived;
                 return WAIT_OBJECT_0 + count;
             }

@@ -71,8 +71,9 @@ void KillWindowTimers(HWND hwnd);
 BOOL SetTimerQuietTest(HWND hwnd, UINT_PTR id, bool (*quiet)());
 void LetQuietTimersSleepOnTheVirtualClockForTest(bool sleep);
 
-// Answers the messages that other threads and programs sent to this thread.
-void ServeSentMessages();
+// Answers the messages that other threads and programs sent to this thread; whether there were
+// any.
+bool ServeSentMessages();
 
 // Makes this thread the one that reads host input and presents the screen (the program's UI
 // thread). The first thread to create a window or read messages becomes it by itself.

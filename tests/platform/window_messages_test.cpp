@@ -406,6 +406,37 @@ TEST(WindowMessages, AnotherThreadsMessageEndsAMessageWaitWithoutLimit) {
     }
 }
 
+// A program that waits on its queue and handles another program's sent message inside the wait
+// may, in that handler, look at its queue for one kind of message (the doorman looks for a
+// waiting end notice). Whatever was posted meanwhile (a close asked for by a signal) is then no
+// news to the wait; the served message must end the wait all the same, or the post would wait
+// for the next message to come, which may never come.
+TEST(WindowMessages, ASentMessageEndsTheWaitEvenWhenItsHandlerLookedAtTheQueue) {
+    WindowingTest t;
+    WNDCLASS looking{};
+    looking.lpszClassName = "LooksAtItsQueue";
+    looking.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message != WM_USER + 3) return DefWindowProc(hwnd, message, wParam, lParam);
+        PostMessage(hwnd, WM_CLOSE, 0, 0);
+        MSG waiting;
+        PeekMessage(&waiting, hwnd, WM_USER + 9, WM_USER + 9, PM_NOREMOVE);
+        return 0;
+    };
+    ASSERT_TRUE(RegisterClass(&looking));
+    HWND hwnd = CreateWindowEx(0, "LooksAtItsQueue", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                               nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    t.DispatchPending();
+    std::thread other([&] { SendMessage(hwnd, WM_USER + 3, 0, 0); });
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+    other.join();
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, hwnd, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_CLOSE));
+    DestroyWindow(hwnd);
+    UnregisterClass("LooksAtItsQueue", nullptr);
+}
+
 TEST(WindowMessages, PaintingValidatesAndTheBackgroundSkipsChildren) {
     WindowingTest t;
     HWND parent = MakeTopLevel(WS_POPUP | WS_VISIBLE);
