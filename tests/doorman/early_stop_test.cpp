@@ -1,9 +1,13 @@
 // The suite stopped in the first moments of a start (a session closing as the suite starts, a
 // script or a service manager stopping a double start): at whatever moment the doorman is asked
 // to end, or dies, the whole suite ends, the display is the desktop's again and the next start
-// shows the menu. The moments are forced, not hoped for: a program's start is held (see
-// standins/held_start.cpp) while the doorman is signalled or killed.
+// shows the menu. The moments are forced, not hoped for: a program's start is held at a gate (see
+// standins/held_start.cpp and gate.h) while the doorman is signalled or killed.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -15,6 +19,7 @@
 #include "platform/win/config_home.h"
 #include "tests/doorman/doorman_fixture.h"
 #include "tests/doorman/suite_run.h"
+#include "tests/support/gate.h"
 #include "tests/support/x_server.h"
 
 namespace doorman_test {
@@ -26,18 +31,6 @@ std::string HeldStartHostPath() {
 
 std::string ProcFile(int pid, const char* name) {
     return TextOf("/proc/" + std::to_string(pid) + "/" + name);
-}
-
-// The process of the doorman's group whose start held_start holds, once it is stopped there.
-std::optional<int> HeldProcess(const SuiteRun& run, int doorman) {
-    for (int pid : const_cast<SuiteRun&>(run).Runner().ProcessesLeft(doorman)) {
-        const std::string stat = ProcFile(pid, "stat");
-        const size_t close = stat.rfind(')');
-        if (stat.find("(held_start)") != std::string::npos && close != std::string::npos &&
-            stat.compare(close + 2, 1, "T") == 0)
-            return pid;
-    }
-    return std::nullopt;
 }
 
 // Whether the signal waits, blocked, for the process.
@@ -55,25 +48,27 @@ bool DisplaySwitched() {
     return std::filesystem::exists(lumen::platform::RuntimeFolderHostPath() + "/display");
 }
 
+using Environment = std::map<std::string, std::string>;
+
+Environment With(Environment environment, const std::pair<std::string, std::string>& entry) {
+    environment.insert(entry);
+    return environment;
+}
+
 // The menu held at its start by held_start, with the doorman started as usual.
 struct HeldMenu {
     SuiteRun run{StandIn("held_start") + " " + lumen::test::ProgramFolder() + "/Lobby",
                  SampleModules()};
+    lumen::test::Gate gate{run.Home().Path()};
     int doorman = 0;
     int menu = 0;  // the held process, which becomes the lobby
 };
 
-using Environment = std::map<std::string, std::string>;
-
 ::testing::AssertionResult StartWithTheMenuHeld(HeldMenu& held, const Environment& environment) {
-    held.doorman = held.run.StartDoorman(environment);
+    held.doorman = held.run.StartDoorman(With(environment, held.gate.Variable()));
     if (held.doorman == 0) return ::testing::AssertionFailure() << "the doorman did not start";
-    std::optional<int> menu;
-    ::testing::AssertionResult stopped = lumen::test::WaitFor(
-        "the lobby's start to be held",
-        [&] { return (menu = HeldProcess(held.run, held.doorman)).has_value(); },
-        [&] { return held.run.Runner().TraceText(); });
-    if (!stopped) return stopped;
+    const std::optional<int> menu = held.gate.WaitUntilHeld();
+    if (!menu) return ::testing::AssertionFailure() << held.run.Runner().TraceText();
     held.menu = *menu;
     return ::testing::AssertionSuccess();
 }
@@ -83,9 +78,43 @@ Environment WithRealClock(Environment environment) {
     return environment;
 }
 
-void Continue(int pid) {
-    ASSERT_EQ(::kill(pid, SIGCONT), 0);
-}
+// The runtime folder locked as the programs lock it to replace a file there (the display mode,
+// the window in front): a program that replaces one meanwhile waits.
+class RuntimeFolderLock {
+public:
+    RuntimeFolderLock()
+        : m_path(lumen::platform::RuntimeFolderHostPath()),
+          m_fd(::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_EQ(::flock(m_fd, LOCK_EX), 0);
+    }
+    ~RuntimeFolderLock() { Release(); }
+    void Release() {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+    }
+    // Whether the process waits for this lock (the kernel lists it as blocked on it).
+    bool Awaited(int pid) const {
+        struct stat folder {};
+        if (::stat(m_path.c_str(), &folder) != 0) return false;
+        const std::string inode = ":" + std::to_string(folder.st_ino);
+        std::istringstream locks(TextOf("/proc/locks"));
+        for (std::string line; std::getline(locks, line);) {
+            std::istringstream words(line);
+            std::string number, arrow, kind, advisory, mode, holder, file;
+            if (!(words >> number >> arrow) || arrow != "->") continue;
+            if (!(words >> kind >> advisory >> mode >> holder >> file)) continue;
+            if (holder == std::to_string(pid) && file.size() > inode.size() &&
+                file.compare(file.size() - inode.size(), inode.size(), inode) == 0)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::string m_path;
+    int m_fd;
+};
 
 // Once nothing of the suite is left, the next start in the same home shows the menu.
 void NextStartShowsTheMenu(SuiteRun& run, const Environment& environment) {
@@ -132,13 +161,14 @@ TEST_P(EarlyStop, ASignalBeforeTheLobbyExistsEndsTheSuite) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE("signal " + std::to_string(signal));
         SuiteRun run(SampleProgram("Lobby"), SampleModules());
-        const int doorman = run.Runner().Start(
-            HeldStartHostPath(), {lumen::test::ProgramFolder() + "/doorman"}, WithRealClock(Env()));
+        lumen::test::Gate gate(run.Home().Path());
+        const int doorman =
+            run.Runner().Start(HeldStartHostPath(), {lumen::test::ProgramFolder() + "/doorman"},
+                               With(WithRealClock(Env()), gate.Variable()));
         ASSERT_NE(doorman, 0);
-        ASSERT_TRUE(lumen::test::WaitFor("the doorman's start to be held",
-                                         [&] { return HeldProcess(run, doorman).has_value(); }));
+        ASSERT_TRUE(gate.WaitUntilHeld());
         ASSERT_TRUE(run.Runner().Signal(doorman, signal));
-        Continue(*HeldProcess(run, doorman));
+        ASSERT_TRUE(gate.Open());
         EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
         EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
         EXPECT_FALSE(DisplaySwitched());
@@ -156,7 +186,7 @@ TEST_P(EarlyStop, ASignalBeforeTheLobbysWindowExistsEndsTheSuite) {
     // The doorman passes the request on to the lobby, whose start is still held.
     ASSERT_TRUE(lumen::test::WaitFor("the lobby to be asked to end",
                                      [&] { return SignalWaits(held.menu, SIGTERM); }));
-    Continue(held.menu);
+    ASSERT_TRUE(held.gate.Open());
     EXPECT_EQ(held.run.Runner().Wait(held.doorman), std::optional<int>(1));
     EXPECT_TRUE(held.run.WaitUntilNoneLeft(held.doorman));
     EXPECT_FALSE(DisplaySwitched());
@@ -171,7 +201,7 @@ TEST_P(EarlyStop, TheLobbyOfADoormanKilledBeforeItsStartEndsToo) {
     ASSERT_TRUE(held.run.Runner().Signal(held.doorman, SIGKILL));
     EXPECT_EQ(held.run.Runner().Wait(held.doorman), std::optional<int>(128 + SIGKILL));
     EXPECT_TRUE(DisplaySwitched());
-    Continue(held.menu);
+    ASSERT_TRUE(held.gate.Open());
     EXPECT_TRUE(held.run.WaitUntilNoneLeft(held.doorman));
     EXPECT_FALSE(DisplaySwitched());
     NextStartShowsTheMenu(held.run, Env());
@@ -188,9 +218,38 @@ TEST_P(EarlyStop, ASecondSignalStillGivesTheDisplayBack) {
     EXPECT_EQ(held.run.Runner().Wait(held.doorman), std::optional<int>(128 + SIGTERM));
     // Nothing else could have given it back: the lobby has not run.
     EXPECT_FALSE(DisplaySwitched());
-    Continue(held.menu);
+    ASSERT_TRUE(held.gate.Open());
     EXPECT_TRUE(held.run.WaitUntilNoneLeft(held.doorman));
     NextStartShowsTheMenu(held.run, Env());
+}
+
+// The doorman is asked to end just as the menu reports its start: the signal comes while the
+// doorman handles the report, held there (it replaces the display file under the runtime
+// folder's lock, which the test holds). The request stays taken: the menu is closed and its end
+// ends the suite, with no second signal.
+TEST_P(EarlyStop, ASignalAsTheMenuReportsItsStartEndsTheSuite) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE("signal " + std::to_string(signal));
+        SuiteRun run(StandIn("standin_lobby") + " stay gated", {});
+        lumen::test::Gate gate(run.Home().Path());
+        const int doorman = run.StartDoorman(With(Env(), gate.Variable()));
+        ASSERT_NE(doorman, 0);
+        ASSERT_TRUE(gate.WaitUntilHeld());
+        {
+            RuntimeFolderLock lock;
+            ASSERT_TRUE(gate.Open());
+            const int pid = run.Runner().ProcessId(doorman);
+            ASSERT_TRUE(lumen::test::WaitFor("the doorman to wait on the runtime folder",
+                                             [&] { return lock.Awaited(pid); }));
+            ASSERT_TRUE(run.Runner().Signal(doorman, signal));
+            ASSERT_TRUE(run.WaitForEvent("doorman", "signal " + std::to_string(signal)));
+        }
+        EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
+        EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
+        EXPECT_FALSE(DisplaySwitched());
+        const std::vector<std::string> lobby = run.EventsOf("standin_lobby");
+        EXPECT_NE(std::find(lobby.begin(), lobby.end(), "closed"), lobby.end());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EarlyStop, ::testing::Bool(),

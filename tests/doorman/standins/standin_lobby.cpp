@@ -6,7 +6,8 @@
 // With "slow" the first start is slow to close: it holds its end notice until the doorman has
 // started the lobby again (another program has the lobby's window), as a lobby still busy
 // closing when the activity it was closed for has already ended. With "again" a start with /LP
-// waits until no other lobby is left and asks for module 1.
+// waits until no other lobby is left and asks for module 1. With "gated" its first activation
+// waits at the test's gate before it is reported (see standin_program.cpp).
 #include "engine/core/doorman_messages.h"
 #include "platform/win/message_queue.h"
 #include "tests/doorman/standins/standin_program.h"

@@ -11,6 +11,7 @@
 #include "platform/win/message_queue.h"
 #include "platform/win/process.h"
 #include "platform/win/window.h"
+#include "tests/support/gate.h"
 
 namespace standin {
 namespace {
@@ -22,6 +23,7 @@ constexpr int kLongestLifeTicks = 30 * 60 * 1000 / 20;
 const Program* g_program = nullptr;
 int g_tick = 0;
 int g_exitCode = 0;
+bool g_reportedStart = false;
 
 // Whether the test's configuration home is still there: the test is not over.
 bool HomeLeft() {
@@ -42,6 +44,12 @@ void Finish(HWND self, int code) {
 LRESULT Procedure(HWND self, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ACTIVATEAPP:
+            // "gated": the report of the start waits at the test's gate, with the window made
+            // and published, so that the test chooses the moment the doorman gets it.
+            if (wParam && !g_reportedStart) {
+                g_reportedStart = true;
+                if (HasArgument("gated")) lumen::test::WaitAtGate();
+            }
             if (HWND doorman = Doorman())
                 SendMessage(doorman, wParam ? WM_DOORMAN_APP_ACTIVATED : WM_DOORMAN_APP_DEACTIVATED,
                             1, 0);
