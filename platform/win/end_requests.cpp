@@ -3,23 +3,19 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/syscall.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <mutex>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <system_error>
 #include <thread>
 
 #include "platform/backend/trace.h"
 #include "platform/win/display_settings.h"
 #include "platform/win/message_queue.h"
-#include "platform/win/runtime_files.h"
 
 namespace lumen::platform {
 namespace {
@@ -29,8 +25,12 @@ constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // The write end of the pipe that turns a signal into a request: a signal handler may do little
 // more than write.
 int g_signalWrite = -1;
+// This program's process: a copy made by fork (a started program before it becomes the program,
+// a message box's child) shares the pipe, and its signals are not this program's.
+pid_t g_process = 0;
 
 void OnEndSignal(int signal) {
+    if (::getpid() != g_process) return;
     const int saved = errno;
     const auto byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] ssize_t written = ::write(g_signalWrite, &byte, 1);
@@ -60,7 +60,7 @@ void RequestClose() {
     if (window) PostMessage(window, WM_CLOSE, 0, 0);
 }
 
-// Waits until the descriptor can be read: the pipe has a signal, or the process of a pidfd ended.
+// Waits until the pipe has a signal.
 bool WaitReadable(int fd) {
     pollfd watched{fd, POLLIN, 0};
     int ready;
@@ -68,11 +68,6 @@ bool WaitReadable(int fd) {
         ready = ::poll(&watched, 1, -1);
     } while (ready < 0 && errno == EINTR);
     return ready > 0;
-}
-
-bool Readable(int fd) {
-    pollfd watched{fd, POLLIN, 0};
-    return ::poll(&watched, 1, 0) > 0;
 }
 
 bool StartThread(void (*body)(int), int fd) {
@@ -99,6 +94,13 @@ bool StartThread(void (*body)(int), int fd) {
     std::_Exit(128 + signal);
 }
 
+// The starter has ended, however it ended: it switched the display and can no longer give it
+// back.
+void StarterEnded() {
+    RestoreSharedDisplayMode();
+    RequestClose();
+}
+
 void ForwardSignals(int readEnd) {
     bool asked[NSIG] = {};
     for (;;) {
@@ -107,22 +109,15 @@ void ForwardSignals(int readEnd) {
         ssize_t got = ::read(readEnd, &signal, 1);
         if (got < 0 && errno == EINTR) continue;
         if (got != 1) return;
+        if (signal == StarterEndedSignal()) {
+            StarterEnded();
+            continue;
+        }
         lumen::backend::Trace("signal " + std::to_string(signal));
         if (signal < NSIG && asked[signal]) EndAtOnce(signal);
         if (signal < NSIG) asked[signal] = true;
         RequestClose();
     }
-}
-
-void StarterEnded() {
-    RestoreSharedDisplayMode();
-    RequestClose();
-}
-
-void WatchStarter(int pidfd) {
-    const bool ended = WaitReadable(pidfd);
-    ::close(pidfd);
-    if (ended) StarterEnded();
 }
 
 bool TakeSignals() {
@@ -136,6 +131,7 @@ bool TakeSignals() {
         return false;
     }
     g_signalWrite = ends[1];
+    g_process = ::getpid();
     struct sigaction action {};
     action.sa_handler = OnEndSignal;
     sigemptyset(&action.sa_mask);
@@ -147,49 +143,17 @@ bool TakeSignals() {
         all = ::sigaction(signal, &action, nullptr) == 0 && all;
         sigaddset(&signals, signal);
     }
+    // The suite's CreateProcess asked the host for this signal at its starter's end (see
+    // StartedProgramSetup); a program started otherwise has none, and its starter's end is not
+    // its business. One that came before this moment waits, blocked, and is taken now.
+    int starterSignal = 0;
+    if (::prctl(PR_GET_PDEATHSIG, &starterSignal) == 0 && starterSignal == StarterEndedSignal()) {
+        ::sigaction(starterSignal, &action, nullptr);
+        sigaddset(&signals, starterSignal);
+    }
     // Whatever started the program blocked: a signal that waits is taken now.
     ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
     return all;
-}
-
-// The process whose pidfd is open at fd: its id, -1 once it has been collected, nothing when fd
-// is no pidfd.
-std::optional<long> PidfdProcess(int fd) {
-    char link[64] = {};
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
-    if (n <= 0 || std::string_view(link, size_t(n)) != "anon_inode:[pidfd]") return std::nullopt;
-    const std::optional<std::string> info =
-        ReadSmallFile("/proc/self/fdinfo/" + std::to_string(fd), 4096);
-    const size_t at = info ? info->find("Pid:") : std::string::npos;
-    if (at == std::string::npos) return std::nullopt;
-    std::string_view value = std::string_view(*info).substr(at + 4);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-        value.remove_prefix(1);
-    long pid = 0;
-    if (std::from_chars(value.data(), value.data() + value.size(), pid).ec != std::errc())
-        return std::nullopt;
-    return pid;
-}
-
-// The starter's pidfd, handed over by the suite's CreateProcess, is watched from here on (or its
-// end taken now, when it came before this moment). The descriptor leaves its number, which
-// programs started later must not inherit.
-void WatchStarterFromStart() {
-    const std::optional<long> starter = PidfdProcess(kStarterDescriptor);
-    if (!starter) return;
-    const bool ended = Readable(kStarterDescriptor);
-    // A live pidfd of a process other than the parent is not a starter's: not this code's.
-    if (!ended && *starter != long(::getppid())) return;
-    const int pidfd = ::fcntl(kStarterDescriptor, F_DUPFD_CLOEXEC, kStarterDescriptor + 1);
-    ::close(kStarterDescriptor);
-    if (pidfd < 0) return;
-    if (ended) {
-        ::close(pidfd);
-        StarterEnded();
-        return;
-    }
-    if (!StartThread(WatchStarter, pidfd)) ::close(pidfd);
 }
 
 bool g_signalsTaken = false;
@@ -198,10 +162,7 @@ bool g_signalsTaken = false;
 
 void TakeEndRequests() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        g_signalsTaken = TakeSignals();
-        WatchStarterFromStart();
-    });
+    std::call_once(once, [] { g_signalsTaken = TakeSignals(); });
 }
 
 bool CloseOnEndSignals(HWND window) {
@@ -218,17 +179,22 @@ bool CloseOnEndSignals(HWND window) {
     return g_signalsTaken;
 }
 
-int StarterDescriptorForChildren() {
-    static const int self = [] {
-        const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, ::getpid(), 0));
-        if (pidfd < 0) return -1;
-        // Away from the number it is handed over as: a copy onto itself would keep the flag
-        // that closes it at the program's start.
-        const int away = ::fcntl(pidfd, F_DUPFD_CLOEXEC, kStarterDescriptor + 1);
-        ::close(pidfd);
-        return away;
-    }();
-    return self;
+int StarterEndedSignal() {
+    return SIGRTMAX - 1;
+}
+
+bool StartedProgramSetup(long starter) {
+    // Blocked until the program takes it at its first moment: before then it would end the
+    // program as the host ends it, with the display still switched.
+    const int signal = StarterEndedSignal();
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, signal);
+    if (::sigprocmask(SIG_SETMASK, &blocked, nullptr) != 0) return false;
+    if (::prctl(PR_SET_PDEATHSIG, signal) != 0) return false;
+    // A starter that ended before the request was made is not told of by the host.
+    if (::getppid() != starter) ::kill(::getpid(), signal);
+    return true;
 }
 
 }  // namespace lumen::platform

@@ -16,17 +16,22 @@ namespace lumen::platform {
 // when the starter ends, however it ends (killed, crashed), even before this program's first
 // moment, the shared display mode goes back to the desktop's if it is still switched (the starter
 // switched it and can no longer restore it) and the program is asked to close. A program started
-// otherwise (by hand, by a shell) is not tied to what started it. Programs started later get the
-// host's default handling back.
+// otherwise (by hand, by a shell) is not tied to what started it, whatever its descriptors hold.
+// Programs started later get the host's default handling back.
 void TakeEndRequests();
 
 // From now on the requests post WM_CLOSE to window; one that came before is posted now. False
 // when the signals could not be taken.
 bool CloseOnEndSignals(HWND window);
 
-// The descriptor that the suite's CreateProcess hands a started program so that it can tell
-// when its starter ends: this process, as a pidfd; -1 where the host has none.
-int StarterDescriptorForChildren();
-inline constexpr int kStarterDescriptor = 3;
+// The host signal that tells a program the suite's CreateProcess started that its starter has
+// ended (the parent-death signal the host sends; a real-time signal nothing else uses).
+int StarterEndedSignal();
+
+// In a started program's process between fork and exec, where only async-signal-safe calls may
+// be made: asks the host for StarterEndedSignal when the starter (the process that forked) ends,
+// blocked until the program takes it, and sends it at once when the starter has already ended.
+// Every other signal is unblocked, as a program starts. False when the host refused.
+bool StartedProgramSetup(long starter);
 
 }  // namespace lumen::platform

@@ -1,8 +1,10 @@
 #include "platform/win/process.h"
 
+#include <fcntl.h>
+#include <linux/close_range.h>
 #include <signal.h>
-#include <spawn.h>
 #include <strings.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -360,36 +362,69 @@ std::string AfterProgramWord(const std::string& line) {
     return line.substr(i);
 }
 
+// Makes every descriptor from 3 on close at exec: only the standard ones reach the program,
+// whatever this one has open (or was given by whatever started it). Async-signal-safe.
+void CloseAtExecFromThree(int limit) {
+    if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+    for (int fd = 3; fd < limit; ++fd)
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
 bool Spawn(const std::string& host, const std::vector<std::string>& arguments, pid_t& pid) {
+    // Everything the new process needs is made before it exists: between fork and exec only
+    // async-signal-safe calls may be made.
     std::vector<std::string> strings{host};
     strings.insert(strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& s : strings)
         argv.push_back(s.data());
     argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawnattr_init(&attributes);
-    // The program learns from this descriptor when this one ends (see end_requests.h).
-    const int starter = lumen::platform::StarterDescriptorForChildren();
-    if (starter >= 0)
-        ::posix_spawn_file_actions_adddup2(&actions, starter, lumen::platform::kStarterDescriptor);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    // Only the standard descriptors reach the program, whatever this one has open.
-    ::posix_spawn_file_actions_addclosefrom_np(&actions, lumen::platform::kStarterDescriptor + 1);
-#endif
-    sigset_t none;
-    sigemptyset(&none);
-    ::posix_spawnattr_setsigmask(&attributes, &none);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    int result = ::posix_spawn(&pid, host.c_str(), &actions, &attributes, argv.data(), environ);
-    ::posix_spawnattr_destroy(&attributes);
-    ::posix_spawn_file_actions_destroy(&actions);
-    if (result != 0) {
-        SetLastError(result == ENOEXEC ? ERROR_BAD_FORMAT
-                                       : lumen::platform::ErrorFromErrno(result));
+    rlimit files{};
+    const int limit = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 65536
+                          ? int(files.rlim_cur)
+                          : 65536;
+    // The exec's failure comes back through this pipe; its end closes at a successful exec.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        SetLastError(lumen::platform::ErrorFromErrno(errno));
+        return false;
+    }
+    const pid_t starter = ::getpid();
+    // No handler of this program may run in the new process before it is the program.
+    sigset_t all, old;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &old);
+    pid = ::fork();
+    if (pid == 0) {
+        ::close(report[0]);
+        CloseAtExecFromThree(limit);
+        int error = 0;
+        if (lumen::platform::StartedProgramSetup(starter)) {
+            ::execve(host.c_str(), argv.data(), environ);
+            error = errno;
+        } else {
+            error = errno ? errno : EAGAIN;
+        }
+        [[maybe_unused]] ssize_t written = ::write(report[1], &error, sizeof error);
+        ::_exit(127);
+    }
+    const int forkError = errno;
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    ::close(report[1]);
+    if (pid < 0) {
+        ::close(report[0]);
+        SetLastError(lumen::platform::ErrorFromErrno(forkError));
+        return false;
+    }
+    int error = 0;
+    ssize_t got;
+    do {
+        got = ::read(report[0], &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    if (got == ssize_t(sizeof error)) {
+        ::waitpid(pid, nullptr, 0);
+        SetLastError(error == ENOEXEC ? ERROR_BAD_FORMAT : lumen::platform::ErrorFromErrno(error));
         return false;
     }
     return true;

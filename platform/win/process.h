@@ -112,7 +112,8 @@ constexpr DWORD STILL_ACTIVE = 259;
 // command line's first word is skipped as the program's own name. environment and
 // currentDirectory must be null (the caller's own are used); security attributes, handle
 // inheritance, flags and startupInfo are accepted and not consulted (only the standard
-// descriptors reach the program). FALSE with ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND when
+// descriptors reach the program). The program is tied to this one: it learns of this one's end
+// (see end_requests.h). FALSE with ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND when
 // nothing is found, ERROR_ACCESS_DENIED when the file is no program, or a path error of the
 // drive table. On success both handles must be closed with CloseHandle.
 BOOL CreateProcess(LPCSTR application, LPSTR commandLine, SECURITY_ATTRIBUTES* processAttributes,
