@@ -3,6 +3,7 @@
 // and sdl (a person at a screen).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -50,6 +51,9 @@ struct MessageBoxRequest {
     std::vector<std::string> buttons;
     int defaultButton = 0;  // index into buttons
     enum class Icon { None, Information, Warning, Error, Question } icon = Icon::None;
+    // Set from another thread when the box is to go as if cancelled (the program is asked to end
+    // while it starts); WakeMessageBox follows. Null: the box is never cancelled so.
+    const std::atomic<bool>* cancelled = nullptr;
 };
 
 // The pointer's shape as the host shows it over the program's window: one of the system's, or a
@@ -98,8 +102,11 @@ public:
     // From any thread: ends a WaitForInput early (a message was posted to the program).
     virtual void Wake() = 0;
 
-    // A modal message box; answers one of request.buttons.
+    // A modal message box; answers one of request.buttons. A box whose request.cancelled is set
+    // meanwhile ends with any answer (the caller takes it as cancelled).
     virtual std::string ShowMessageBox(const MessageBoxRequest& request) = 0;
+    // From any thread: the box up has been cancelled (its request.cancelled is set); it ends.
+    virtual void WakeMessageBox() {}
 
     // The next scripted action for an open dialog, if the script has one now (headless only).
     virtual std::optional<DialogAction> NextDialogAction() { return std::nullopt; }

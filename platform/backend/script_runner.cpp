@@ -99,7 +99,9 @@ std::optional<std::string> ScriptRunner::AnswerBox(const MessageBoxRequest& requ
     m_started = true;
     m_boxUp = true;
     std::optional<QueuedAction> answer;
+    const auto cancelled = [&] { return request.cancelled && request.cancelled->load(); };
     for (;;) {
+        if (cancelled()) break;
         if (!m_actions.empty()) {
             // Steps are taken in order: a set step ahead is for a dialog, not for this box.
             if (m_actions.front().action.kind == DialogAction::Kind::Answer) {
@@ -113,7 +115,7 @@ std::optional<std::string> ScriptRunner::AnswerBox(const MessageBoxRequest& requ
         if (m_next != before || !m_actions.empty()) continue;
         const std::optional<uint64_t> end = WaitEnd();
         if (!end) break;  // the script has no steps left
-        PassTimeUntil(lock, *end, false);
+        PassTimeUntil(lock, *end, false, request.cancelled);
     }
     m_boxUp = false;
     if (!answer) return std::nullopt;
@@ -126,10 +128,11 @@ std::optional<std::string> ScriptRunner::AnswerBox(const MessageBoxRequest& requ
     return std::nullopt;
 }
 
-void ScriptRunner::SpaceDefaultAnswer() {
+void ScriptRunner::SpaceDefaultAnswer(const MessageBoxRequest& request) {
     std::unique_lock lock(m_mutex);
     if (m_lastDefaultAnswer)
-        PassTimeUntil(lock, *m_lastDefaultAnswer + kDefaultAnswerSpacingMs, true);
+        PassTimeUntil(lock, *m_lastDefaultAnswer + kDefaultAnswerSpacingMs, true,
+                      request.cancelled);
     m_lastDefaultAnswer = m_clock.PeekMs();
 }
 
@@ -175,16 +178,27 @@ const ScriptStep* ScriptRunner::NextStepIf(ScriptStep::Kind a, ScriptStep::Kind 
     return step.kind == a || step.kind == b ? &step : nullptr;
 }
 
-void ScriptRunner::PassTimeUntil(std::unique_lock<std::mutex>& lock, uint64_t until,
-                                 bool realPace) {
+void ScriptRunner::PassTimeUntil(std::unique_lock<std::mutex>& lock, uint64_t until, bool realPace,
+                                 const std::atomic<bool>* cancelled) {
     const uint64_t now = m_clock.PeekMs();
     if (until <= now) return;
+    if (!m_virtual || realPace) {
+        // The mutex is released while it sleeps.
+        const bool woken = m_boxWake.wait_for(lock, std::chrono::milliseconds(until - now),
+                                              [&] { return cancelled && cancelled->load(); });
+        if (woken) return;
+    }
     // Released: threads that the clock's move sets going (the timer thread's callbacks, which
     // may post messages and so wake the backend) must not wait for the script.
     lock.unlock();
-    if (!m_virtual || realPace) std::this_thread::sleep_for(std::chrono::milliseconds(until - now));
     if (m_virtual) m_virtual->AdvanceTo(until);
     lock.lock();
+}
+
+void ScriptRunner::WakeBox() {
+    // Under the mutex, so that a sleep that is about to begin sees the cancel first.
+    std::lock_guard lock(m_mutex);
+    m_boxWake.notify_all();
 }
 
 void ScriptRunner::RunSteps() {

@@ -29,6 +29,8 @@
 // Poll, NoteIdle, RunDue, AnswerBox and NextDialogAction are for the program's thread.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -91,11 +93,14 @@ public:
     bool PassWaitTime(uint64_t dueMs, uint64_t* wakeAt);
 
     // The script's answer for a message box (one of request.buttons), after the steps before it
-    // ran; none when the box gets its default (the caller then calls SpaceDefaultAnswer).
+    // ran; none when the box gets its default (the caller then calls SpaceDefaultAnswer) or is
+    // cancelled (request.cancelled set; the wait for the script's answer ends at once).
     std::optional<std::string> AnswerBox(const MessageBoxRequest& request);
     // Before a box gets its default: waits out what is left of kDefaultAnswerSpacingMs since the
-    // last default answer, at the real pace.
-    void SpaceDefaultAnswer();
+    // last default answer, at the real pace, or until the box is cancelled.
+    void SpaceDefaultAnswer(const MessageBoxRequest& request);
+    // From any thread: a box's wait above ends if its request was cancelled.
+    void WakeBox();
     // The next scripted action for an open dialog, if the script has one now.
     std::optional<DialogAction> NextDialogAction();
 
@@ -120,7 +125,9 @@ private:
     const ScriptStep* NextStepIf(ScriptStep::Kind a, ScriptStep::Kind b);
     // Lets program time pass until the clock reads `until`, with m_mutex released: the virtual
     // clock jumps there (or, at the real pace, follows real time); the real clock is slept on.
-    void PassTimeUntil(std::unique_lock<std::mutex>& lock, uint64_t until, bool realPace);
+    // A sleep ends early once *cancelled is set (WakeBox); the clock then reads what it reads.
+    void PassTimeUntil(std::unique_lock<std::mutex>& lock, uint64_t until, bool realPace,
+                       const std::atomic<bool>* cancelled = nullptr);
 
     Clock& m_clock;
     VirtualClock* const m_virtual;  // null on the real clock
@@ -128,6 +135,7 @@ private:
     const std::string m_scriptName;
 
     mutable std::mutex m_mutex;
+    std::condition_variable m_boxWake;  // a box's sleep ends early: WakeBox
     bool m_started = false;
     size_t m_next = 0;                  // the step the script is at
     std::optional<uint64_t> m_reached;  // when the script reached step m_next

@@ -6,6 +6,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/backend/backend.h"
 #include "platform/backend/trace.h"
 #include "platform/win/display_settings.h"
 #include "platform/win/message_queue.h"
@@ -37,16 +39,29 @@ void OnEndSignal(int signal) {
     errno = saved;
 }
 
-// Where the requests go: the main window once there is one; until then a request waits.
+// Where the requests go: the main window once there is one; until then a request waits, and
+// cancels the message box of the start that is up.
 struct Requests {
     std::mutex mutex;
     HWND window = nullptr;
     bool waiting = false;
+    // Another program closed one of this program's windows (the doorman ending the suite) while
+    // no window takes the requests yet: the close waits in the queue, behind the boxes of the
+    // start, which therefore go as if cancelled.
+    bool closeQueued = false;
+    std::atomic<bool>* box = nullptr;
 };
 
 Requests& TheRequests() {
     static auto* requests = new Requests;  // never destroyed: its threads outlive main
     return *requests;
+}
+
+// With the requests' lock held, so that the box cannot answer and go meanwhile.
+void CancelStartBox(Requests& requests) {
+    if (!requests.box) return;
+    *requests.box = true;
+    lumen::backend::CurrentBackend().WakeMessageBox();
 }
 
 void RequestClose() {
@@ -56,6 +71,7 @@ void RequestClose() {
         std::lock_guard lock(requests.mutex);
         window = requests.window;
         requests.waiting = window == nullptr;
+        if (!window) CancelStartBox(requests);
     }
     if (window) PostMessage(window, WM_CLOSE, 0, 0);
 }
@@ -174,9 +190,34 @@ bool CloseOnEndSignals(HWND window) {
         requests.window = window;
         waiting = requests.waiting;
         requests.waiting = false;
+        requests.closeQueued = false;
     }
     if (waiting && window) PostMessage(window, WM_CLOSE, 0, 0);
     return g_signalsTaken;
+}
+
+StartBoxWatch::StartBoxWatch(std::atomic<bool>& cancelled) {
+    Requests& requests = TheRequests();
+    std::lock_guard lock(requests.mutex);
+    if (requests.window) return;
+    if (requests.waiting || requests.closeQueued) cancelled = true;
+    m_cancelled = &cancelled;
+    requests.box = m_cancelled;
+}
+
+StartBoxWatch::~StartBoxWatch() {
+    if (!m_cancelled) return;
+    Requests& requests = TheRequests();
+    std::lock_guard lock(requests.mutex);
+    if (requests.box == m_cancelled) requests.box = nullptr;
+}
+
+void NoteCloseFromAnotherProgram() {
+    Requests& requests = TheRequests();
+    std::lock_guard lock(requests.mutex);
+    if (requests.window) return;
+    requests.closeQueued = true;
+    CancelStartBox(requests);
 }
 
 int StarterEndedSignal() {

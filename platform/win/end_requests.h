@@ -5,6 +5,8 @@
 // before there is a window to close is posted as soon as there is one.
 #pragma once
 
+#include <atomic>
+
 #include "platform/win/types.h"
 
 namespace lumen::platform {
@@ -23,6 +25,27 @@ void TakeEndRequests();
 // From now on the requests post WM_CLOSE to window; one that came before is posted now. False
 // when the signals could not be taken.
 bool CloseOnEndSignals(HWND window);
+
+// A message box shown while the program starts, before a window takes the requests: for as long
+// as it lives, a request to end sets cancelled and wakes the box, which then goes as if
+// cancelled; a request that came before it sets cancelled at once, so that no box of the start
+// holds the program up once it was asked to end. Once a window takes the requests, it does
+// nothing (the box is answered as any other, and the window is closed afterwards).
+// Another program posted WM_CLOSE to one of this program's windows. Before a window takes the
+// requests, the boxes of the start go as if cancelled, as for a request to end; the close itself
+// waits in the queue.
+void NoteCloseFromAnotherProgram();
+
+class StartBoxWatch {
+public:
+    explicit StartBoxWatch(std::atomic<bool>& cancelled);
+    ~StartBoxWatch();
+    StartBoxWatch(const StartBoxWatch&) = delete;
+    StartBoxWatch& operator=(const StartBoxWatch&) = delete;
+
+private:
+    std::atomic<bool>* m_cancelled = nullptr;
+};
 
 // The host signal that tells a program the suite's CreateProcess started that its starter has
 // ended (the parent-death signal the host sends; a real-time signal nothing else uses).

@@ -1,10 +1,12 @@
 #include "platform/win/message_box.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "platform/backend/backend.h"
 #include "platform/backend/trace.h"
+#include "platform/win/end_requests.h"
 
 int MessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     struct Choice {
@@ -55,7 +57,15 @@ int MessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
         default:
             break;
     }
-    std::string answer = lumen::backend::CurrentBackend().ShowMessageBox(request);
+    std::atomic<bool> cancelled{false};
+    request.cancelled = &cancelled;
+    std::string answer;
+    {
+        lumen::platform::StartBoxWatch watch(cancelled);
+        if (!cancelled) answer = lumen::backend::CurrentBackend().ShowMessageBox(request);
+    }
+    // Gone as if cancelled: Cancel where the box has it, else as Escape leaves it, its default.
+    if (cancelled) answer = "cancel";
     int result = choices[size_t(request.defaultButton)].id;
     std::string word = choices[size_t(request.defaultButton)].word;
     for (const Choice& c : choices)

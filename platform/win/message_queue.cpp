@@ -14,6 +14,7 @@
 #include "platform/backend/screen.h"
 #include "platform/backend/trace.h"
 #include "platform/win/display_settings.h"
+#include "platform/win/end_requests.h"
 #include "platform/win/input.h"
 #include "platform/win/interprocess.h"
 #include "platform/win/last_error.h"
@@ -403,6 +404,7 @@ void StartInterprogramMessages() {
                 SentMessage{in.hwnd, in.message, in.wParam, in.lParam, reply, in.senderProcess});
             ++q.arrived.sent;
         } else {
+            if (in.message == WM_CLOSE) NoteCloseFromAnotherProgram();
             MSG m = MakeMessage(in.hwnd, in.message, in.wParam, in.lParam);
             m.senderProcess = in.senderProcess;
             std::lock_guard lock(q.mutex);

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/win/config_home.h"
+#include "platform/win/windows_path.h"
 #include "tests/doorman/doorman_fixture.h"
 #include "tests/doorman/suite_run.h"
 #include "tests/support/gate.h"
@@ -136,6 +137,60 @@ void NextStartShowsTheMenu(SuiteRun& run, const Environment& environment) {
     EXPECT_FALSE(DisplaySwitched());
 }
 
+// A message box of a program's start, held up: headless, the program's script takes a picture
+// as the box comes (a script starts with the first box) and then keeps the box up for ten
+// minutes before it answers; under SDL the box is shown, in a process of its own, and nobody
+// answers it.
+class HeldBox {
+public:
+    HeldBox(const SuiteRun& run, const std::string& program, bool sdl)
+        : m_shot(run.Home().File("box-up.png")), m_sdl(sdl) {
+        if (sdl) return;
+        run.Home().Write("box-script", "screenshot " + m_shot + "\nwait 600000\nanswer ok\n");
+        m_variable = {"LUMEN_SCRIPT_" + program, run.Home().File("box-script")};
+    }
+    Environment With(Environment environment) const {
+        if (!m_sdl) environment.insert(m_variable);
+        return WithRealClock(environment);
+    }
+    // Until the box of the program's process is up.
+    ::testing::AssertionResult WaitUntilUp(const SuiteRun& run, const std::string& program,
+                                           int pid) const {
+        return lumen::test::WaitFor("the box to be up", [&] {
+            if (!m_sdl) return std::filesystem::exists(m_shot);
+            // A copy made before the program has started is not its box's.
+            const std::vector<std::string> events = run.EventsOf(program);
+            if (std::none_of(events.begin(), events.end(),
+                             [](const std::string& e) { return e.rfind("start ", 0) == 0; }))
+                return false;
+            std::error_code error;
+            const auto exe =
+                std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+            std::istringstream children(
+                ProcFile(pid, ("task/" + std::to_string(pid) + "/children").c_str()));
+            for (int child; children >> child;)
+                if (std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe",
+                                                  error) == exe)
+                    return true;
+            return false;
+        });
+    }
+
+private:
+    std::string m_shot;
+    bool m_sdl;
+    std::pair<std::string, std::string> m_variable;
+};
+
+// The insert-CD box as the trace shows it, cancelled.
+bool BoxCancelled(const SuiteRun& run, const std::string& program) {
+    for (const std::string& event : run.EventsOf(program))
+        if (event.rfind("msgbox ", 0) == 0 && event.find("insert CD") != std::string::npos &&
+            event.size() > 10 && event.compare(event.size() - 10, 10, " -> cancel") == 0)
+            return true;
+    return false;
+}
+
 // Headless, and under the SDL backend on an X server as a kiosk starts one (nothing else keeps
 // it company, so it resets whenever the suite leaves it).
 class EarlyStop : public ::testing::TestWithParam<bool> {
@@ -250,6 +305,69 @@ TEST_P(EarlyStop, ASignalAsTheMenuReportsItsStartEndsTheSuite) {
         const std::vector<std::string> lobby = run.EventsOf("standin_lobby");
         EXPECT_NE(std::find(lobby.begin(), lobby.end(), "closed"), lobby.end());
     }
+}
+
+// A program whose archive 0 is nowhere asks for the CD in a box as it starts, before it has a
+// window. A stop asked for while that box is up (or before it comes) ends the program as a stop
+// does once it has a window: the box goes as if cancelled, the display it switched is given
+// back and it ends; the doorman's end takes its program with it.
+TEST_P(EarlyStop, AStopWhileTheStartsBoxIsUpEndsCritterKitStartedAlone) {
+    lumen::test::TempFolder programs;
+    lumen::test::CopyFromProgramFolder(programs, {"Critter"});
+    SuiteRun run(SampleProgram("Lobby"), SampleModules());
+    const HeldBox box(run, "Critter", GetParam());
+    const int id = run.Runner().Start(programs.File("Critter"), {}, box.With(Env()));
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(box.WaitUntilUp(run, "Critter", run.Runner().ProcessId(id)));
+    ASSERT_TRUE(run.Runner().Signal(id, SIGTERM));
+    // The exit code is the sanitizers' when they find leaks in the host's libraries behind SDL's
+    // message box; the program's own is traced.
+    EXPECT_TRUE(run.Runner().Wait(id).has_value());
+    EXPECT_TRUE(run.WaitForEvent("Critter", "exit 0"));
+    EXPECT_TRUE(BoxCancelled(run, "Critter")) << run.Runner().TraceText();
+    EXPECT_TRUE(run.WaitUntilNoneLeft(id));
+    EXPECT_FALSE(DisplaySwitched());
+}
+
+TEST_P(EarlyStop, AStopWhileTheMenusStartBoxIsUpEndsTheSuite) {
+    lumen::test::TempFolder programs;
+    lumen::test::CopyFromProgramFolder(programs, {"Lobby"});
+    SuiteRun run(lumen::platform::HostToWindowsPath(programs.File("Lobby")) + ".exe",
+                 SampleModules());
+    const HeldBox box(run, "Lobby", GetParam());
+    const int doorman = run.StartDoorman(box.With(Env()));
+    ASSERT_NE(doorman, 0);
+    std::optional<int> lobby;
+    ASSERT_TRUE(lumen::test::WaitFor("the lobby to start", [&] {
+        return (lobby = run.ProcessOf(doorman, "Lobby")).has_value();
+    }));
+    ASSERT_TRUE(box.WaitUntilUp(run, "Lobby", *lobby));
+    ASSERT_TRUE(run.Runner().Signal(doorman, SIGTERM));
+    EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
+    EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
+    EXPECT_TRUE(BoxCancelled(run, "Lobby")) << run.Runner().TraceText();
+    EXPECT_FALSE(DisplaySwitched());
+}
+
+TEST_P(EarlyStop, AStopWhileAnActivitysStartBoxIsUpEndsTheSuite) {
+    lumen::test::TempFolder programs;
+    lumen::test::CopyFromProgramFolder(programs, {"Critter"});
+    // The stand-in menu asks for module 0 at once.
+    SuiteRun run(StandIn("standin_lobby"),
+                 {lumen::platform::HostToWindowsPath(programs.File("Critter")) + ".exe"});
+    const HeldBox box(run, "Critter", GetParam());
+    const int doorman = run.StartDoorman(box.With(Env()));
+    ASSERT_NE(doorman, 0);
+    std::optional<int> critter;
+    ASSERT_TRUE(lumen::test::WaitFor("Critter Kit to start", [&] {
+        return (critter = run.ProcessOf(doorman, "Critter")).has_value();
+    }));
+    ASSERT_TRUE(box.WaitUntilUp(run, "Critter", *critter));
+    ASSERT_TRUE(run.Runner().Signal(doorman, SIGTERM));
+    EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
+    EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
+    EXPECT_TRUE(BoxCancelled(run, "Critter")) << run.Runner().TraceText();
+    EXPECT_FALSE(DisplaySwitched());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EarlyStop, ::testing::Bool(),

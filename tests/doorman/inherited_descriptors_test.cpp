@@ -29,13 +29,6 @@ std::string DisplayFile() {
     return lumen::platform::RuntimeFolderHostPath() + "/display";
 }
 
-// The process of the run's group whose program is the named one.
-std::optional<int> ProcessNamed(SuiteRun& run, int id, const std::string& name) {
-    for (int pid : run.Runner().ProcessesLeft(id))
-        if (TextOf("/proc/" + std::to_string(pid) + "/comm") == name + "\n") return pid;
-    return std::nullopt;
-}
-
 bool Exited(const SuiteRun& run, const std::string& program) {
     for (const std::string& event : run.EventsOf(program))
         if (event.rfind("exit", 0) == 0) return true;
@@ -55,7 +48,7 @@ TEST(InheritedDescriptors, AProgramStartedByHandRunsWhateverStandsAtDescriptorTh
             run.Runner().Start(WithDescriptor(), {kind, lumen::test::ProgramFolder() + "/Critter"});
         ASSERT_NE(id, 0);
         ASSERT_TRUE(run.WaitForEvent("Critter", "scene 2"));
-        const std::optional<int> critter = ProcessNamed(run, id, "Critter");
+        const std::optional<int> critter = run.ProcessOf(id, "Critter");
         ASSERT_TRUE(critter);
         EXPECT_FALSE(Exited(run, "Critter"));
         const std::vector<std::string> events = run.EventsOf("Critter");
@@ -65,7 +58,7 @@ TEST(InheritedDescriptors, AProgramStartedByHandRunsWhateverStandsAtDescriptorTh
         EXPECT_TRUE(std::filesystem::is_symlink("/proc/" + std::to_string(*critter) + "/fd/3"));
         ASSERT_EQ(::kill(*critter, SIGTERM), 0);
         EXPECT_TRUE(lumen::test::WaitFor("Critter Kit to end",
-                                         [&] { return !ProcessNamed(run, id, "Critter"); }));
+                                         [&] { return !run.ProcessOf(id, "Critter"); }));
     }
 }
 
@@ -89,8 +82,8 @@ TEST(InheritedDescriptors, TheProgramsADoormanStartsGetOnlyTheStandardDescriptor
             run.Runner().Start(WithDescriptor(), {kind, lumen::test::ProgramFolder() + "/doorman"});
         ASSERT_NE(id, 0);
         ASSERT_TRUE(run.WaitForEvent("doorman", Fronted(kRealLobbyTitle)));
-        const std::optional<int> doorman = ProcessNamed(run, id, "doorman");
-        const std::optional<int> lobby = ProcessNamed(run, id, "Lobby");
+        const std::optional<int> doorman = run.ProcessOf(id, "doorman");
+        const std::optional<int> lobby = run.ProcessOf(id, "Lobby");
         ASSERT_TRUE(doorman && lobby);
         const std::string given =
             std::filesystem::read_symlink("/proc/" + std::to_string(*doorman) + "/fd/3").string();

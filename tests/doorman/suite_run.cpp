@@ -38,6 +38,12 @@ int SuiteRun::StartDoorman(const std::map<std::string, std::string>& environment
         });
 }
 
+std::optional<int> SuiteRun::ProcessOf(int id, const std::string& program) const {
+    for (int pid : m_runner.ProcessesLeft(id))
+        if (TextOf("/proc/" + std::to_string(pid) + "/comm") == program + "\n") return pid;
+    return std::nullopt;
+}
+
 ::testing::AssertionResult SuiteRun::InOrder(
     const std::vector<std::pair<std::string, std::string>>& steps) const {
     std::vector<lumen::test::TraceLine> trace = m_runner.Trace();

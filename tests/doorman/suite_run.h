@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,9 @@ public:
     std::vector<std::string> EventsOf(const std::string& program) const {
         return m_runner.EventsOf(program);
     }
+    // The process of the group that the program with this id leads (see ProcessesLeft) that
+    // runs the named program (its file name), if one does.
+    std::optional<int> ProcessOf(int id, const std::string& program) const;
     // Every step (program, event) is in the trace, in this order; other lines may come between.
     ::testing::AssertionResult InOrder(
         const std::vector<std::pair<std::string, std::string>>& steps) const;

@@ -102,10 +102,15 @@ void HeadlessBackend::Wake() {
 
 std::string HeadlessBackend::ShowMessageBox(const MessageBoxRequest& request) {
     if (std::optional<std::string> answer = m_script.AnswerBox(request)) return *answer;
-    m_script.SpaceDefaultAnswer();
+    if (request.cancelled && request.cancelled->load()) return "cancel";
+    m_script.SpaceDefaultAnswer(request);
     if (request.buttons.empty()) return "ok";
     const size_t index = size_t(request.defaultButton);
     return request.buttons[index < request.buttons.size() ? index : 0];
+}
+
+void HeadlessBackend::WakeMessageBox() {
+    m_script.WakeBox();
 }
 
 std::optional<DialogAction> HeadlessBackend::NextDialogAction() {

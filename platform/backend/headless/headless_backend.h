@@ -44,6 +44,7 @@ public:
     void WaitForInput(uint64_t dueMs) override;
     void Wake() override;
     std::string ShowMessageBox(const MessageBoxRequest& request) override;
+    void WakeMessageBox() override;
     std::optional<DialogAction> NextDialogAction() override;
     void Beep() override;
     void SetCursor(const CursorShape& shape) override;

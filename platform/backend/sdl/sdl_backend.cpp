@@ -426,6 +426,8 @@ void SdlBackend::TranslateMouse(const SDL_Event& event) {
 
 std::string SdlBackend::ShowMessageBox(const MessageBoxRequest& request) {
     if (std::optional<std::string> scripted = m_script.AnswerBox(request)) return *scripted;
+    const auto cancelled = [&] { return request.cancelled && request.cancelled->load(); };
+    if (cancelled()) return "cancel";
     std::vector<std::string> answers = request.buttons;
     if (answers.empty()) answers.push_back("ok");
     int count = int(answers.size());
@@ -453,8 +455,22 @@ std::string SdlBackend::ShowMessageBox(const MessageBoxRequest& request) {
     box.buttons = buttons.data();
 
     int chosen = -1;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-        m_script.SpaceDefaultAnswer();
+    int shown;
+    {
+        SdlBoxChild child;
+        {
+            std::lock_guard lock(m_boxMutex);
+            m_boxChild = &child;
+        }
+        // Cancelled since it was looked at: the watcher ends the child as soon as it is there.
+        if (cancelled()) child.Cancel();
+        shown = SDL_ShowMessageBox(&box, &chosen);
+        std::lock_guard lock(m_boxMutex);
+        m_boxChild = nullptr;
+    }
+    if (cancelled()) return "cancel";
+    if (shown != 0) {
+        m_script.SpaceDefaultAnswer(request);
         const std::string& answer = answers[size_t(defaultButton)];
         std::fprintf(stderr, "lumen: message box \"%s\": %s -> %s (SDL cannot show it: %s)\n",
                      request.caption.c_str(), request.text.c_str(), answer.c_str(), SDL_GetError());
@@ -463,6 +479,12 @@ std::string SdlBackend::ShowMessageBox(const MessageBoxRequest& request) {
     // Closed from its title bar: as Escape would, or the default when Escape has no answer.
     if (chosen < 0 || chosen >= count) chosen = escapeButton >= 0 ? escapeButton : defaultButton;
     return answers[size_t(chosen)];
+}
+
+void SdlBackend::WakeMessageBox() {
+    m_script.WakeBox();
+    std::lock_guard lock(m_boxMutex);
+    if (m_boxChild) m_boxChild->Cancel();
 }
 
 std::optional<DialogAction> SdlBackend::NextDialogAction() {

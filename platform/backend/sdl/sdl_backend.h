@@ -17,6 +17,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/script_runner.h"
+#include "platform/backend/sdl/sdl_box_child.h"
 #include "platform/backend/sdl/sdl_cursor.h"
 #include "platform/backend/sdl/sdl_geometry.h"
 #include "platform/backend/sdl/sdl_picture.h"
@@ -47,6 +48,7 @@ public:
     void WaitForInput(uint64_t dueMs) override;
     void Wake() override;
     std::string ShowMessageBox(const MessageBoxRequest& request) override;
+    void WakeMessageBox() override;
     std::optional<DialogAction> NextDialogAction() override;
     void Beep() override { m_beeps.fetch_add(1); }
     void SetCursor(const CursorShape& shape) override { m_cursor.Show(shape); }
@@ -82,6 +84,9 @@ private:
     void TranslateMouse(const SDL_Event& event);
 
     ScriptRunner m_script;
+    // The child in which SDL shows the box that is up, for WakeMessageBox.
+    std::mutex m_boxMutex;
+    SdlBoxChild* m_boxChild = nullptr;
     SdlCursor m_cursor;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
