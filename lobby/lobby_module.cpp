@@ -58,6 +58,10 @@ CLobbyModule::~CLobbyModule() {
     FreeModuleEntries();
 }
 
+bool CLobbyModule::SceneTickAtRest() const {
+    return CurrentSceneTable() == &g_lobbySceneTable && LobbyTickAtRest();
+}
+
 void CLobbyModule::ApplySettings() {
     CActivityModule::ApplySettings();
     if (std::strstr(GetCommandLine(), "/LP")) g_playOpening = 0;

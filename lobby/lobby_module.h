@@ -42,6 +42,9 @@ public:
     // The menu's exit button quits at once: its scene's may-leave callback belongs to leaving by
     // a hot spot.
     bool AsksBeforeQuitting() const override { return false; }
+    // While the menu's scene is current, the menu's own word (LobbyTickAtRest): a menu at rest
+    // lets the program sleep through its ticks.
+    bool SceneTickAtRest() const override;
 
     // The module list (read as the doorman reads it), from the INI file under Win32s, else from
     // the registry; every accepted module's descriptor and number go to sink, in the list's order.

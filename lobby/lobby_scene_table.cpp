@@ -19,11 +19,6 @@ bool LobbyTicks() {
     return IsRuntimeReady() && HasCurrent() && Current()->IsIdle();
 }
 
-// The menu at rest sleeps: nothing moves under a resting pointer.
-bool LobbyTickAtRest() {
-    return !LobbyTicks() || Current()->TickAtRest();
-}
-
 void LobbyOnEnter() {
     SetRuntimeReady(false);
     g_savedDelay = GetAnimDelay();
@@ -32,7 +27,6 @@ void LobbyOnEnter() {
     CreateMenuRuntime();
     CreateSceneStack();
     SetPointerTracker(&HotSpotElement::TrackPointer, &HotSpotElement::PointerAtRest);
-    SetSceneTickRestTest(LobbyTickAtRest);
     CreateMainMenuScene(g_firstStart != 0);
     RunPending();
 }
@@ -110,4 +104,8 @@ void InstallLobbySceneTable(SceneTable* table) {
 
 bool IsFirstMenuStart() {
     return g_firstStart != 0;
+}
+
+bool LobbyTickAtRest() {
+    return !LobbyTicks() || Current()->TickAtRest();
 }

@@ -8,3 +8,6 @@
 void InstallLobbySceneTable(SceneTable* table);
 // The program's first start of the menu is still to come (the opening may play).
 bool IsFirstMenuStart();
+// Whether the menu's tick would find nothing to do: it does not tick (not ready, or busy), or
+// the pointer rests where the last tracking saw it and no timed event is scheduled.
+bool LobbyTickAtRest();

@@ -313,6 +313,7 @@ int16_t SceneElement::OnSignal(int16_t number) {
             Redraw();
             return 1;
         case 1002:
+            g_lastTracked.reset();  // moved: the pointer may be over it, or off it, now
             if (m_clip != kRuntimeScreen) ApplyClip();
             return m_forwardSignals ? HotSpotElement::OnSignal(number) : 1;
         default:

@@ -54,8 +54,8 @@ public:
     static HotSpotElement* Focused();
     // Sends the enter, move and leave events for where the pointer is now (a scene's tick).
     static void TrackPointer();
-    // Whether the pointer is where the last tracking saw it, its button as it was. Elements under
-    // a resting pointer change only by stepping or drawing, which the engine waits for anyway.
+    // Whether the pointer is where the last tracking saw it, its button as it was, and no element
+    // came, went or moved since.
     static bool PointerAtRest();
 
 protected:

@@ -134,10 +134,6 @@ void WaitTicks(uint32_t n) {
     }
 }
 
-void SetSceneTickRestTest(bool (*atRest)()) {
-    if (g_engine) g_engine->SetSceneTickRestTest(atRest);
-}
-
 void UpdateScreenWith(int16_t transition) {
     if (!g_engine || g_engine->IsLeaving()) return;
     // Inside the scene's start callback the programs are still being built; during a drag the

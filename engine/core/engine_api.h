@@ -48,12 +48,6 @@ int16_t IsMouseButtonDown();
 // sleeps until one of those (or the next tick) before its first tick, so that waits called in a
 // loop never spin.
 void WaitTicks(uint32_t n);
-// Lets the scene tell an idle program when its tick callback would find nothing to do, so that
-// the program sleeps through ticks while nothing moves (see CEngineCore::TickHasNothingToDo).
-// atRest is asked between messages: it must read no clock and change nothing. Null (and every
-// scene until it says otherwise): the callback always has something to do. Leaving the scene
-// drops it.
-void SetSceneTickRestTest(bool (*atRest)());
 // Runs the animations on and brings the screen up to date now, with a transition code (0 to 5
 // and 7 to 10; any other code is a plain copy).
 void UpdateScreenWith(int16_t transition);

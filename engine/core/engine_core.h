@@ -88,6 +88,11 @@ public:
     // Whether going back on the first scene leaves the scene asking its may-leave callback
     // before the program quits, so that an activity's goodbyes play out.
     virtual bool AsksBeforeQuitting() const { return false; }
+    // Whether the current scene's tick callback would find nothing to do, so that an idle
+    // program sleeps through ticks while nothing moves (see TickHasNothingToDo). Asked between
+    // messages: it reads no clock and changes nothing. By default the callback always has
+    // something to do.
+    virtual bool SceneTickAtRest() const { return false; }
 
     // The fences: each runs one engine operation and turns a framework exception into the
     // engine's report and exit exception.
@@ -112,8 +117,6 @@ public:
     // stepping object or dirty rectangle). Reads no clock, so the program may ask it before it
     // sleeps.
     bool TickHasNothingToDo();
-    // The scene's answer whether its tick callback would find nothing to do (SetSceneTickRestTest).
-    void SetSceneTickRestTest(bool (*atRest)()) { m_sceneTickAtRest = atRest; }
     int16_t HandleKey(UINT vk);
     void HandleClick(POINT point);
     void FrameClick(POINT point);
@@ -351,7 +354,6 @@ protected:
     CIdleList* m_idleList = nullptr;
     int m_screenWidth = 0, m_screenHeight = 0;
     SceneTable* m_sceneTable = nullptr;
-    bool (*m_sceneTickAtRest)() = nullptr;
     int m_localIdLimit = 1000;
     int m_secondaryIdBase = 0;
     CDirtyRectList* m_dirtyList = nullptr;

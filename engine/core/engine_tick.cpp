@@ -148,7 +148,7 @@ bool CEngineCore::TickHasNothingToDo() {
     if (!m_running) return true;
     if (m_backRequest) return false;
     if (m_sceneTable && !m_leaving && !m_entering && !m_inOptions) {
-        if (m_sceneTable->onTick && !(m_sceneTickAtRest && m_sceneTickAtRest())) return false;
+        if (m_sceneTable->onTick && !SceneTickAtRest()) return false;
         if (m_scanner && m_scanner->IsActive()) return false;
         if (m_idleList && m_idleList->Count() != 0) return false;
     }

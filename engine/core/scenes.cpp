@@ -327,7 +327,6 @@ void CEngineCore::LeaveScene(bool ask) {
     if (m_scanner) m_scanner->SetHighlight(nullptr, 0, 0);
     if (m_sceneTable && m_sceneTable->onExit) m_sceneTable->onExit();
     m_sceneTable = nullptr;
-    m_sceneTickAtRest = nullptr;
     if (m_scanner) m_scanner->RemoveAllTargets();
     StopAllSounds();
     // The buttons' recoloured copies go: their pictures were never changed, so nothing is

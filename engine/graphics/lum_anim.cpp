@@ -177,6 +177,7 @@ const CAnimInstr* CLumAnim::GetLastInstr() const {
 
 void CLumAnim::Finish() {
     m_pc = m_program.GetSize();
+    m_held = false;
     // From inside a step (a callback of this object), the step goes on from here too.
     ++m_programGeneration;
 }
@@ -184,12 +185,14 @@ void CLumAnim::Finish() {
 void CLumAnim::ClearProgram() {
     m_program.RemoveAll();
     m_pc = 0;
+    m_held = false;
     ++m_programGeneration;
 }
 
 void CLumAnim::Step(uint32_t now) {
     if (m_stepping) return;
     m_stepping = 1;
+    m_held = false;
     bool ended = false;
     while (!ended && m_pc >= 0 && m_pc < m_program.GetSize() && m_due <= now) {
         const uint32_t generation = m_programGeneration;
@@ -260,8 +263,9 @@ bool CLumAnim::Execute(int index, int16_t opcode, int32_t operand, uint32_t now)
             break;
         case OpWaitSound: {
             const int selector = int16_t(operand) % 1000;
-            if (ChannelPlays(selector == 0 ? m_channel : selector)) return true;
-            break;
+            if (!ChannelPlays(selector == 0 ? m_channel : selector)) break;
+            m_held = true;
+            return true;
         }
         case OpLoop: {
             const int reload = operand & 0xFFF;
@@ -298,6 +302,7 @@ bool CLumAnim::Execute(int index, int16_t opcode, int32_t operand, uint32_t now)
         case OpBranchBeforeTime:
             if (m_timeBase + uint32_t(int32_t(AnimLowHalf(operand))) > now) {
                 m_pc += AnimHighHalf(operand) + 1;
+                m_held = true;
                 return true;
             }
             break;
@@ -327,6 +332,10 @@ int16_t CLumAnim::GetState() const {
     if (last.opcode == OpRestart) return -1;
     if (last.opcode == OpLoop && ((last.operand >> 12) & 0xFFF) == kLoopForever) return -1;
     return 0;
+}
+
+bool CLumAnim::GoesOnAt(uint32_t now) const {
+    return GetState() == 0 && m_due <= now && !m_held;
 }
 
 void CLumAnim::ReleaseSignal(int32_t n) {

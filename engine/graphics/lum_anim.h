@@ -71,6 +71,10 @@ public:
     // 1 finished (nothing left to run), -2 waiting for a signal, -1 never ends (its last
     // instruction restarts or loops forever), 0 running.
     int16_t GetState() const;
+    // Whether a step at now would move the running program on: its delay is over and its last
+    // step did not end on a sound still playing or a timed branch taken. A zero delay, a yield,
+    // a released signal or instructions appended to a finished program go on at once.
+    bool GoesOnAt(uint32_t now) const;
     // An object waiting for signal n goes on at its next step.
     void ReleaseSignal(int32_t n);
     // What removal from the engine's list needs: no remap table (its area marked dirty) and no
@@ -118,4 +122,6 @@ private:
     // in progress is then not re-entered, and does not move past a program that was replaced.
     int32_t m_stepping = 0;
     uint32_t m_programGeneration = 0;
+    // The last step ended on a wait that only a sound's end or time ends.
+    bool m_held = false;
 };

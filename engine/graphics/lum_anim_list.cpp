@@ -95,11 +95,12 @@ const std::vector<CLumAnim*>& CLumAnimList::BeginWalk(bool fromTail) {
     return walk;
 }
 
-void CLumAnimList::StepAll() {
+uint32_t CLumAnimList::StepAll() {
     const uint32_t now = GetTicks();
     for (CLumAnim* anim : BeginWalk(false))
         if (Listed(anim)) anim->Step(now);
     EndWalk();
+    return now;
 }
 
 int16_t CLumAnimList::GetState() const {
@@ -129,15 +130,21 @@ bool CLumAnimList::AtRest() const {
     });
 }
 
+bool CLumAnimList::GoesOnAt(uint32_t now) const {
+    return std::any_of(m_anims.begin(), m_anims.end(),
+                       [now](const CLumAnim* anim) { return anim->GoesOnAt(now); });
+}
+
 int16_t CLumAnimList::RunToEnd() {
     int16_t state;
-    std::optional<uint32_t> stepped;  // the tick count of the last step
+    std::optional<uint32_t> held;  // the tick count of a step after which nothing could go on
     while ((state = GetState()) == 0) {
-        // A step per tick count, as the engine's ticks give them: a program that delays sleeps
-        // out the rest of the tick instead of spinning through it.
-        if (stepped && *stepped == GetTicks()) Sleep(MsUntilNextTick());
-        stepped = GetTicks();
-        StepAll();
+        // Programs that end a step with a zero delay or a yield go on at once; only when every
+        // running one waits for time or a sound does the list sleep out the rest of the tick
+        // instead of spinning through it.
+        if (held && *held == GetTicks()) Sleep(MsUntilNextTick());
+        const uint32_t now = StepAll();
+        held = GoesOnAt(now) ? std::nullopt : std::optional<uint32_t>(now);
     }
     return state;
 }

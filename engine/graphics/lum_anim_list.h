@@ -32,15 +32,16 @@ public:
     int RemoveAnim(CLumAnim* anim);
     // Removes every object, head first (leaving a scene).
     void RemoveAll();
-    // Every object takes the steps due at the current tick count, head to tail.
-    void StepAll();
+    // Every object takes the steps due at the current tick count, head to tail; answers that count.
+    uint32_t StepAll();
     // 1 for an empty list or when every object has ended; 0 while one runs; -2 while one waits for
     // a signal; -1 when one never ends.
     int16_t GetState() const;
     // Every object has ended or waits for a signal: a step would change nothing.
     bool AtRest() const;
     // Steps the whole list, without rendering, until its state is no longer 0; answers that state.
-    // One step per tick count: between them it sleeps (taking no messages).
+    // Steps follow each other at once while some object goes on without time; otherwise it
+    // sleeps (taking no messages) until the next tick count.
     int16_t RunToEnd();
     // Every object runs nothing more of its program (CLumAnim::Finish), head to tail.
     void FinishAll();
@@ -74,6 +75,8 @@ public:
     void Discard(CLumAnim* anim);
 
 private:
+    // Some running object would move on at a step at now (CLumAnim::GoesOnAt).
+    bool GoesOnAt(uint32_t now) const;
     // Deletes the objects removed during a walk, once no walk is in progress.
     void EndWalk();
     // Whether the object is still listed (it may have been removed by a callback).

@@ -320,22 +320,26 @@ TEST_P(ActivityFromLobby, PlaysAndLeavesBackToTheLobby) {
 
     const std::string toDoorman = " " + lumen::backend::TraceQuoted("Pippin and Tasker Nursery");
     EXPECT_EQ(Settled(run.EventsOf("doorman")), ToActivityAndBack(lobby, program, activity.title));
-    // Only what one step causes follows it: the activity's end notice brings the lobby back, but
-    // the activity's own exit and the new lobby's start may come in either order.
+    // Only what one step causes follows it: each program's own lines, and what a program's start
+    // or post makes another do. A started program may write its start before its starter writes
+    // the spawn, and the activity's own exit and the new lobby's start may come in either order.
+    using Line = std::pair<std::string, std::string>;
+    const Line lobbyStarts{"Lobby", "start " + lumen::backend::TraceQuoted(lobby + " /LM")};
+    const Line activityLeaves{activity.key, "post 0x8103 1 0" + toDoorman};
+    const Line lobbyAgain{"doorman", Spawned(lobby + " /LM /LP")};
+    const Line doormanEnds{"doorman", "exit 1"};
     EXPECT_TRUE(run.InOrder({
-        {"Lobby", "start " + lumen::backend::TraceQuoted(lobby + " /LM")},
-        {"doorman", Spawned(program + " /LM")},
+        lobbyStarts,
         {activity.key, "start " + lumen::backend::TraceQuoted(program + " /LM")},
-        {activity.key, "post 0x8103 1 0" + toDoorman},
-        {"doorman", Spawned(lobby + " /LM /LP")},
+        activityLeaves,
         {"Lobby", "start " + lumen::backend::TraceQuoted(lobby + " /LM /LP")},
         {"Lobby", "post 0x8103 0 0" + toDoorman},
-        {"doorman", "exit 1"},
+        doormanEnds,
     }));
-    EXPECT_TRUE(run.InOrder({
-        {activity.key, "post 0x8103 1 0" + toDoorman},
-        {activity.key, "exit 0"},
-    }));
+    EXPECT_TRUE(run.InOrder(
+        {lobbyStarts, {"doorman", Spawned(program + " /LM")}, lobbyAgain, doormanEnds}));
+    EXPECT_TRUE(run.InOrder({activityLeaves, lobbyAgain}));
+    EXPECT_TRUE(run.InOrder({activityLeaves, {activity.key, "exit 0"}}));
 
     const std::vector<std::vector<std::string>> lobbyRuns = Runs(run.EventsOf("Lobby"));
     ASSERT_EQ(lobbyRuns.size(), 2u) << run.Runner().TraceText();

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/idle_list.h"
 #include "engine/core/scene_table.h"
 #include "engine/graphics/anim_instr.h"
 #include "engine/graphics/image_cache.h"
@@ -16,6 +17,7 @@
 #include "platform/backend/clock.h"
 #include "platform/backend/headless/headless_audio.h"
 #include "platform/win/multimedia_timer.h"
+#include "platform/win/timing.h"
 #include "tests/engine/anim_fixture.h"
 #include "tools/archive/sound_items.h"
 
@@ -141,6 +143,52 @@ TEST(AnimPrograms, RunToEndStopsWhenOnlyEndlessProgramsAreLeft) {
         EXPECT_EQ(e.List().RunToEnd(), -1) << endless.opcode;
         EXPECT_EQ(finite->GetState(), 1);
         EXPECT_GT(forever->GetPosition().x, 1);
+    }
+}
+
+// Running the list to its end steps it again at once while a program ended its step with no
+// time due (a zero delay, a yield, a signal just released), and sleeps out the tick only while
+// every running program waits for time: a delay, or a timed branch that steps once per tick count.
+TEST(AnimPrograms, RunToEndSleepsOnlyWhileEveryProgramWaitsForTime) {
+    std::vector<Instr> zeroDelays, yields;
+    for (int i = 0; i < 5; ++i) {
+        zeroDelays.insert(zeroDelays.end(), {{OpShowImage, 11 - i % 2}, {OpDelay, 0}});
+        yields.insert(yields.end(), {{OpMoveBy, 1}, {OpYield, 0}});
+    }
+    zeroDelays.push_back({OpEnd, 0});
+    yields.push_back({OpEnd, 0});
+    struct Case {
+        const char* what;
+        std::vector<std::vector<Instr>> programs;
+        uint32_t ticks;
+        LONG firstX;  // how far the first program moved
+    } cases[] = {
+        {"five pictures with zero delays", {zeroDelays}, 0, 0},
+        {"five yields", {yields}, 0, 5},
+        {"a signal raised by a later program",
+         {{{OpWaitSignal, 5}, {OpMoveBy, 1}, {OpYield, 0}, {OpEnd, 0}},
+          {{OpRaiseSignal, 5}, {OpEnd, 0}}},
+         0,
+         1},
+        {"a delay", {{{OpMoveBy, 1}, {OpDelay, 3}, {OpEnd, 0}}}, 3, 1},
+        {"a timed branch",
+         {{{OpMoveBy, 1}, {OpBranchBeforeTime, AnimPackHalves(3, -2)}, {OpEnd, 0}}},
+         3,
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimEngine e(TwoPictures());
+        Sleep(MsUntilNextTick());  // at the start of a tick count
+        std::vector<CLumAnim*> anims;
+        for (const std::vector<Instr>& program : c.programs) {
+            anims.push_back(e.List().NewAnim(10, POINT{0, 0}));
+            Append(anims.back(), program);
+        }
+        const uint32_t start = GetTicks();
+        EXPECT_EQ(e.List().RunToEnd(), 1);
+        EXPECT_EQ(GetTicks() - start, c.ticks);
+        EXPECT_EQ(anims[0]->GetPosition().x, c.firstX);
     }
 }
 

@@ -102,6 +102,9 @@ public:
         return 1;
     }
     int optionsRuns = 0;
+    // The module's word on whether the scene's tick would find something to do.
+    bool SceneTickAtRest() const override { return sceneTickAtRest; }
+    bool sceneTickAtRest = false;
 };
 
 std::vector<uint8_t> Tone(size_t samples) {
@@ -501,16 +504,16 @@ TEST_F(SceneTest, ATickHasNothingToDoOnlyWhileNothingWaitsForOne) {
             module.Tick();
         };
     };
-    // A scene tick, with the scene's own word on whether it would find something to do.
-    auto sceneTick = [](bool (*atRest)()) {
-        return [atRest] {
+    // A scene tick, with the module's word on whether it would find something to do.
+    auto sceneTick = [&](bool atRest) {
+        return [&, atRest] {
             g_tables[2].onTick = [] {};
-            SetSceneTickRestTest(atRest);
+            module.sceneTickAtRest = atRest;
         };
     };
-    auto noSceneTick = [] {
+    auto noSceneTick = [&] {
         g_tables[2].onTick = nullptr;
-        SetSceneTickRestTest(nullptr);
+        module.sceneTickAtRest = false;
     };
     const Case cases[] = {
         {"a quiet scene", [] {}, [] {}, true},
@@ -522,11 +525,8 @@ TEST_F(SceneTest, ATickHasNothingToDoOnlyWhileNothingWaitsForOne) {
          [&] { RemoveAnim(anim); }, false},
         {"an object in a delay", addObject({{OpDelay, 30}, {OpMoveBy, AnimPackHalves(1, 0)}}),
          [&] { RemoveAnim(anim); }, false},
-        {"the scene's tick", sceneTick(nullptr), noSceneTick, false},
-        {"the scene's tick, which the scene says is at rest", sceneTick([] { return true; }),
-         noSceneTick, true},
-        {"the scene's tick, which the scene says is busy", sceneTick([] { return false; }),
-         noSceneTick, false},
+        {"the scene's tick", sceneTick(false), noSceneTick, false},
+        {"the scene's tick, which the module says is at rest", sceneTick(true), noSceneTick, true},
         {"an idle callback", [&] { module.IdleList()->Add([] {}, 10); },
          [&] { module.IdleList()->RemoveAll(); }, false},
         {"a dirty rectangle", [&] { module.AddDirtyRect(&corner); },

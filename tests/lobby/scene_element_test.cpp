@@ -12,6 +12,7 @@
 #include "engine/core/engine_api.h"
 #include "engine/core/idle_list.h"
 #include "engine/graphics/lum_anim.h"
+#include "lobby/lobby_scene_table.h"
 #include "lobby/menu_runtime.h"
 #include "lobby/runtime/timed_event.h"
 #include "lobby/scene_element.h"
@@ -298,6 +299,14 @@ TEST(SceneElement, TrackingAPressKeepsTheProgramRunningUntilTheRelease) {
     }
 }
 
+// Puts the pointer at the scene point.
+void PointAt(int x, int y) {
+    POINT screen;
+    GetCursorPos(&screen);
+    const ShortPoint seen = LobbyPointer::GetPointerPoint();
+    SetCursorPos(screen.x + x - seen.x, screen.y + y - seen.y);
+}
+
 class PointerLog : public SceneNode {
 public:
     int16_t OnPointerEnter(void* sender, ShortPoint) override {
@@ -332,11 +341,8 @@ TEST(SceneElement, ThePointerEntersMovesOverAndLeavesTheElementsItIsOver) {
     SceneElement left(&owner, {0, 0}, -1, 52, false);
     SceneElement right(&owner, {320, 0}, -1, 53, false);
     owner.first = static_cast<HotSpotElement*>(&left);
-    POINT screen;
-    GetCursorPos(&screen);
-    const ShortPoint seen = LobbyPointer::GetPointerPoint();
-    auto pointAt = [&](int x, int y) {
-        SetCursorPos(screen.x + x - seen.x, screen.y + y - seen.y);
+    auto pointAt = [](int x, int y) {
+        PointAt(x, y);
         HotSpotElement::TrackPointer();
     };
     pointAt(100, 100);
@@ -405,6 +411,32 @@ TEST(SceneElement, APointerAtRestOverTheSameElementsLeavesTheScenesTickNothingTo
         scene.Tick();
         EXPECT_TRUE(scene.TickAtRest());
     }
+    SetPointerTracker(nullptr, nullptr);
+    DestroyMenuRuntime();
+}
+
+// An element that moves under a resting pointer is seen by the tracking, as one that comes is:
+// the scene's tick does not rest through the move, and the element takes the focus.
+TEST(SceneElement, AnElementThatMovesUnderARestingPointerIsFocused) {
+    RuntimeScene s(FourByFour());
+    // The menu's callback hands the elements their animation signals.
+    SceneTable menu{};
+    InstallLobbySceneTable(&menu);
+    lumen::test::g_archiveTestScene.onAnimCallback = menu.onAnimCallback;
+    CreateMenuRuntime();
+    SetPointerTracker(&HotSpotElement::TrackPointer, &HotSpotElement::PointerAtRest);
+    SceneNode scene;
+    SceneElement element(&scene, {10, 10}, -1, 50, false);
+    PointAt(100, 100);
+    scene.Tick();
+    ASSERT_TRUE(scene.TickAtRest());
+    ASSERT_EQ(HotSpotElement::Focused(), nullptr);
+    element.MoveTo({99, 99});
+    element.WaitAnim();
+    // As the engine does: the scene ticks only while its tick has something to do.
+    for (int i = 0; i < 3 && !scene.TickAtRest(); ++i)
+        scene.Tick();
+    EXPECT_EQ(HotSpotElement::Focused(), static_cast<HotSpotElement*>(&element));
     SetPointerTracker(nullptr, nullptr);
     DestroyMenuRuntime();
 }
