@@ -39,8 +39,14 @@ bool ReadMenuPath();
 void ReadModuleList();
 
 // Start the lobby (" /LM", and " /LP" after its first start) or module i (" /LM"); the lobby's
-// window is closed once the module has started. Answer whether the program was started.
+// window is closed once the module has started. Answer whether the program was started. A
+// lobby's start while the lobby closed for the activity still runs waits until it has gone
+// (menuStartWaits; the message loop makes it then), traced as wait "<command line>", and counts
+// as made.
 bool StartMenu();
+// The process of the lobby that was closed for the activity while it still runs; null when the
+// lobby runs, or none was started, or it has ended.
+HANDLE ClosingMenu(const DoormanState& state);
 bool StartModule(int module);
 // WM_CLOSE is posted to the running program's titled window; a program that has none yet is
 // asked to end as a host's signal asks it. False when no program runs (or it has ended).

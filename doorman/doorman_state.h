@@ -36,6 +36,9 @@ struct DoormanState {
     // (1, 1) that follows its Exit's (1, 0) may still be on its way. Cleared by that report, or
     // at the next program's activation once the activity has gone and no notice waits.
     int32_t activityEndCounted = 0;
+    // The lobby's start waits for the lobby that was closed for the activity to be gone: the
+    // single-instance rule would have the new lobby find the closing one's window and end.
+    int32_t menuStartWaits = 0;
     HINSTANCE instance = nullptr;
     WinVersion version;
     PROCESS_INFORMATION activityProcess;

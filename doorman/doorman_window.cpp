@@ -328,15 +328,24 @@ int RunDoormanMessageLoop() {
             DispatchMessage(&msg);
         }
         // The running program's end wakes the loop as a message does: nothing else would tell
-        // of an end without a notice.
+        // of an end without a notice. So does the end of a closing lobby that a start waits for.
         DoormanState* state = StateOf(doormanWindow);
         const PROCESS_INFORMATION* program = state ? RunningProgram(*state) : nullptr;
-        HANDLE running = program ? program->hProcess : nullptr;
-        const DWORD count = running ? 1 : 0;
-        if (MsgWaitForMultipleObjects(count, &running, FALSE, INFINITE, QS_ALLINPUT) ==
+        HANDLE waited = program ? program->hProcess : nullptr;
+        const bool startWaits = !waited && state && state->menuStartWaits;
+        if (startWaits && !(waited = ClosingMenu(*state))) {
+            StartMenu();
+            continue;
+        }
+        const DWORD count = waited ? 1 : 0;
+        if (MsgWaitForMultipleObjects(count, &waited, FALSE, INFINITE, QS_ALLINPUT) ==
                 WAIT_OBJECT_0 &&
-            count == 1)
-            OnRunningProgramGone(doormanWindow, *state);
+            count == 1) {
+            if (startWaits)
+                StartMenu();
+            else
+                OnRunningProgramGone(doormanWindow, *state);
+        }
     }
 }
 

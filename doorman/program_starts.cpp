@@ -59,10 +59,26 @@ bool StartMenu() {
     DoormanState* state = StateOf(doormanWindow);
     if (!state) return false;
     const char* switches = firstMenuStart ? " /LM" : " /LM /LP";
+    // The message loop starts it once the closing lobby has gone; the trace says it waits.
+    if (ClosingMenu(*state)) {
+        if (!state->menuStartWaits)
+            lumen::platform::Trace("wait " +
+                                   lumen::platform::TraceQuoted(state->menuCommandLine + switches));
+        state->menuStartWaits = 1;
+        return true;
+    }
+    state->menuStartWaits = 0;
     if (!Start(*state, state->menuCommandLine, switches, state->menuProcess)) return false;
     state->menuRunning = 1;
     firstMenuStart = false;
     return true;
+}
+
+HANDLE ClosingMenu(const DoormanState& state) {
+    HANDLE previous = state.menuProcess.hProcess;
+    if (state.menuRunning || !previous || WaitForSingleObject(previous, 0) != WAIT_TIMEOUT)
+        return nullptr;
+    return previous;
 }
 
 bool StartModule(int module) {

@@ -2,16 +2,22 @@
 // for want of memory): the doorman waits on the processes it started, so it learns of the end as
 // it happens and does what the notice would have made it do. Nothing activates the doorman's
 // window in these runs, as nothing would on a desktop.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <optional>
+#include <sstream>
 
+#include "platform/win/windows_path.h"
 #include "tests/doorman/doorman_fixture.h"
 #include "tests/doorman/standins/standin_program.h"
 #include "tests/doorman/suite_run.h"
+#include "tests/support/gate.h"
 
 namespace doorman_test {
 namespace {
@@ -86,11 +92,37 @@ TEST(DoormanSilentEnd, AProgramThatDiesLeavesNoChildAtTheBlackWindow) {
     }
 }
 
-// An activity that ends at once (a crash at its start, a missing library) while the lobby it was
-// started from is still closing. The closed lobby's end notice is its own, whether it comes
-// before the activity's end is seen or after the lobby was started again: it neither ends the
-// suite nor starts anything. The child then picks another module in the lobby that came back and
-// leaves the suite from there.
+// The children of the process that run the named program, zombies (not yet collected) included.
+int ChildrenNamed(int parent, const std::string& name) {
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string process = entry.path().filename().string();
+        if (process.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = TextOf(entry.path().string() + "/stat");
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close + 1));
+        std::string state;
+        int ppid = 0;
+        if (fields >> state >> ppid && ppid == parent &&
+            stat.substr(open + 1, close - open - 1) == name)
+            ++count;
+    }
+    return count;
+}
+
+// The doorman's trace line of a start of the lobby that waits for the closing one to go.
+std::string MenuStartWaits(const std::string& menu) {
+    return "wait " + lumen::backend::TraceQuoted(menu + " /LM /LP");
+}
+
+// An activity that ends at once (a crash at its start, a missing library, a program replaced by
+// one that only exits) while the lobby it was started from is still closing. The lobby comes
+// back once the closing one has gone (a new one started before would meet it by the
+// single-instance rule and end, and the suite with it); the closed lobby's end notice is its own
+// and neither ends the suite nor starts anything. The child then picks another module in the
+// lobby that came back and leaves the suite from there.
 TEST(DoormanQuickEnd, TheClosedLobbysLateNoticeIsNeverTheNextLobbys) {
     const std::string lobby = StandIn("standin_lobby");
     const std::string activity = StandIn("standin_activity");
@@ -104,8 +136,8 @@ TEST(DoormanQuickEnd, TheClosedLobbysLateNoticeIsNeverTheNextLobbys) {
         std::string first;                       // module 0
         std::vector<std::string> activityShown;  // what the first activity's activation brings
     } cases[] = {
-        // The lobby holds its notice until the doorman has started it again.
-        {"the activity ends at once, the notice comes after the lobby is back",
+        // The lobby is held closing (at the gate) until the doorman has collected the activity.
+        {"the activity ends at once while the lobby is still closing",
          lobby + " slow again",
          StandIn("standin_quiet"),
          {}},
@@ -119,8 +151,20 @@ TEST(DoormanQuickEnd, TheClosedLobbysLateNoticeIsNeverTheNextLobbys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SuiteRun run(c.menu, {c.first, activity + " leave"});
-        const int doorman = run.StartDoorman();
+        lumen::test::Gate gate(run.Home().Path());
+        const int doorman = run.StartDoorman({gate.Variable()});
         ASSERT_NE(doorman, 0);
+        if (c.menu.find(" slow") != std::string::npos) {
+            ASSERT_TRUE(gate.WaitUntilHeld());
+            ASSERT_TRUE(run.WaitForEvent("doorman", Spawned(c.first + " /LM")));
+            const int pid = run.Runner().ProcessId(doorman);
+            ASSERT_TRUE(lumen::test::WaitFor("the doorman to collect the activity", [&] {
+                return ChildrenNamed(pid, "standin_quiet") == 0;
+            }));
+            // The lobby's start waits for the closing lobby, which is let go only then.
+            ASSERT_TRUE(run.WaitForEvent("doorman", MenuStartWaits(c.menu)));
+            ASSERT_TRUE(gate.Open());
+        }
         EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
         EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
         std::vector<std::string> expected = {
@@ -128,12 +172,14 @@ TEST(DoormanQuickEnd, TheClosedLobbysLateNoticeIsNeverTheNextLobbys) {
             "display 640x480", lobbyFront,        Spawned(c.first + " /LM"),
             closeLobby};
         expected.insert(expected.end(), c.activityShown.begin(), c.activityShown.end());
+        if (c.menu.find(" slow") != std::string::npos) expected.push_back(MenuStartWaits(c.menu));
         for (const std::string& e :
              {Spawned(c.menu + " /LM /LP"), std::string("display 640x480"), lobbyFront,
               Spawned(activity + " leave /LM"), closeLobby, std::string("display 640x480"),
               activityFront, std::string("display restore"), std::string("exit 1")})
             expected.push_back(e);
         EXPECT_EQ(Settled(run.EventsOf("doorman")), expected) << run.Runner().TraceText();
+        std::printf("%s\n", run.Runner().TraceText().c_str());
     }
 }
 
@@ -226,6 +272,35 @@ TEST_P(ARealProgramDies, AndTheSuiteGoesOnOrEndsAtOnce) {
             }
         }
     }
+}
+
+// A card whose program only exits (damaged, replaced, failing at its start): the menu that
+// started it is still closing when its end is seen, and comes back all the same, every time,
+// whatever the order of those ends; the child leaves the suite from there.
+TEST_P(ARealProgramDies, ACardWhoseProgramOnlyExitsBringsTheMenuBack) {
+    lumen::test::TempFolder programs;  // the card's archive, and a program that only exits
+    std::filesystem::copy_file(lumen::test::ProgramFolder() + "/Critter1.res",
+                               programs.File("quick1.res"));
+    programs.Write("quick", "#!/bin/sh\nexit 0\n");
+    ASSERT_EQ(::chmod(programs.File("quick").c_str(), 0755), 0);
+    const std::string quick = lumen::platform::HostToWindowsPath(programs.File("quick")) + ".exe";
+    const std::string lobby = SampleProgram("Lobby");
+    std::vector<std::string> modules = SampleModules();
+    modules[0] = quick;  // the card of Critter Kit
+    SuiteRun run(lobby, modules);
+    const int doorman =
+        StartSuiteAtActivity(run, "Critter", LobbyExitLater(), "", GetParam().environment);
+    ASSERT_NE(doorman, 0);
+    EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
+    EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
+    EXPECT_TRUE(run.InOrder({{"doorman", Spawned(quick + " /LM")},
+                             {"doorman", Spawned(lobby + " /LM /LP")},
+                             {"doorman", Fronted(kRealLobbyTitle)},
+                             {"doorman", "exit 1"}}));
+    const std::vector<std::vector<std::string>> lobbyRuns = Runs(run.EventsOf("Lobby"));
+    ASSERT_EQ(lobbyRuns.size(), 2u) << run.Runner().TraceText();
+    EXPECT_NE(std::find(lobbyRuns[1].begin(), lobbyRuns[1].end(), "scene 1"), lobbyRuns[1].end())
+        << run.Runner().TraceText();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackends, ARealProgramDies,

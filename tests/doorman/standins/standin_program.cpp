@@ -85,16 +85,14 @@ bool HasArgument(const char* word) {
     return false;
 }
 
-bool OtherProgramHasWindow(const char* title) {
-    const uint32_t self = static_cast<uint32_t>(GetCurrentProcessId());
-    for (const lumen::platform::WindowRecord& w : lumen::platform::PublishedWindows())
-        if (w.processId != self && w.title == title) return true;
-    return false;
-}
-
 int Run(int argc, char** argv, const Program& program) {
     lumen::platform::InitProcess(argc, argv);
     g_program = &program;
+    if (program.single && program.single())
+        if (HWND running = FindWindow(nullptr, program.title.c_str())) {
+            BringWindowToTop(running);
+            return 0;
+        }
     WNDCLASS windowClass;
     windowClass.lpfnWndProc = Procedure;
     windowClass.lpszClassName = "StandIn";

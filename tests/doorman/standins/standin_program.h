@@ -22,6 +22,9 @@ struct Program {
     // The doorman closed the window (WM_CLOSE); answers true when the program ends now, false
     // when it goes on until a later step answers true.
     bool (*closed)(HWND doorman) = nullptr;
+    // Answers true when this start keeps the single-instance rule: another program's window of
+    // the same title is brought to the top and this one ends at once, without a word.
+    bool (*single)() = nullptr;
 };
 
 // Runs the program: answers the exit code (3 when it gave up: the test's home is gone, or half
@@ -30,8 +33,5 @@ int Run(int argc, char** argv, const Program& program);
 
 // Whether the program's command line holds word as one of its arguments.
 bool HasArgument(const char* word);
-
-// Whether another program of the suite has a window with this title.
-bool OtherProgramHasWindow(const char* title);
 
 }  // namespace standin
