@@ -22,6 +22,7 @@
 #include "engine/sound/sound_api.h"
 #include "platform/afx/exceptions.h"
 #include "platform/afx/win_app.h"
+#include "platform/win/end_requests.h"
 #include "platform/win/fonts.h"
 #include "platform/win/input.h"
 #include "platform/win/message_box.h"
@@ -207,7 +208,9 @@ std::string CEngineCore::FontFilePath() const {
 void CEngineCore::Shutdown() {
     if (!m_running) {
         // The window went before the first paint: nothing ran, nothing is left to undo but the
-        // handler.
+        // handler. A program asked to end meanwhile still tells the doorman, as it does once it
+        // runs, so that its end ends the suite rather than passing for a crash.
+        if (lumen::platform::EndRequested()) OnShutdown();
         RestoreNewHandler();
         return;
     }

@@ -45,6 +45,7 @@ struct Requests {
     std::mutex mutex;
     HWND window = nullptr;
     bool waiting = false;
+    bool taken = false;  // a request came: the program ends because it was asked to
     // Another program closed one of this program's windows (the doorman ending the suite) while
     // no window takes the requests yet: the close waits in the queue, behind the boxes of the
     // start, which therefore go as if cancelled.
@@ -71,6 +72,7 @@ void RequestClose() {
         std::lock_guard lock(requests.mutex);
         window = requests.window;
         requests.waiting = window == nullptr;
+        requests.taken = true;
         if (!window) CancelStartBox(requests);
     }
     if (window) PostMessage(window, WM_CLOSE, 0, 0);
@@ -210,6 +212,12 @@ StartBoxWatch::~StartBoxWatch() {
     Requests& requests = TheRequests();
     std::lock_guard lock(requests.mutex);
     if (requests.box == m_cancelled) requests.box = nullptr;
+}
+
+bool EndRequested() {
+    Requests& requests = TheRequests();
+    std::lock_guard lock(requests.mutex);
+    return requests.taken;
 }
 
 void NoteCloseFromAnotherProgram() {

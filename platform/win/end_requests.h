@@ -31,6 +31,10 @@ bool CloseOnEndSignals(HWND window);
 // cancelled; a request that came before it sets cancelled at once, so that no box of the start
 // holds the program up once it was asked to end. Once a window takes the requests, it does
 // nothing (the box is answered as any other, and the window is closed afterwards).
+// Whether a request to end (a signal, the starter's end) has come: the program ends because it
+// was asked to, not because its start gave up.
+bool EndRequested();
+
 // Another program posted WM_CLOSE to one of this program's windows. Before a window takes the
 // requests, the boxes of the start go as if cancelled, as for a request to end; the close itself
 // waits in the queue.

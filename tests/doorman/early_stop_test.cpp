@@ -370,6 +370,26 @@ TEST_P(EarlyStop, AStopWhileAnActivitysStartBoxIsUpEndsTheSuite) {
     EXPECT_FALSE(DisplaySwitched());
 }
 
+// An activity asked to end before its first paint (its start held, the signal waiting for its
+// first moment) ends the suite as a stop to a running activity does: its end notice says so,
+// and the doorman does not take the end for a crash and bring the menu back.
+TEST_P(EarlyStop, AStopToAnActivityBeforeItsFirstPaintEndsTheSuite) {
+    SuiteRun run(StandIn("standin_lobby"),
+                 {StandIn("held_start") + " " + lumen::test::ProgramFolder() + "/Critter"});
+    lumen::test::Gate gate(run.Home().Path());
+    const int doorman = run.StartDoorman(With(Env(), gate.Variable()));
+    ASSERT_NE(doorman, 0);
+    const std::optional<int> critter = gate.WaitUntilHeld();
+    ASSERT_TRUE(critter);
+    ASSERT_EQ(::kill(*critter, SIGTERM), 0);
+    ASSERT_TRUE(gate.Open());
+    EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
+    EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
+    EXPECT_FALSE(DisplaySwitched());
+    for (const std::string& event : run.EventsOf("doorman"))
+        EXPECT_EQ(event.find("/LP"), std::string::npos) << run.Runner().TraceText();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, EarlyStop, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "SdlOnAKiosksServer" : "Headless";
