@@ -144,16 +144,18 @@ void PruneRecordFile(const std::string& folder, uint32_t pid, const std::string&
 // The published windows and the sockets of processes that have ended: a program that was killed
 // leaves them, and its id may come back to another program.
 void ClearEndedProcessesFiles(const std::string& folder) {
-    std::vector<std::string> ended;
+    std::vector<std::pair<std::string, uint32_t>> ended;
     for (const std::string& name : FolderNames(folder)) {
         std::optional<uint32_t> pid = RecordFileProcess(name);
         if (!pid) pid = FileProcess(name, ".sock");
-        if (pid && !ProcessIdentity(*pid)) ended.push_back(folder + "/" + name);
+        if (pid && !ProcessIdentity(*pid)) ended.emplace_back(folder + "/" + name, *pid);
     }
     if (ended.empty()) return;
     FolderLock lock(folder);
-    for (const std::string& path : ended)
-        ClearRuntimeName(path);
+    // Looked at again under the lock: a new process with a reused id may have started and
+    // written its files since the first look.
+    for (const auto& [path, pid] : ended)
+        if (!ProcessIdentity(pid)) ClearRuntimeName(path);
 }
 
 struct PublishState {

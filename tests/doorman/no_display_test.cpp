@@ -19,11 +19,11 @@ TEST(NoDisplay, TheSuiteSaysOnceThatItRunsWithoutAWindow) {
         const char* what;
         std::map<std::string, std::string> environment;  // without LUMEN_BACKEND: unset
         int notices;
-        int lines;  // everything the suite said, SDL's reason included
+        int lines;  // everything the suite said
     } cases[] = {
         {"nothing chosen, no display named", {}, 1, 2},
-        // SDL tries its drivers in turn and falls back on one that shows nothing.
-        {"nothing chosen, a display that does not open", {{"DISPLAY", ":65000"}}, 1, 3},
+        // Said as where none is named: SDL's own reason would only repeat it.
+        {"nothing chosen, a display that does not open", {{"DISPLAY", ":65000"}}, 1, 2},
         {"headless asked for", {{"LUMEN_BACKEND", "headless"}}, 0, 0},
     };
     for (const Case& c : cases) {

@@ -52,7 +52,9 @@ uint32_t IconFlags(MessageBoxRequest::Icon icon) {
 std::unique_ptr<SdlBackend> SdlBackend::Open() {
     std::string why;
     if (!StartVideo(&why)) {
-        std::fprintf(stderr, "lumen: SDL video is not available: %s\n", why.c_str());
+        // Where nobody asked for a window, the program says once that it runs without one.
+        if (platform::Settings().backendNamed)
+            std::fprintf(stderr, "lumen: SDL video is not available: %s\n", why.c_str());
         return nullptr;
     }
     return std::unique_ptr<SdlBackend>(new SdlBackend);
