@@ -125,8 +125,9 @@ public:
     void AddDirtyRect(const RECT* rect);
     // Takes a rectangle out of every dirty rectangle; null empties the dirty list.
     void RemoveDirtyRect(const RECT* rect);
-    // Every animation object takes its due steps, then the screen is updated.
-    void AnimateFrame();
+    // Every animation object takes its due steps, then the screen is updated. Answers whether a
+    // running object would move on at once (after a zero delay or a yield), without time passing.
+    bool AnimateFrame();
 
     // Waiting inside a callback. The close, focus and activation messages are handed on as the
     // program's loop would (only while the engine runs); when that closed the window, the engine

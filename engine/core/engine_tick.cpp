@@ -118,10 +118,12 @@ void CEngineCore::AnimateUntilEnded(CLumAnim* anim) {
         const int16_t state = anim->GetState();
         return state == 0 || (state == -2 && list == 0);
     };
-    for (bool first = true; canEnd(); first = false) {
-        if (!first) SleepUntilNextTick();
+    // Frames that moved a program on (a zero delay, a yield) follow at once; once every running
+    // program waits for time or a sound, the wait sleeps until the next tick instead of spinning.
+    for (bool goesOn = true; canEnd();) {
+        if (!goesOn) SleepUntilNextTick();
         PumpWaitMessages();
-        AnimateFrame();
+        goesOn = AnimateFrame();
     }
 }
 
@@ -157,9 +159,10 @@ bool CEngineCore::TickHasNothingToDo() {
     return !m_dirtyList || m_dirtyList->IsEmpty();
 }
 
-void CEngineCore::AnimateFrame() {
-    if (m_animList) m_animList->StepAll();
+bool CEngineCore::AnimateFrame() {
+    const bool goesOn = m_animList && m_animList->GoesOnAt(m_animList->StepAll());
     UpdateScreen();
+    return goesOn;
 }
 
 int16_t CEngineCore::HandleKey(UINT vk) {

@@ -74,9 +74,11 @@ public:
     // Deletes an object that is not listed (a dropped one), as RemoveAnim deletes a listed one.
     void Discard(CLumAnim* anim);
 
-private:
-    // Some running object would move on at a step at now (CLumAnim::GoesOnAt).
+    // Some running object would move on at a step at now (CLumAnim::GoesOnAt): a wait that
+    // steps the list need not sleep before its next step.
     bool GoesOnAt(uint32_t now) const;
+
+private:
     // Deletes the objects removed during a walk, once no walk is in progress.
     void EndWalk();
     // Whether the object is still listed (it may have been removed by a callback).

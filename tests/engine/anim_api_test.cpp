@@ -9,10 +9,12 @@
 
 #include "engine/core/anim_api.h"
 #include "engine/core/engine_api.h"
+#include "engine/core/idle_list.h"
 #include "engine/core/scene_table.h"
 #include "engine/graphics/anim_instr.h"
 #include "engine/graphics/image_cache.h"
 #include "engine/graphics/sprite.h"
+#include "platform/win/timing.h"
 #include "tests/engine/anim_fixture.h"
 #include "tools/archive/scene_items.h"
 #include "tools/archive/sound_items.h"
@@ -130,6 +132,32 @@ TEST(AnimApi, ProgramsRunToScenePositionsAndWaitAnimDoneEndsWhenTheyHaveRun) {
     EXPECT_EQ(GetAnimState(kAllAnims), 1);
     EXPECT_EQ(GetAnimX(b), -7);
     EXPECT_EQ(GetAnimY(b), 9);
+}
+
+// The tick counts that waiting for a program of five pictures takes, each picture followed by
+// the instruction. (On the virtual clock each frame's reads move time on a little as well.)
+uint32_t TicksToWaitFor(int16_t opcode, int32_t operand) {
+    AnimEngine e(TwoPictures());
+    CLumAnim* anim = AddAnimAt(0, 0, 10);
+    for (int i = 0; i < 5; ++i) {
+        AnimShowImage(anim, int16_t(11 - i % 2));
+        AnimAddInstr(anim, opcode, operand);
+    }
+    Sleep(MsUntilNextTick());  // at the start of a tick count
+    const uint32_t start = GetTicks();
+    EXPECT_EQ(WaitAnimDone(anim), 1);
+    EXPECT_EQ(GetAnimImage(anim), 11);
+    return GetTicks() - start;
+}
+
+// Waiting for a program that moves on without time (pictures each with a zero delay, yields)
+// never sleeps: each frame that moved it on is followed by the next at once, so it takes less
+// than the same program with delays of one tick, which sleeps before each frame.
+TEST(AnimApi, WaitAnimDoneSleepsOnlyWhileTheProgramWaitsForTime) {
+    const uint32_t oneTick = TicksToWaitFor(OpDelay, 1);
+    EXPECT_LT(TicksToWaitFor(OpDelay, 0), oneTick);
+    EXPECT_LT(TicksToWaitFor(OpYield, 0), oneTick);
+    EXPECT_GE(TicksToWaitFor(OpDelay, 2), 10u);
 }
 
 CLumAnim* g_removeOnNotify = nullptr;
