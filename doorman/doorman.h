@@ -44,8 +44,9 @@ void ReadModuleList();
 // (menuStartWaits; the message loop makes it then), traced as wait "<command line>", and counts
 // as made.
 bool StartMenu();
-// The process of the lobby that was closed for the activity while it still runs; null when the
-// lobby runs, or none was started, or it has ended.
+// The process of the lobby that was closed for the activity while it still runs with its titled
+// window, which a new lobby would find; null when the lobby runs, or none was started, or it has
+// ended or has no such window any more.
 HANDLE ClosingMenu(const DoormanState& state);
 bool StartModule(int module);
 // WM_CLOSE is posted to the running program's titled window; a program that has none yet is

@@ -317,6 +317,9 @@ LRESULT DoormanWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     }
 }
 
+// While the lobby's start waits for the closing lobby: how often its window is looked for.
+constexpr DWORD kClosingMenuLookMs = 100;
+
 int RunDoormanMessageLoop() {
     MSG msg;
     for (;;) {
@@ -338,8 +341,9 @@ int RunDoormanMessageLoop() {
             continue;
         }
         const DWORD count = waited ? 1 : 0;
-        if (MsgWaitForMultipleObjects(count, &waited, FALSE, INFINITE, QS_ALLINPUT) ==
-                WAIT_OBJECT_0 &&
+        // A closing lobby may take its window down before it ends: looked at again now and then.
+        const DWORD limit = startWaits ? kClosingMenuLookMs : INFINITE;
+        if (MsgWaitForMultipleObjects(count, &waited, FALSE, limit, QS_ALLINPUT) == WAIT_OBJECT_0 &&
             count == 1) {
             if (startWaits)
                 StartMenu();

@@ -76,7 +76,8 @@ bool StartMenu() {
 
 HANDLE ClosingMenu(const DoormanState& state) {
     HANDLE previous = state.menuProcess.hProcess;
-    if (state.menuRunning || !previous || WaitForSingleObject(previous, 0) != WAIT_TIMEOUT)
+    if (state.menuRunning || !previous || WaitForSingleObject(previous, 0) != WAIT_TIMEOUT ||
+        !TitledWindowOf(state.menuProcess))
         return nullptr;
     return previous;
 }
