@@ -329,45 +329,35 @@ TEST_P(EarlyStop, AStopWhileTheStartsBoxIsUpEndsCritterKitStartedAlone) {
     EXPECT_FALSE(DisplaySwitched());
 }
 
-TEST_P(EarlyStop, AStopWhileTheMenusStartBoxIsUpEndsTheSuite) {
-    lumen::test::TempFolder programs;
-    lumen::test::CopyFromProgramFolder(programs, {"Lobby"});
-    SuiteRun run(lumen::platform::HostToWindowsPath(programs.File("Lobby")) + ".exe",
-                 SampleModules());
-    const HeldBox box(run, "Lobby", GetParam());
-    const int doorman = run.StartDoorman(box.With(Env()));
-    ASSERT_NE(doorman, 0);
-    std::optional<int> lobby;
-    ASSERT_TRUE(lumen::test::WaitFor("the lobby to start", [&] {
-        return (lobby = run.ProcessOf(doorman, "Lobby")).has_value();
-    }));
-    ASSERT_TRUE(box.WaitUntilUp(run, "Lobby", *lobby));
-    ASSERT_TRUE(run.Runner().Signal(doorman, SIGTERM));
-    EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
-    EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
-    EXPECT_TRUE(BoxCancelled(run, "Lobby")) << run.Runner().TraceText();
-    EXPECT_FALSE(DisplaySwitched());
-}
-
-TEST_P(EarlyStop, AStopWhileAnActivitysStartBoxIsUpEndsTheSuite) {
-    lumen::test::TempFolder programs;
-    lumen::test::CopyFromProgramFolder(programs, {"Critter"});
-    // The stand-in menu asks for module 0 at once.
-    SuiteRun run(StandIn("standin_lobby"),
-                 {lumen::platform::HostToWindowsPath(programs.File("Critter")) + ".exe"});
-    const HeldBox box(run, "Critter", GetParam());
-    const int doorman = run.StartDoorman(box.With(Env()));
-    ASSERT_NE(doorman, 0);
-    std::optional<int> critter;
-    ASSERT_TRUE(lumen::test::WaitFor("Critter Kit to start", [&] {
-        return (critter = run.ProcessOf(doorman, "Critter")).has_value();
-    }));
-    ASSERT_TRUE(box.WaitUntilUp(run, "Critter", *critter));
-    ASSERT_TRUE(run.Runner().Signal(doorman, SIGTERM));
-    EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
-    EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
-    EXPECT_TRUE(BoxCancelled(run, "Critter")) << run.Runner().TraceText();
-    EXPECT_FALSE(DisplaySwitched());
+// The doorman is asked to end while the program it runs, the menu or an activity the menu
+// started, shows its start's box: the doorman closes it, the box goes, and the suite ends.
+TEST_P(EarlyStop, AStopWhileAStartBoxIsUpEndsTheSuite) {
+    struct Case {
+        const char* boxed;  // the program without its archive 0
+        bool menu;          // it is the menu; else the stand-in menu asks for it at once
+    } cases[] = {{"Lobby", true}, {"Critter", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.boxed);
+        lumen::test::TempFolder programs;
+        lumen::test::CopyFromProgramFolder(programs, {c.boxed});
+        const std::string copy =
+            lumen::platform::HostToWindowsPath(programs.File(c.boxed)) + ".exe";
+        SuiteRun run(c.menu ? copy : StandIn("standin_lobby"),
+                     c.menu ? SampleModules() : std::vector<std::string>{copy});
+        const HeldBox box(run, c.boxed, GetParam());
+        const int doorman = run.StartDoorman(box.With(Env()));
+        ASSERT_NE(doorman, 0);
+        std::optional<int> boxed;
+        ASSERT_TRUE(lumen::test::WaitFor("the program to start", [&] {
+            return (boxed = run.ProcessOf(doorman, c.boxed)).has_value();
+        }));
+        ASSERT_TRUE(box.WaitUntilUp(run, c.boxed, *boxed));
+        ASSERT_TRUE(run.Runner().Signal(doorman, SIGTERM));
+        EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
+        EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
+        EXPECT_TRUE(BoxCancelled(run, c.boxed)) << run.Runner().TraceText();
+        EXPECT_FALSE(DisplaySwitched());
+    }
 }
 
 // An activity asked to end before its first paint (its start held, the signal waiting for its
