@@ -125,6 +125,7 @@ void CEngineCore::InitEngine() {
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     m_previousNewHandler = std::set_new_handler(EngineNewHandler);
     m_newHandlerInstalled = true;
+    m_shutDown = false;
     m_playpenShell = FindShellStateFile(m_shellStateFile, sizeof m_shellStateFile);
     m_localIdLimit = 1000;
     m_secondaryIdBase = 0;
@@ -206,6 +207,8 @@ std::string CEngineCore::FontFilePath() const {
 }
 
 void CEngineCore::Shutdown() {
+    if (m_shutDown) return;
+    m_shutDown = true;
     if (!m_running) {
         // The window went before the first paint: nothing ran, nothing is left to undo but the
         // handler. A program asked to end meanwhile still tells the doorman, as it does once it

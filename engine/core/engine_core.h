@@ -362,6 +362,9 @@ protected:
     int m_lastTick = 0;
     std::optional<uint32_t> m_lastTickEnd;  // the tick count when the last tick ended
     int m_running = 0;
+    // Shutdown has run since the engine was last started: a later one (the module object's
+    // destructors, where its overrides are gone) has nothing left to do.
+    bool m_shutDown = false;
     std::vector<bool> m_runningAtNestedLoop;  // whether the engine ran as each open loop began
     int m_entering = 0;
     int m_inOptions = 0;

@@ -56,6 +56,7 @@ bool PumpOne(UINT kind) {
 void CEngineCore::StartEngine() {
     ApplySettings();
     m_running = 1;
+    m_shutDown = false;
     OnStart();
     GoToScene(GetFirstScene(), true);
 }

@@ -3,6 +3,7 @@
 // object's ApplySettings and Quit.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <utime.h>
 
 #include <cctype>
@@ -11,11 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "engine/core/adult_settings.h"
 #include "engine/core/current_user.h"
 #include "engine/graphics/dirty_rect_list.h"
 #include "engine/graphics/picture_print.h"
+#include "platform/win/end_requests.h"
 #include "platform/win/fonts.h"
 #include "platform/win/process.h"
 #include "platform/win/timing.h"
@@ -119,6 +122,22 @@ TEST_F(StartUp, AStartUpThatNeverRanSavesNothing) {
     // The program ends here without having painted: the destructor frees the lists, and the
     // font stays added, as nothing ran that would remove it.
     EXPECT_TRUE(RemoveFontResource(Font().c_str()));
+}
+
+// A program asked to end (a signal, its starter's end) ends with its static module object's
+// destructors: the engine's own destructor must not reach the module's overrides, which are gone
+// by then.
+TEST_F(StartUp, AModuleObjectOfAProgramAskedToEndGoesQuietly) {
+    EXPECT_EXIT(
+        {
+            lumen::platform::TakeEndRequests();
+            ::raise(SIGTERM);
+            while (!lumen::platform::EndRequested())
+                std::this_thread::yield();
+            { ArchiveTestModule module; }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StartUp, ApplySettingsCopiesTheLoadedSettingsAndSetsThePrintMode) {
