@@ -87,6 +87,44 @@ bool Holds(const std::vector<int>& ids, int id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+// The orders of a suite's run from the real lobby to an activity (its module key and command
+// line) and back that the system fixes: each program's own lines, and what a program's start or
+// post makes another do. A started program may write its start before its starter writes the
+// spawn, and the activity's own exit and the new lobby's start may come in either order.
+void ExpectTheFixedOrdersToAnActivityAndBack(const SuiteRun& run, const std::string& lobby,
+                                             const std::string& key, const std::string& program) {
+    const std::string toDoorman = " " + lumen::backend::TraceQuoted("Pippin and Tasker Nursery");
+    // The lobby asks for the activity by its place in the module list.
+    const std::vector<std::string> modules = SampleModules();
+    const auto module = std::find(modules.begin(), modules.end(), program) - modules.begin();
+    using Line = std::pair<std::string, std::string>;
+    const Line lobbyStarts{"Lobby", "start " + lumen::backend::TraceQuoted(lobby + " /LM")};
+    const Line lobbyLeaves{"Lobby", "post 0x8103 0 0" + toDoorman};
+    const Line activityLeaves{key, "post 0x8103 1 0" + toDoorman};
+    const Line lobbyAgain{"doorman", Spawned(lobby + " /LM /LP")};
+    const Line doormanEnds{"doorman", "exit 1"};
+    // The first lobby asks for the activity and is closed for it.
+    EXPECT_TRUE(run.InOrder({
+        lobbyStarts,
+        {"Lobby", "post 0x8100 " + std::to_string(module) + " 0" + toDoorman},
+        {"doorman", Spawned(program + " /LM")},
+        {"doorman", "post 0x10 0 0 " + lumen::backend::TraceQuoted(kRealLobbyTitle)},
+        lobbyLeaves,
+        {"Lobby", "exit 0"},
+    }));
+    EXPECT_TRUE(run.InOrder({
+        lobbyStarts,
+        {key, "start " + lumen::backend::TraceQuoted(program + " /LM")},
+        activityLeaves,
+        {"Lobby", "start " + lumen::backend::TraceQuoted(lobby + " /LM /LP")},
+        lobbyLeaves,
+        {"doorman", "display restore"},
+        doormanEnds,
+    }));
+    EXPECT_TRUE(run.InOrder({activityLeaves, lobbyAgain, doormanEnds}));
+    EXPECT_TRUE(run.InOrder({activityLeaves, {key, "exit 0"}}));
+}
+
 std::map<std::string, std::string> WithCritterScript(std::map<std::string, std::string> environment,
                                                      const std::string& script) {
     environment["LUMEN_SCRIPT_Critter"] = script;
@@ -127,24 +165,7 @@ void RunTheRealLobbyAndCritterKit(const std::string& backend,
         << ::testing::PrintToString(first);
     EXPECT_FALSE(Holds(second, 1010)) << ::testing::PrintToString(second);
     EXPECT_TRUE(Holds(second, 1989)) << ::testing::PrintToString(second);
-    // Each program's own steps, and the doorman's answers to what a program sent it.
-    EXPECT_TRUE(run.InOrder({
-        {"Lobby", "start " + lumen::backend::TraceQuoted(lobby + " /LM")},
-        {"Lobby", "post 0x8100 0 0" + toDoorman},
-        {"doorman", Spawned(critter + " /LM")},
-        {"doorman", "post 0x10 0 0 " + lumen::backend::TraceQuoted(kRealLobbyTitle)},
-        {"Lobby", "post 0x8103 0 0" + toDoorman},
-        {"Lobby", "exit 0"},
-    }));
-    EXPECT_TRUE(run.InOrder({
-        {"Critter", "start " + lumen::backend::TraceQuoted(critter + " /LM")},
-        {"Critter", "post 0x8103 1 0" + toDoorman},
-        {"doorman", Spawned(lobby + " /LM /LP")},
-        {"Lobby", "start " + lumen::backend::TraceQuoted(lobby + " /LM /LP")},
-        {"Lobby", "post 0x8103 0 0" + toDoorman},
-        {"doorman", "display restore"},
-        {"doorman", "exit 1"},
-    }));
+    ExpectTheFixedOrdersToAnActivityAndBack(run, lobby, "Critter", critter);
     // How long the child waits for the menu after leaving Critter Kit: from its end notice to
     // the lobby's entry into its scene, whose first frame follows at once.
     long long ended = 0, entered = 0;
@@ -318,28 +339,8 @@ TEST_P(ActivityFromLobby, PlaysAndLeavesBackToTheLobby) {
     EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
     EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
 
-    const std::string toDoorman = " " + lumen::backend::TraceQuoted("Pippin and Tasker Nursery");
     EXPECT_EQ(Settled(run.EventsOf("doorman")), ToActivityAndBack(lobby, program, activity.title));
-    // Only what one step causes follows it: each program's own lines, and what a program's start
-    // or post makes another do. A started program may write its start before its starter writes
-    // the spawn, and the activity's own exit and the new lobby's start may come in either order.
-    using Line = std::pair<std::string, std::string>;
-    const Line lobbyStarts{"Lobby", "start " + lumen::backend::TraceQuoted(lobby + " /LM")};
-    const Line activityLeaves{activity.key, "post 0x8103 1 0" + toDoorman};
-    const Line lobbyAgain{"doorman", Spawned(lobby + " /LM /LP")};
-    const Line doormanEnds{"doorman", "exit 1"};
-    EXPECT_TRUE(run.InOrder({
-        lobbyStarts,
-        {activity.key, "start " + lumen::backend::TraceQuoted(program + " /LM")},
-        activityLeaves,
-        {"Lobby", "start " + lumen::backend::TraceQuoted(lobby + " /LM /LP")},
-        {"Lobby", "post 0x8103 0 0" + toDoorman},
-        doormanEnds,
-    }));
-    EXPECT_TRUE(run.InOrder(
-        {lobbyStarts, {"doorman", Spawned(program + " /LM")}, lobbyAgain, doormanEnds}));
-    EXPECT_TRUE(run.InOrder({activityLeaves, lobbyAgain}));
-    EXPECT_TRUE(run.InOrder({activityLeaves, {activity.key, "exit 0"}}));
+    ExpectTheFixedOrdersToAnActivityAndBack(run, lobby, activity.key, program);
 
     const std::vector<std::vector<std::string>> lobbyRuns = Runs(run.EventsOf("Lobby"));
     ASSERT_EQ(lobbyRuns.size(), 2u) << run.Runner().TraceText();
