@@ -10,6 +10,7 @@
 //   other-ended   a pidfd of a process that has ended and been collected
 // and then becomes PROGRAM.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -17,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -60,21 +62,28 @@ int Descriptor(const char* kind) {
         return pidfd;
     }
     if (std::strcmp(kind, "parent-ended") == 0) {
-        // The host tells the child of its parent's end; until then the signal waits, blocked.
-        sigset_t told;
-        sigemptyset(&told);
-        sigaddset(&told, SIGUSR1);
-        ::sigprocmask(SIG_BLOCK, &told, nullptr);
+        // The parent ends only once the child holds its pidfd (the child closes its end of the
+        // pipe then), and the child goes on only once the pidfd says the parent has ended. No
+        // signal is involved, so nothing is left pending or lost whoever collects the parent.
+        int held[2];
+        if (::pipe(held) != 0) return -1;
         const pid_t parent = ::getpid();
         const pid_t child = ::fork();
         if (child < 0) return -1;
-        if (child > 0) ::_exit(0);  // the parent ends; the child goes on to become the program
-        ::prctl(PR_SET_PDEATHSIG, SIGUSR1);
+        if (child > 0) {
+            ::close(held[1]);
+            char byte;
+            while (::read(held[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);  // the child goes on to become the program
+        }
+        ::close(held[0]);
         const int pidfd = PidfdOf(parent);
-        int signal = 0;
-        if (::getppid() == parent) ::sigwait(&told, &signal);
-        ::prctl(PR_SET_PDEATHSIG, 0);
-        ::sigprocmask(SIG_UNBLOCK, &told, nullptr);
+        ::close(held[1]);
+        if (pidfd < 0) return -1;
+        pollfd ended{pidfd, POLLIN, 0};
+        while (::poll(&ended, 1, -1) < 0 && errno == EINTR) {
+        }
         return pidfd;
     }
     return -1;
