@@ -335,7 +335,9 @@ int16_t CLumAnim::GetState() const {
 }
 
 bool CLumAnim::GoesOnAt(uint32_t now) const {
-    return GetState() == 0 && m_due <= now && !m_held;
+    // A program whose step is under way (a wait called from its own native call) cannot go on
+    // before that step returns, however often the frames nested in it come.
+    return !m_stepping && GetState() == 0 && m_due <= now && !m_held;
 }
 
 void CLumAnim::ReleaseSignal(int32_t n) {

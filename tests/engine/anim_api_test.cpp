@@ -160,6 +160,48 @@ TEST(AnimApi, WaitAnimDoneSleepsOnlyWhileTheProgramWaitsForTime) {
     EXPECT_GE(TicksToWaitFor(OpDelay, 2), 10u);
 }
 
+// A program that moves by one and branches back until three tick counts have passed steps once
+// per frame: a wait that slept between frames moves it once per tick count, where one that
+// stepped again within the tick would move it many times over.
+CLumAnim* TimedBranch() {
+    CLumAnim* anim = AddAnimAt(0, 0, 10);
+    AnimAddInstr(anim, OpMoveBy, 1);
+    AnimAddInstr(anim, OpBranchBeforeTime, AnimPackHalves(3, -2));
+    AnimAddInstr(anim, OpEnd, 0);
+    return anim;
+}
+
+CLumAnim* g_waitedFromNative = nullptr;
+void WaitFromNative() {
+    WaitAnimDone(g_waitedFromNative);
+}
+
+// A wait sleeps while the program it waits for only waits for time, also when it was called
+// from another program's own step (a native call), whose step is under way and cannot go on.
+TEST(AnimApi, WaitAnimDoneSleepsThroughATimedBranch) {
+    for (bool fromNativeCall : {false, true}) {
+        SCOPED_TRACE(fromNativeCall ? "from a native call" : "from the scene's code");
+        AnimEngine e(TwoPictures());
+        Sleep(MsUntilNextTick());  // at the start of a tick count
+        const uint32_t start = GetTicks();
+        // The caller comes first in the list, so the branching program is stepped by the
+        // nested wait alone.
+        CLumAnim* caller = fromNativeCall ? AddAnimAt(0, 0, 11) : nullptr;
+        CLumAnim* branching = TimedBranch();
+        if (caller) {
+            g_waitedFromNative = branching;
+            AnimAddInstr(caller, OpCallNative, RegisterAnimNativeCall(WaitFromNative));
+            AnimAddInstr(caller, OpEnd, 0);
+            EXPECT_EQ(WaitAnimDone(caller), 1);
+        } else {
+            EXPECT_EQ(WaitAnimDone(branching), 1);
+        }
+        EXPECT_EQ(GetTicks() - start, 3u);
+        EXPECT_EQ(GetAnimX(branching), 4);
+        g_waitedFromNative = nullptr;
+    }
+}
+
 CLumAnim* g_removeOnNotify = nullptr;
 void RemoveOnNotify(CLumAnim* anim, int16_t) {
     if (anim == g_removeOnNotify) RemoveAnim(anim);
