@@ -179,7 +179,6 @@ TEST(DoormanQuickEnd, TheClosedLobbysLateNoticeIsNeverTheNextLobbys) {
               activityFront, std::string("display restore"), std::string("exit 1")})
             expected.push_back(e);
         EXPECT_EQ(Settled(run.EventsOf("doorman")), expected) << run.Runner().TraceText();
-        std::printf("%s\n", run.Runner().TraceText().c_str());
     }
 }
 
