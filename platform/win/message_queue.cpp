@@ -357,8 +357,8 @@ void NoteDeviceNews(uint32_t threadId) {
 }
 
 void KillWindowTimers(HWND hwnd) {
-    Window* w = FindOwnWindow(hwnd);
-    ThreadQueue& q = w && w->queue ? *w->queue : CurrentQueue();
+    ThreadQueue* queue = QueueOfOwnWindow(hwnd);
+    ThreadQueue& q = queue ? *queue : CurrentQueue();
     std::lock_guard lock(q.mutex);
     q.timers.erase(std::remove_if(q.timers.begin(), q.timers.end(),
                                   [&](const Timer& t) { return t.hwnd == hwnd; }),
@@ -392,12 +392,12 @@ void StartInterprogramMessages() {
     StartMessageListener([](const IncomingMessage& in, ReplyFunction reply) {
         // Noted before the message is queued, so that it finds a display switch its sender made.
         NoteOutsideNews();
-        Window* w = FindOwnWindow(in.hwnd);
-        if (!w || !w->queue) {
+        ThreadQueue* target = QueueOfOwnWindow(in.hwnd);
+        if (!target) {
             if (in.wantsReply) reply(0);
             return;
         }
-        ThreadQueue& q = *w->queue;
+        ThreadQueue& q = *target;
         if (in.wantsReply) {
             std::lock_guard lock(q.mutex);
             q.sent.push_back(
@@ -418,7 +418,7 @@ void StartInterprogramMessages() {
 BOOL SetTimerQuietTest(HWND hwnd, UINT_PTR id, bool (*quiet)()) {
     ThreadQueue* q = &CurrentQueue();
     if (hwnd)
-        if (Window* w = FindOwnWindow(hwnd)) q = w->queue;
+        if (ThreadQueue* queue = QueueOfOwnWindow(hwnd)) q = queue;
     std::lock_guard lock(q->mutex);
     for (Timer& t : q->timers)
         if (t.hwnd == hwnd && t.id == id) {
@@ -443,8 +443,8 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             PostMessage(top, message, wParam, lParam);
         return TRUE;
     }
-    if (Window* w = FindOwnWindow(hwnd)) {
-        Push(*w->queue, MakeMessage(hwnd, message, wParam, lParam));
+    if (ThreadQueue* target = QueueOfOwnWindow(hwnd)) {
+        Push(*target, MakeMessage(hwnd, message, wParam, lParam));
         return TRUE;
     }
     if (WindowHandleProcess(hwnd) != static_cast<uint32_t>(GetCurrentProcessId())) {
@@ -477,8 +477,8 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             SendMessage(top, message, wParam, lParam);
         return 0;
     }
-    if (Window* w = FindOwnWindow(hwnd)) {
-        ThreadQueue& target = *w->queue;
+    if (ThreadQueue* queue = QueueOfOwnWindow(hwnd)) {
+        ThreadQueue& target = *queue;
         ThreadQueue& self = CurrentQueue();
         if (&target == &self) {
             const uint32_t outer = self.handlingSender;
@@ -655,12 +655,11 @@ DWORD GetMessagePos() {
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     ThreadQueue* q = &CurrentQueue();
     if (hwnd) {
-        Window* w = FindOwnWindow(hwnd);
-        if (!w) {
+        q = QueueOfOwnWindow(hwnd);
+        if (!q) {
             SetLastError(1400);
             return 0;
         }
-        q = w->queue;
     }
     elapse = std::max<UINT>(elapse, 10);  // the platform's shortest timer
     std::lock_guard lock(q->mutex);
@@ -682,7 +681,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     ThreadQueue* q = &CurrentQueue();
     if (hwnd)
-        if (Window* w = FindOwnWindow(hwnd)) q = w->queue;
+        if (ThreadQueue* queue = QueueOfOwnWindow(hwnd)) q = queue;
     std::lock_guard lock(q->mutex);
     auto it = std::find_if(q->timers.begin(), q->timers.end(),
                            [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });

@@ -185,6 +185,15 @@ Window* FindOwnWindow(HWND hwnd) {
     return it == s.windows.end() ? nullptr : it->second.get();
 }
 
+ThreadQueue* QueueOfOwnWindow(HWND hwnd) {
+    if (!hwnd || WindowHandleProcess(hwnd) != static_cast<uint32_t>(GetCurrentProcessId()))
+        return nullptr;
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    auto it = s.windows.find(WindowHandleIndex(hwnd));
+    return it == s.windows.end() ? nullptr : it->second->queue;
+}
+
 std::vector<HWND> OwnTopLevelWindows() {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);

@@ -102,6 +102,10 @@ struct ThreadQueue {
 // The window store: every window of this program, by handle. Pointers stay valid until the
 // window is destroyed; window procedures are always called without the store's lock held.
 Window* FindOwnWindow(HWND hwnd);
+// The queue of a window of this program, looked up under the store's lock: what another thread
+// (the signal forwarder, the message listener) uses, since the window may be destroyed meanwhile.
+// Queues live as long as the program.
+ThreadQueue* QueueOfOwnWindow(HWND hwnd);
 std::vector<HWND> OwnTopLevelWindows();  // top of the z-order first
 void RaiseTopLevel(HWND hwnd);           // to the top of this program's z-order
 

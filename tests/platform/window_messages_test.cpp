@@ -457,6 +457,34 @@ TEST(WindowMessages, PaintingValidatesAndTheBackgroundSkipsChildren) {
     EXPECT_EQ(screen.ColorAt(700, 10), 0x000000u);   // nor anything outside the window
 }
 
+// Another thread (the one that turns a signal into WM_CLOSE, the one that takes other programs'
+// messages) posts to a window of the program while the program destroys it and makes the next:
+// a post meets a window that is there, or one that is gone and is dropped, never one half gone.
+TEST(WindowMessages, PostsFromAnotherThreadMeetWindowsAsTheyAreDestroyed) {
+    WindowingTest t;
+    std::atomic<HWND> current{nullptr};
+    std::atomic<bool> over{false};
+    std::thread poster([&] {
+        while (!over)
+            if (HWND hwnd = current.load()) PostMessage(hwnd, WM_CLOSE, 0, 0);
+    });
+    // Children, which are made and destroyed without the runtime folder's files; what the other
+    // thread posted is taken at the end.
+    HWND parent = MakeTopLevel();
+    for (int i = 0; i < 2000; ++i) {
+        HWND hwnd = CreateWindowEx(0, RecorderClass(), "Child", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
+                                   parent, nullptr, nullptr, nullptr);
+        current = hwnd;
+        DestroyWindow(hwnd);
+    }
+    over = true;
+    poster.join();
+    DestroyWindow(parent);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        EXPECT_EQ(DispatchMessage(&msg), 0);
+}
+
 TEST(WindowMessages, DestroyingAParentDestroysChildrenAndOwnedWindows) {
     WindowingTest t;
     HWND parent = MakeTopLevel(WS_POPUP);
