@@ -459,7 +459,7 @@ std::string SdlBackend::ShowMessageBox(const MessageBoxRequest& request) {
     int chosen = -1;
     int shown;
     {
-        SdlBoxChild child;
+        SdlBoxChild child(request.caption);
         {
             std::lock_guard lock(m_boxMutex);
             m_boxChild = &child;
