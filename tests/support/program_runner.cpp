@@ -221,6 +221,8 @@ std::vector<TraceLine> ProgramRunner::Trace() const {
     std::ifstream in(TraceFile());
     std::string line;
     while (std::getline(in, line)) {
+        // A last line without its end is still being written: it is read whole next time.
+        if (in.eof()) break;
         TraceLine t;
         size_t a = line.find(' ');
         size_t b = a == std::string::npos ? a : line.find(' ', a + 1);

@@ -55,6 +55,9 @@ int Descriptor(const char* kind) {
     if (std::strcmp(kind, "parent") == 0) return PidfdOf(::getppid());
     if (std::strcmp(kind, "other") == 0) return PidfdOf(LiveChild());
     if (std::strcmp(kind, "other-ended") == 0) {
+        // Left a zombie until its pidfd is taken: a launcher's ignored SIGCHLD would have the
+        // host collect it at once.
+        ::signal(SIGCHLD, SIG_DFL);
         const pid_t child = ::fork();
         if (child == 0) ::_exit(0);
         const int pidfd = PidfdOf(child);
