@@ -331,25 +331,23 @@ int RunDoormanMessageLoop() {
             DispatchMessage(&msg);
         }
         // The running program's end wakes the loop as a message does: nothing else would tell
-        // of an end without a notice. So does the end of a closing lobby that a start waits for.
+        // of an end without a notice. So does the end of a closing lobby that a start waits for;
+        // the start is looked at again each time the loop comes here.
         DoormanState* state = StateOf(doormanWindow);
         const PROCESS_INFORMATION* program = state ? RunningProgram(*state) : nullptr;
         HANDLE waited = program ? program->hProcess : nullptr;
         const bool startWaits = !waited && state && state->menuStartWaits;
-        if (startWaits && !(waited = ClosingMenu(*state))) {
+        if (startWaits) {
             StartMenu();
-            continue;
+            if (!state->menuStartWaits || !(waited = ClosingMenu(*state))) continue;
         }
         const DWORD count = waited ? 1 : 0;
-        // A closing lobby may take its window down before it ends: looked at again now and then.
+        // A closing lobby may take its window down before it ends, and may hang: looked at
+        // again now and then.
         const DWORD limit = startWaits ? kClosingMenuLookMs : INFINITE;
         if (MsgWaitForMultipleObjects(count, &waited, FALSE, limit, QS_ALLINPUT) == WAIT_OBJECT_0 &&
-            count == 1) {
-            if (startWaits)
-                StartMenu();
-            else
-                OnRunningProgramGone(doormanWindow, *state);
-        }
+            count == 1 && !startWaits)
+            OnRunningProgramGone(doormanWindow, *state);
     }
 }
 

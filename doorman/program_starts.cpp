@@ -8,6 +8,7 @@
 #include "engine/core/doorman_messages.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/process.h"
+#include "platform/win/timing.h"
 #include "platform/win/trace.h"
 
 namespace doorman {
@@ -55,20 +56,37 @@ void BringToFront(HWND program) {
 
 }  // namespace
 
+// The lobby's start waits for the closing lobby this long, then ends it (it hangs: the doorman
+// never waits on its programs for long) and waits for it to be gone a little longer, after
+// which the lobby starts whatever the closing one does.
+constexpr DWORD kClosingMenuWaitMs = 3000;
+constexpr DWORD kEndedMenuWaitMs = 1000;
+
 bool StartMenu() {
     DoormanState* state = StateOf(doormanWindow);
     if (!state) return false;
     const char* switches = firstMenuStart ? " /LM" : " /LM /LP";
     // The message loop starts it once the closing lobby has gone; the trace says it waits.
-    if (ClosingMenu(*state)) {
-        if (!state->menuStartWaits)
+    if (HANDLE closing = ClosingMenu(*state)) {
+        if (!state->menuStartWaits) {
             lumen::platform::Trace("wait " +
                                    lumen::platform::TraceQuoted(state->menuCommandLine + switches));
-        state->menuStartWaits = 1;
-        return true;
+            state->menuStartWaits = 1;
+            state->menuStartWaitsSince = GetTickCount();
+        }
+        const DWORD waited = GetTickCount() - state->menuStartWaitsSince;
+        if (waited >= kClosingMenuWaitMs && !state->closingMenuEnded) {
+            state->closingMenuEnded = 1;
+            lumen::platform::Trace("terminate " +
+                                   lumen::platform::TraceQuoted(state->menuStartedLine));
+            TerminateProcess(closing, 1);
+        }
+        if (waited < kClosingMenuWaitMs + kEndedMenuWaitMs) return true;
     }
     state->menuStartWaits = 0;
+    state->closingMenuEnded = 0;
     if (!Start(*state, state->menuCommandLine, switches, state->menuProcess)) return false;
+    state->menuStartedLine = state->menuCommandLine + switches;
     state->menuRunning = 1;
     firstMenuStart = false;
     return true;

@@ -117,12 +117,18 @@ std::string MenuStartWaits(const std::string& menu) {
     return "wait " + lumen::backend::TraceQuoted(menu + " /LM /LP");
 }
 
+// The doorman's trace line of a closing lobby that it ended: its start waited too long for it.
+std::string ClosingMenuEnded(const std::string& menu) {
+    return "terminate " + lumen::backend::TraceQuoted(menu + " /LM");
+}
+
 // An activity that ends at once (a crash at its start, a missing library, a program replaced by
 // one that only exits) while the lobby it was started from is still closing. The lobby comes
 // back once the closing one has gone (a new one started before would meet it by the
-// single-instance rule and end, and the suite with it); the closed lobby's end notice is its own
-// and neither ends the suite nor starts anything. The child then picks another module in the
-// lobby that came back and leaves the suite from there.
+// single-instance rule and end, and the suite with it), or, when the closing one hangs, once the
+// doorman has ended it after a few seconds; the closed lobby's end notice is its own and neither
+// ends the suite nor starts anything. The child then picks another module in the lobby that came
+// back and leaves the suite from there.
 TEST(DoormanQuickEnd, TheClosedLobbysLateNoticeIsNeverTheNextLobbys) {
     const std::string lobby = StandIn("standin_lobby");
     const std::string activity = StandIn("standin_activity");
@@ -130,23 +136,33 @@ TEST(DoormanQuickEnd, TheClosedLobbysLateNoticeIsNeverTheNextLobbys) {
     const std::string activityFront = Fronted(standin::kActivityTitle);
     const std::string closeLobby =
         "post 0x10 0 0 " + lumen::backend::TraceQuoted(standin::kLobbyTitle);
+    enum class Closing { AtOnce, HeldUntilCollected, Hangs };
     struct Case {
         const char* what;
         std::string menu;
         std::string first;                       // module 0
         std::vector<std::string> activityShown;  // what the first activity's activation brings
+        Closing closing;
     } cases[] = {
         // The lobby is held closing (at the gate) until the doorman has collected the activity.
         {"the activity ends at once while the lobby is still closing",
          lobby + " slow again",
          StandIn("standin_quiet"),
-         {}},
+         {},
+         Closing::HeldUntilCollected},
+        // The gate is never opened: the closing lobby hangs.
+        {"the activity ends at once while the lobby hangs closing",
+         lobby + " slow again",
+         StandIn("standin_quiet"),
+         {},
+         Closing::Hangs},
         // The lobby's notice is posted before its window goes, and the activity ends without a
         // word once that window has gone: its end is seen after the notice.
         {"the notice comes first, then the activity dies",
          lobby + " again",
          activity + " die",
-         {"display 640x480", activityFront}},
+         {"display 640x480", activityFront},
+         Closing::AtOnce},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,7 +170,7 @@ TEST(DoormanQuickEnd, TheClosedLobbysLateNoticeIsNeverTheNextLobbys) {
         lumen::test::Gate gate(run.Home().Path());
         const int doorman = run.StartDoorman({gate.Variable()});
         ASSERT_NE(doorman, 0);
-        if (c.menu.find(" slow") != std::string::npos) {
+        if (c.closing != Closing::AtOnce) {
             ASSERT_TRUE(gate.WaitUntilHeld());
             ASSERT_TRUE(run.WaitForEvent("doorman", Spawned(c.first + " /LM")));
             const int pid = run.Runner().ProcessId(doorman);
@@ -163,7 +179,9 @@ TEST(DoormanQuickEnd, TheClosedLobbysLateNoticeIsNeverTheNextLobbys) {
             }));
             // The lobby's start waits for the closing lobby, which is let go only then.
             ASSERT_TRUE(run.WaitForEvent("doorman", MenuStartWaits(c.menu)));
-            ASSERT_TRUE(gate.Open());
+            if (c.closing == Closing::HeldUntilCollected) {
+                ASSERT_TRUE(gate.Open());
+            }
         }
         EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
         EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
@@ -172,7 +190,8 @@ TEST(DoormanQuickEnd, TheClosedLobbysLateNoticeIsNeverTheNextLobbys) {
             "display 640x480", lobbyFront,        Spawned(c.first + " /LM"),
             closeLobby};
         expected.insert(expected.end(), c.activityShown.begin(), c.activityShown.end());
-        if (c.menu.find(" slow") != std::string::npos) expected.push_back(MenuStartWaits(c.menu));
+        if (c.closing != Closing::AtOnce) expected.push_back(MenuStartWaits(c.menu));
+        if (c.closing == Closing::Hangs) expected.push_back(ClosingMenuEnded(c.menu));
         for (const std::string& e :
              {Spawned(c.menu + " /LM /LP"), std::string("display 640x480"), lobbyFront,
               Spawned(activity + " leave /LM"), closeLobby, std::string("display 640x480"),
