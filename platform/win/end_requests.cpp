@@ -4,15 +4,18 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <iterator>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/backend/backend.h"
 #include "platform/backend/trace.h"
@@ -65,14 +68,17 @@ void CancelStartBox(Requests& requests) {
     lumen::backend::CurrentBackend().WakeMessageBox();
 }
 
-void RequestClose() {
+// A request to end is taken: traced (when line is given) as it is taken, under the requests'
+// lock, so that no start that looked for a request before it comes after it (StartUnlessEnding).
+void RequestClose(const std::string& line = std::string()) {
     Requests& requests = TheRequests();
     HWND window;
     {
         std::lock_guard lock(requests.mutex);
+        requests.taken = true;
+        if (!line.empty()) lumen::backend::Trace(line);
         window = requests.window;
         requests.waiting = window == nullptr;
-        requests.taken = true;
         if (!window) CancelStartBox(requests);
     }
     if (window) PostMessage(window, WM_CLOSE, 0, 0);
@@ -86,15 +92,6 @@ bool WaitReadable(int fd) {
         ready = ::poll(&watched, 1, -1);
     } while (ready < 0 && errno == EINTR);
     return ready > 0;
-}
-
-bool StartThread(void (*body)(int), int fd) {
-    try {
-        std::thread(body, fd).detach();
-        return true;
-    } catch (const std::system_error&) {
-        return false;
-    }
 }
 
 // A second signal of a kind: the program did not close after the first (or is asked in a
@@ -119,6 +116,9 @@ void StarterEnded() {
     RequestClose();
 }
 
+// The byte that stops the forwarder: no signal has the number 0.
+constexpr unsigned char kStopForwarding = 0;
+
 void ForwardSignals(int readEnd) {
     bool asked[NSIG] = {};
     for (;;) {
@@ -126,16 +126,25 @@ void ForwardSignals(int readEnd) {
         unsigned char signal = 0;
         ssize_t got = ::read(readEnd, &signal, 1);
         if (got < 0 && errno == EINTR) continue;
-        if (got != 1) return;
+        if (got != 1 || signal == kStopForwarding) return;
         if (signal == StarterEndedSignal()) {
             StarterEnded();
             continue;
         }
-        lumen::backend::Trace("signal " + std::to_string(signal));
-        if (signal < NSIG && asked[signal]) EndAtOnce(signal);
+        if (signal < NSIG && asked[signal]) {
+            lumen::backend::Trace("signal " + std::to_string(signal));
+            EndAtOnce(signal);
+        }
         if (signal < NSIG) asked[signal] = true;
-        RequestClose();
+        RequestClose("signal " + std::to_string(signal));
     }
+}
+
+// The forwarder's thread, joined before the program's static objects go: it posts to the
+// program's windows and writes the trace, which must still be there.
+std::thread& Forwarder() {
+    static auto* thread = new std::thread;  // never destroyed: joined by StopEndRequests
+    return *thread;
 }
 
 bool TakeSignals() {
@@ -143,7 +152,9 @@ bool TakeSignals() {
     if (::pipe2(ends, O_CLOEXEC) != 0) return false;
     // A burst of signals must never block the handler.
     ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
-    if (!StartThread(ForwardSignals, ends[0])) {
+    try {
+        Forwarder() = std::thread(ForwardSignals, ends[0]);
+    } catch (const std::system_error&) {
         ::close(ends[0]);
         ::close(ends[1]);
         return false;
@@ -180,7 +191,33 @@ bool g_signalsTaken = false;
 
 void TakeEndRequests() {
     static std::once_flag once;
-    std::call_once(once, [] { g_signalsTaken = TakeSignals(); });
+    std::call_once(once, [] {
+        g_signalsTaken = TakeSignals();
+        // Also for a program that leaves through exit() rather than through its main.
+        if (g_signalsTaken) std::atexit(StopEndRequests);
+    });
+}
+
+void StopEndRequests() {
+    static std::mutex stopping;
+    std::lock_guard lock(stopping);
+    std::thread& forwarder = Forwarder();
+    if (!forwarder.joinable() || forwarder.get_id() == std::this_thread::get_id()) return;
+    // Written as a signal is: the pipe never blocks.
+    const unsigned char stop = kStopForwarding;
+    while (::write(g_signalWrite, &stop, 1) < 0 && errno == EINTR) {
+    }
+    forwarder.join();
+}
+
+std::vector<int> EndSignals() {
+    return {std::begin(kEndSignals), std::end(kEndSignals)};
+}
+
+bool StartUnlessEnding(const std::function<bool()>& start) {
+    Requests& requests = TheRequests();
+    std::lock_guard lock(requests.mutex);
+    return !requests.taken && start();
 }
 
 bool CloseOnEndSignals(HWND window) {
@@ -230,20 +267,6 @@ void NoteCloseFromAnotherProgram() {
 
 int StarterEndedSignal() {
     return SIGRTMAX - 1;
-}
-
-bool StartedProgramSetup(long starter) {
-    // Blocked until the program takes it at its first moment: before then it would end the
-    // program as the host ends it, with the display still switched.
-    const int signal = StarterEndedSignal();
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    sigaddset(&blocked, signal);
-    if (::sigprocmask(SIG_SETMASK, &blocked, nullptr) != 0) return false;
-    if (::prctl(PR_SET_PDEATHSIG, signal) != 0) return false;
-    // A starter that ended before the request was made is not told of by the host.
-    if (::getppid() != starter) ::kill(::getpid(), signal);
-    return true;
 }
 
 }  // namespace lumen::platform

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <vector>
 
 #include "platform/win/types.h"
 
@@ -55,10 +57,17 @@ private:
 // ended (the parent-death signal the host sends; a real-time signal nothing else uses).
 int StarterEndedSignal();
 
-// In a started program's process between fork and exec, where only async-signal-safe calls may
-// be made: asks the host for StarterEndedSignal when the starter (the process that forked) ends,
-// blocked until the program takes it, and sends it at once when the starter has already ended.
-// Every other signal is unblocked, as a program starts. False when the host refused.
-bool StartedProgramSetup(long starter);
+// The host signals that ask a program to end: SIGTERM, SIGINT, SIGHUP.
+std::vector<int> EndSignals();
+
+// Runs start unless a request to end has been taken, and answers what it answered (false when
+// one has): a program asked to end starts nothing more. A request that comes while start runs
+// is taken, and traced, after it.
+bool StartUnlessEnding(const std::function<bool()>& start);
+
+// Stops taking the requests: the thread that takes them is stopped and joined, before the
+// program's static objects go (it uses them). Called as the program ends; later signals are
+// swallowed, and the program ends as it was going to.
+void StopEndRequests();
 
 }  // namespace lumen::platform

@@ -1,7 +1,6 @@
 #include "platform/win/printing.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,10 +19,10 @@
 #include "platform/win/config_home.h"
 #include "platform/win/device_context.h"
 #include "platform/win/gdi_internal.h"
+#include "platform/win/host_start.h"
 #include "platform/win/last_error.h"
 #include "platform/win/printing_pdf.h"
 
-extern char** environ;
 
 namespace lumen::platform {
 namespace {
@@ -171,18 +170,14 @@ std::optional<std::string> PlaceDocument(const std::string& partial, const std::
     return std::nullopt;
 }
 
-// lp -d <queue> <file>, without a shell; true when it ran and succeeded.
+// lp -d <queue> <file>, without a shell; true when it ran and succeeded. lp's "request id is
+// ..." is not ours to show.
 bool SendToQueue(const std::string& queue, const std::string& file) {
-    std::string program = "lp", option = "-d", q = queue, f = file;
-    char* argv[] = {program.data(), option.data(), q.data(), f.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // lp's "request id is ..." is not ours to show.
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int started = ::posix_spawnp(&pid, "lp", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return false;
+    const std::string lp = FindOnPath("lp");
+    if (lp.empty()) return false;
+    int error = 0;
+    const pid_t pid = pid_t(StartHostProgram({lp, {"-d", queue, file}, true}, &error));
+    if (pid == 0) return false;
     int status = 0;
     pid_t done;
     do {

@@ -1,10 +1,8 @@
 #include "platform/win/process.h"
 
 #include <fcntl.h>
-#include <linux/close_range.h>
 #include <signal.h>
 #include <strings.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,12 +23,12 @@
 #include "platform/backend/trace.h"
 #include "platform/win/end_requests.h"
 #include "platform/win/host_errors.h"
+#include "platform/win/host_start.h"
 #include "platform/win/interprocess.h"
 #include "platform/win/last_error.h"
 #include "platform/win/mutexes.h"
 #include "platform/win/windows_path.h"
 
-extern char** environ;
 
 namespace lumen::platform {
 namespace {
@@ -108,6 +106,7 @@ void InitProcess(int argc, char** argv) {
 
 void TraceExit(int code) {
     lumen::backend::Trace("exit " + std::to_string(code));
+    StopEndRequests();
 }
 
 void SetProcessForTest(const std::string& hostPath, const std::vector<std::string>& arguments) {
@@ -362,72 +361,12 @@ std::string AfterProgramWord(const std::string& line) {
     return line.substr(i);
 }
 
-// Makes every descriptor from 3 on close at exec: only the standard ones reach the program,
-// whatever this one has open (or was given by whatever started it). Async-signal-safe.
-void CloseAtExecFromThree(int limit) {
-    if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
-    for (int fd = 3; fd < limit; ++fd)
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-}
-
 bool Spawn(const std::string& host, const std::vector<std::string>& arguments, pid_t& pid) {
-    // Everything the new process needs is made before it exists: between fork and exec only
-    // async-signal-safe calls may be made.
-    std::vector<std::string> strings{host};
-    strings.insert(strings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& s : strings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    rlimit files{};
-    const int limit = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 65536
-                          ? int(files.rlim_cur)
-                          : 65536;
-    // The exec's failure comes back through this pipe; its end closes at a successful exec.
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) {
-        SetLastError(lumen::platform::ErrorFromErrno(errno));
-        return false;
-    }
-    const pid_t starter = ::getpid();
-    // No handler of this program may run in the new process before it is the program.
-    sigset_t all, old;
-    sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &old);
-    pid = ::fork();
-    if (pid == 0) {
-        ::close(report[0]);
-        CloseAtExecFromThree(limit);
-        int error = 0;
-        if (lumen::platform::StartedProgramSetup(starter)) {
-            ::execve(host.c_str(), argv.data(), environ);
-            error = errno;
-        } else {
-            error = errno ? errno : EAGAIN;
-        }
-        [[maybe_unused]] ssize_t written = ::write(report[1], &error, sizeof error);
-        ::_exit(127);
-    }
-    const int forkError = errno;
-    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    ::close(report[1]);
-    if (pid < 0) {
-        ::close(report[0]);
-        SetLastError(lumen::platform::ErrorFromErrno(forkError));
-        return false;
-    }
     int error = 0;
-    ssize_t got;
-    do {
-        got = ::read(report[0], &error, sizeof error);
-    } while (got < 0 && errno == EINTR);
-    ::close(report[0]);
-    if (got == ssize_t(sizeof error)) {
-        ::waitpid(pid, nullptr, 0);
-        SetLastError(error == ENOEXEC ? ERROR_BAD_FORMAT : lumen::platform::ErrorFromErrno(error));
-        return false;
-    }
-    return true;
+    pid = pid_t(lumen::platform::StartHostProgram({host, arguments}, &error));
+    if (pid != 0) return true;
+    SetLastError(error == ENOEXEC ? ERROR_BAD_FORMAT : lumen::platform::ErrorFromErrno(error));
+    return false;
 }
 
 }  // namespace
@@ -479,7 +418,16 @@ BOOL CreateProcess(LPCSTR application, LPSTR commandLine, SECURITY_ATTRIBUTES*,
     Children& all = TheChildren();
     std::lock_guard lock(all.mutex);
     pid_t pid = 0;
-    if (!Spawn(host, lumen::platform::SplitCommandLineArguments(rest), pid)) return FALSE;
+    // Once the program was asked to end it starts nothing: a request that comes meanwhile is
+    // taken after the start, which its end then closes.
+    bool refused = true;
+    if (!lumen::platform::StartUnlessEnding([&] {
+            refused = false;
+            return Spawn(host, lumen::platform::SplitCommandLineArguments(rest), pid);
+        })) {
+        if (refused) SetLastError(ERROR_CANCELLED);
+        return FALSE;
+    }
     auto child = std::make_shared<Child>();
     child->pid = pid;
     try {

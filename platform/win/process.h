@@ -17,7 +17,7 @@ namespace lumen::platform {
 // the program's start. Without a call the arguments are taken from the system as well.
 void InitProcess(int argc, char** argv);
 
-// Traces the program's end: "exit <code>".
+// Traces the program's end, "exit <code>", and stops taking requests to end (StopEndRequests).
 void TraceExit(int code);
 
 // For tests: a program at hostPath started with these arguments.
@@ -112,8 +112,10 @@ constexpr DWORD STILL_ACTIVE = 259;
 // command line's first word is skipped as the program's own name. environment and
 // currentDirectory must be null (the caller's own are used); security attributes, handle
 // inheritance, flags and startupInfo are accepted and not consulted (only the standard
-// descriptors reach the program). The program is tied to this one: it learns of this one's end
-// (see end_requests.h). FALSE with ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND when
+// descriptors reach the program). A program of the suite is tied to this one: it learns of this
+// one's end (see end_requests.h and host_start.h). A program asked to end starts nothing: FALSE
+// with ERROR_CANCELLED once a request to end was taken. FALSE with ERROR_FILE_NOT_FOUND or
+// ERROR_PATH_NOT_FOUND when
 // nothing is found, ERROR_ACCESS_DENIED when the file is no program, or a path error of the
 // drive table. On success both handles must be closed with CloseHandle.
 BOOL CreateProcess(LPCSTR application, LPSTR commandLine, SECURITY_ATTRIBUTES* processAttributes,

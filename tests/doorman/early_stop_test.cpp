@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "platform/win/config_home.h"
 #include "platform/win/windows_path.h"
 #include "tests/doorman/doorman_fixture.h"
+#include "tests/doorman/standins/standin_program.h"
 #include "tests/doorman/suite_run.h"
 #include "tests/support/gate.h"
 #include "tests/support/x_server.h"
@@ -160,20 +162,23 @@ public:
             if (!m_sdl) return std::filesystem::exists(m_shot);
             // A copy made before the program has started is not its box's.
             const std::vector<std::string> events = run.EventsOf(program);
-            if (std::none_of(events.begin(), events.end(),
-                             [](const std::string& e) { return e.rfind("start ", 0) == 0; }))
-                return false;
-            std::error_code error;
-            const auto exe =
-                std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
-            std::istringstream children(
-                ProcFile(pid, ("task/" + std::to_string(pid) + "/children").c_str()));
-            for (int child; children >> child;)
-                if (std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe",
-                                                  error) == exe)
-                    return true;
-            return false;
+            return std::any_of(events.begin(), events.end(),
+                               [](const std::string& e) { return e.rfind("start ", 0) == 0; }) &&
+                   BoxProcessOf(pid);
         });
+    }
+    // Under SDL, the process that shows the box of the program's process: a copy of the program.
+    static std::optional<int> BoxProcessOf(int pid) {
+        std::error_code error;
+        const auto exe =
+            std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+        std::istringstream children(
+            ProcFile(pid, ("task/" + std::to_string(pid) + "/children").c_str()));
+        for (int child; children >> child;)
+            if (std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", error) ==
+                exe)
+                return child;
+        return std::nullopt;
     }
 
 private:
@@ -378,6 +383,114 @@ TEST_P(EarlyStop, AStopToAnActivityBeforeItsFirstPaintEndsTheSuite) {
     EXPECT_FALSE(DisplaySwitched());
     for (const std::string& event : run.EventsOf("doorman"))
         EXPECT_EQ(event.find("/LP"), std::string::npos) << run.Runner().TraceText();
+}
+
+// The programs a test starts, with the one whose file is named held at its first instant, before
+// any of its own code runs (see standins/gate_at_load.cpp). The sanitizers' runtime then does not
+// come first among the libraries, which it would otherwise refuse.
+Environment HeldAtLoad(Environment environment, const lumen::test::Gate& gate,
+                       const std::string& program) {
+    environment.insert(gate.Variable());
+    environment["LD_PRELOAD"] = std::string(DOORMAN_STANDIN_FOLDER) + "/libgate_at_load.so";
+    environment["STANDIN_GATE_PROGRAM"] = program;
+    environment["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+    return environment;
+}
+
+// A stop that reaches an activity at the first instant of its program, before its code can take
+// signals: the suite started it with the signals that ask a program to end blocked, so the
+// signal waits for the program, which takes it at its first moment. Its end then ends the suite,
+// as a stop to a running activity does; the menu does not come back.
+TEST_P(EarlyStop, AStopAtAnActivitysFirstInstantWaitsForItAndEndsTheSuite) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE("signal " + std::to_string(signal));
+        SuiteRun run(StandIn("standin_lobby"),
+                     {lumen::platform::HostToWindowsPath(lumen::test::ProgramFolder() + "/Critter")});
+        lumen::test::Gate gate(run.Home().Path());
+        const int doorman = run.StartDoorman(HeldAtLoad(Env(), gate, "Critter"));
+        ASSERT_NE(doorman, 0);
+        const std::optional<int> critter = gate.WaitUntilHeld();
+        ASSERT_TRUE(critter);
+        ASSERT_EQ(::kill(*critter, signal), 0);
+        EXPECT_TRUE(SignalWaits(*critter, signal));
+        ASSERT_TRUE(gate.Open());
+        EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
+        EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
+        EXPECT_FALSE(DisplaySwitched());
+        EXPECT_TRUE(run.WaitForEvent("Critter", "signal " + std::to_string(signal)));
+        for (const std::string& event : run.EventsOf("doorman"))
+            EXPECT_EQ(event.find("/LP"), std::string::npos) << run.Runner().TraceText();
+    }
+}
+
+// The doorman takes a stop while an activity's end notice waits in its queue: the activity posts
+// an activation report right before its notice, and the doorman's handling of it is held (it
+// replaces the display file under the runtime folder's lock, which the test holds) until the
+// stop is taken. The doorman then starts nothing: not the menu the notice would bring back.
+TEST_P(EarlyStop, ADoormanThatTookAStopStartsNothing) {
+    SuiteRun run(StandIn("standin_lobby"), {StandIn("standin_activity") + " reactivated"});
+    lumen::test::Gate gate(run.Home().Path());
+    const int doorman = run.StartDoorman(With(Env(), gate.Variable()));
+    ASSERT_NE(doorman, 0);
+    // The activity waits at the gate just before its notice, the lobby gone.
+    ASSERT_TRUE(gate.WaitUntilHeld());
+    {
+        RuntimeFolderLock lock;
+        ASSERT_TRUE(gate.Open());
+        const int pid = run.Runner().ProcessId(doorman);
+        ASSERT_TRUE(lumen::test::WaitFor(
+            "the doorman to be held handling the activation, the end notice queued behind it",
+            [&] {
+                const std::vector<std::string> events = run.EventsOf("standin_activity");
+                return std::any_of(events.begin(), events.end(),
+                                   [](const std::string& e) {
+                                       return e.rfind("post 0x8103 1 0 ", 0) == 0;
+                                   }) &&
+                       lock.Awaited(pid);
+            },
+            [&] { return run.Runner().TraceText(); }));
+        ASSERT_TRUE(run.Runner().Signal(doorman, SIGTERM));
+        ASSERT_TRUE(run.WaitForEvent("doorman", "signal " + std::to_string(SIGTERM)));
+    }
+    EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
+    EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
+    EXPECT_FALSE(DisplaySwitched());
+    const std::vector<std::string> events = run.EventsOf("doorman");
+    const auto taken = std::find(events.begin(), events.end(), "signal " + std::to_string(SIGTERM));
+    ASSERT_NE(taken, events.end());
+    for (auto e = taken; e != events.end(); ++e)
+        EXPECT_NE(e->rfind("spawn ", 0), 0u) << run.Runner().TraceText();
+}
+
+// Whether the process has ended (gone, or a zombie that nobody has collected yet).
+bool Ended(int pid) {
+    const std::string stat = ProcFile(pid, "stat");
+    const size_t close = stat.rfind(')');
+    return close == std::string::npos || stat.compare(close + 1, 3, " Z ") == 0;
+}
+
+// A program killed (kill -9, a crash) while the box of its start is up takes the box with it at
+// once: neither a process of it nor a window of it is left. On a kiosk's server, nothing is then
+// connected, and the server resets.
+TEST(KilledWithItsBoxUp, NothingOfTheProgramIsLeftOnTheScreen) {
+    lumen::test::XServer x(800, 600, lumen::test::XServer::Kind::Kiosk);
+    ASSERT_EQ(x.Error(), "");
+    lumen::test::TempFolder programs;
+    lumen::test::CopyFromProgramFolder(programs, {"Critter"});
+    SuiteRun run(SampleProgram("Lobby"), SampleModules());
+    const HeldBox box(run, "Critter", true);
+    const int id = run.Runner().Start(
+        programs.File("Critter"), {},
+        box.With({{"LUMEN_BACKEND", "sdl"}, {"SDL_AUDIODRIVER", "dummy"}, {"DISPLAY", x.Name()}}));
+    ASSERT_NE(id, 0);
+    const int pid = run.Runner().ProcessId(id);
+    ASSERT_TRUE(box.WaitUntilUp(run, "Critter", pid));
+    const std::optional<int> boxProcess = HeldBox::BoxProcessOf(pid);
+    ASSERT_TRUE(boxProcess);
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    EXPECT_EQ(run.Runner().Wait(id), std::optional<int>(128 + SIGKILL));
+    EXPECT_TRUE(lumen::test::WaitFor("the box's process to end", [&] { return Ended(*boxProcess); }));
+    EXPECT_TRUE(x.MarkAfterReset()) << x.Windows();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EarlyStop, ::testing::Bool(),

@@ -1,6 +1,7 @@
 #include "platform/win/printing.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -358,11 +359,14 @@ public:
     explicit FakeLp(int status)
         : m_path("PATH", m_folder.Path() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "")) {
         m_folder.Write("lp", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> \"" +
-                                 m_folder.File("args") + "\"; done\nexit " +
-                                 std::to_string(status) + "\n");
+                                 m_folder.File("args") + "\"; done\ngrep -E '^Sig(Blk|Ign):' " +
+                                 "/proc/$$/status > \"" + m_folder.File("signals") +
+                                 "\"\nexit " + std::to_string(status) + "\n");
         ::chmod(m_folder.File("lp").c_str(), 0755);
     }
     std::string Args() const { return m_folder.Read("args"); }
+    // How lp found its signals: none blocked, none ignored, whatever the printing thread had.
+    std::string Signals() const { return m_folder.Read("signals"); }
 
 private:
     TempFolder m_folder;
@@ -378,8 +382,19 @@ TEST(PrintingTest, ASystemQueueGetsTheDocumentThroughLp) {
         DEVMODE mode = SmallPage();
         HDC dc = CreateDC(nullptr, "Kitchen", nullptr, &mode);
         ASSERT_NE(dc, nullptr);
-        EXPECT_EQ(PrintDocument(dc, "Doc", 1), status == 0 ? 1 : SP_ERROR);
+        {
+            // The suite's handling of signals is its own: lp inherits none of it.
+            sigset_t blocked, old;
+            sigemptyset(&blocked);
+            sigaddset(&blocked, SIGTERM);
+            ::pthread_sigmask(SIG_BLOCK, &blocked, &old);
+            void (*pipe)(int) = ::signal(SIGPIPE, SIG_IGN);
+            EXPECT_EQ(PrintDocument(dc, "Doc", 1), status == 0 ? 1 : SP_ERROR);
+            ::signal(SIGPIPE, pipe);
+            ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        }
         DeleteDC(dc);
+        EXPECT_EQ(lp.Signals(), "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
         // The PDF is kept either way; lp was given its queue and the file.
         EXPECT_EQ(PrintFolderFiles(home), std::vector<std::string>{"Doc.pdf"});
         EXPECT_EQ(lp.Args(), "-d\nkitchen\n" + home.File("print/Doc.pdf") + "\n");

@@ -2,8 +2,11 @@
 // splitting its arguments as the C runtime does, and the handles of the started program.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -244,6 +247,58 @@ TEST_F(ProcessStart, ACommandLineThatNamesNoProgramFailsCleanly) {
                                nullptr, &startup, &info));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     EXPECT_TRUE(SpawnEvents(m_home.File("trace")).empty());
+}
+
+// Blocks and ignores signals in this thread for its lifetime, as the suite's threads may.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1})
+            sigaddset(&blocked, signal);
+        ::pthread_sigmask(SIG_BLOCK, &blocked, &m_mask);
+        m_pipe = ::signal(SIGPIPE, SIG_IGN);
+    }
+    ~SignalsHeld() {
+        ::pthread_sigmask(SIG_SETMASK, &m_mask, nullptr);
+        ::signal(SIGPIPE, m_pipe);
+    }
+
+private:
+    sigset_t m_mask;
+    void (*m_pipe)(int);
+};
+
+// A program that is not the suite's (a card's program that is a script) inherits nothing of the
+// suite's handling of signals, whatever the starting thread blocks or ignores: none blocked,
+// none ignored, and no descriptor but the standard ones.
+TEST_F(ProcessStart, AProgramNotOfTheSuiteInheritsNoSignalHandlingAndNoDescriptor) {
+    m_folder.Write("card", "#!/bin/sh\ngrep -E '^Sig(Blk|Ign):' /proc/$$/status > \"" +
+                               m_folder.File("signals") + "\"\nls /proc/$$/fd > \"" +
+                               m_folder.File("descriptors") + "\"\n");
+    ::chmod(m_folder.File("card").c_str(), 0755);
+    // Without O_CLOEXEC, and far above what the shell takes for itself.
+    const int leaked = 200;
+    ASSERT_EQ(::dup2(STDIN_FILENO, leaked), leaked);
+    std::string line = Windows("card");
+    STARTUPINFO startup;
+    PROCESS_INFORMATION info;
+    {
+        SignalsHeld held;
+        ASSERT_TRUE(CreateProcess(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                  nullptr, &startup, &info));
+    }
+    ::close(leaked);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, DWORD(lumen::test::WaitLimitMs())), WAIT_OBJECT_0);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    EXPECT_EQ(Lines(m_folder.File("signals")),
+              (std::vector<std::string>{"SigBlk:\t0000000000000000", "SigIgn:\t0000000000000000"}));
+    // The shell's own: the standard three, and the one it reads the script through.
+    const std::vector<std::string> descriptors = Lines(m_folder.File("descriptors"));
+    EXPECT_EQ(std::count(descriptors.begin(), descriptors.end(), std::to_string(leaked)), 0)
+        << ::testing::PrintToString(descriptors);
 }
 
 TEST_F(ProcessStart, WinExecStartsTheProgram) {

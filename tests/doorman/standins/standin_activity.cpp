@@ -4,7 +4,9 @@
 // "leave" (the child leaves the suite), else (1, 0), and closes its window. With "stay" it never
 // reports its end; with "die" it ends then without a word, as a crashed program; with
 // "close-later" it reports its end but keeps its window until the test says (the file
-// "close-activity" in the configuration home).
+// "close-activity" in the configuration home); with "reactivated" it waits at the test's gate
+// (see gate.h) before its end, then posts an activation report and its end notice right after
+// it, so that the notice waits in the doorman's queue while the doorman handles the activation.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,6 +15,7 @@
 #include "platform/win/message_queue.h"
 #include "platform/win/window.h"
 #include "tests/doorman/standins/standin_program.h"
+#include "tests/support/gate.h"
 
 namespace {
 
@@ -31,6 +34,10 @@ bool Step(HWND, HWND doorman, int tick) {
     if (!lobbyGoneAt) lobbyGoneAt = tick;
     if (tick - lobbyGoneAt < kPlayTicks) return false;
     if (standin::HasArgument("die")) return true;
+    if (standin::HasArgument("reactivated")) {
+        lumen::test::WaitAtGate();
+        PostMessage(doorman, WM_DOORMAN_APP_ACTIVATED, 1, 0);
+    }
     PostMessage(doorman, WM_DOORMAN_PROGRAM_ENDED, 1, standin::HasArgument("leave") ? 1 : 0);
     reported = true;
     return !standin::HasArgument("close-later");

@@ -1,0 +1,254 @@
+#include "platform/win/host_start.h"
+
+#include <fcntl.h>
+#include <linux/close_range.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/win/end_requests.h"
+#include "platform/win/little_endian.h"
+
+extern char** environ;
+
+namespace lumen::platform {
+namespace {
+
+// The new process's part, made ready by the starter: nothing is made in the new process itself.
+struct ChildPlan {
+    const char* program = nullptr;
+    char* const* argv = nullptr;
+    char* const* envp = nullptr;
+    int nullOutput = -1;         // a descriptor of /dev/null, or -1 to keep standard output
+    int descriptorLimit = 0;     // for closing descriptors where close_range is missing
+    bool suiteProgram = false;
+    long starter = 0;            // the starting process
+    uint64_t blocked = 0;        // the signals blocked at the exec, as the host's mask
+    int starterSignal = 0;       // the parent-death signal, for a program of the suite
+    int error = 0;               // set by the new process when it could not run the program
+};
+
+// The host's own calls, made directly: the new process runs in this one's memory, where a
+// library's wrapper (a sanitizer's, which keeps state of its own) must not run.
+long Call(long number, long a = 0, long b = 0, long c = 0, long d = 0) {
+    return ::syscall(number, a, b, c, d);
+}
+
+// The host's sigaction record: handler, flags, restorer, mask.
+struct KernelAction {
+    void (*handler)(int);
+    unsigned long flags;
+    void (*restorer)();
+    uint64_t mask;
+};
+
+// Runs in the new process, on a stack of its own, sharing the starter's memory while the starter
+// waits for the exec: only direct host calls, no instrumentation, nothing written but *plan.
+__attribute__((no_sanitize("address", "undefined", "thread"))) int RunChild(void* data) {
+    ChildPlan* plan = static_cast<ChildPlan*>(data);
+    // Every handler back to the host's default, ignored signals too: none of this program's
+    // handlers may run here, and what is started inherits nothing of the suite's handling.
+    const KernelAction byDefault{SIG_DFL, 0, nullptr, 0};
+    for (long signal = 1; signal < NSIG; ++signal)
+        if (signal != SIGKILL && signal != SIGSTOP)
+            Call(SYS_rt_sigaction, signal, reinterpret_cast<long>(&byDefault), 0, 8);
+    if (plan->nullOutput == STDOUT_FILENO)
+        Call(SYS_fcntl, STDOUT_FILENO, F_SETFD, 0);
+    else if (plan->nullOutput >= 0)
+        Call(SYS_dup3, plan->nullOutput, STDOUT_FILENO, 0);
+    // Only the standard descriptors reach the program, whatever this one holds.
+    if (Call(SYS_close_range, 3, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+        for (long fd = 3; fd < plan->descriptorLimit; ++fd)
+            Call(SYS_fcntl, fd, F_SETFD, FD_CLOEXEC);
+    if (plan->suiteProgram) {
+        if (Call(SYS_prctl, PR_SET_PDEATHSIG, plan->starterSignal) != 0) {
+            plan->error = errno;
+            Call(SYS_exit_group, 127);
+        }
+    }
+    if (Call(SYS_rt_sigprocmask, SIG_SETMASK, reinterpret_cast<long>(&plan->blocked), 0, 8) != 0) {
+        plan->error = errno;
+        Call(SYS_exit_group, 127);
+    }
+    // A starter that ended before the request was made is not told of by the host.
+    if (plan->suiteProgram && Call(SYS_getppid) != plan->starter)
+        Call(SYS_kill, Call(SYS_getpid), plan->starterSignal);
+    Call(SYS_execve, reinterpret_cast<long>(plan->program), reinterpret_cast<long>(plan->argv),
+         reinterpret_cast<long>(plan->envp));
+    plan->error = errno;
+    Call(SYS_exit_group, 127);
+    return 127;
+}
+
+uint64_t SignalBit(int signal) {
+    return uint64_t(1) << (signal - 1);
+}
+
+int DescriptorLimit() {
+    rlimit files{};
+    return ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 65536
+               ? int(files.rlim_cur)
+               : 65536;
+}
+
+// The note that marks a program of the suite (see suite_program_mark.cpp).
+constexpr uint32_t kMarkType = 0x4c4d4e01;
+constexpr char kMarkName[] = "Lumen";  // with its NUL, 6 bytes
+
+bool ReadAt(int fd, uint64_t offset, uint8_t* buffer, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, buffer + done, size - done, off_t(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += size_t(got);
+    }
+    return true;
+}
+
+uint64_t ReadLe64(const uint8_t* p) {
+    return uint64_t(ReadLe32(p)) | (uint64_t(ReadLe32(p + 4)) << 32);
+}
+
+// Whether a note segment's bytes hold the suite's mark.
+bool NotesHoldMark(const uint8_t* notes, size_t size) {
+    auto padded = [](uint64_t n) { return (n + 3) & ~uint64_t(3); };
+    size_t at = 0;
+    while (size - at >= 12) {
+        const uint32_t nameSize = ReadLe32(notes + at);
+        const uint32_t descSize = ReadLe32(notes + at + 4);
+        const uint32_t type = ReadLe32(notes + at + 8);
+        const uint64_t length = 12 + padded(nameSize) + padded(descSize);
+        if (length > size - at) return false;
+        if (type == kMarkType && nameSize == sizeof kMarkName &&
+            std::memcmp(notes + at + 12, kMarkName, sizeof kMarkName) == 0)
+            return true;
+        at += size_t(length);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsSuiteProgram(const std::string& hostPath) {
+    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // 64-bit little-endian ELF: its header, then its program headers.
+    uint8_t header[64];
+    if (!ReadAt(fd, 0, header, sizeof header) || std::memcmp(header, "\x7f" "ELF", 4) != 0 ||
+        header[4] != 2 || header[5] != 1)
+        return false;
+    const uint64_t tableAt = ReadLe64(header + 32);
+    const uint16_t entrySize = ReadLe16(header + 54);
+    const uint16_t entries = ReadLe16(header + 56);
+    constexpr uint16_t kMostEntries = 256;
+    constexpr uint64_t kLargestNotes = 64 * 1024;
+    if (entrySize < 56 || entries == 0 || entries > kMostEntries) return false;
+    auto table = std::make_unique<uint8_t[]>(size_t(entrySize) * entries);
+    if (!ReadAt(fd, tableAt, table.get(), size_t(entrySize) * entries)) return false;
+    for (uint16_t i = 0; i < entries; ++i) {
+        const uint8_t* entry = table.get() + size_t(i) * entrySize;
+        constexpr uint32_t kNoteSegment = 4;
+        if (ReadLe32(entry) != kNoteSegment) continue;
+        const uint64_t offset = ReadLe64(entry + 8);
+        const uint64_t size = ReadLe64(entry + 32);
+        if (size == 0 || size > kLargestNotes) continue;
+        auto notes = std::make_unique<uint8_t[]>(size_t(size));
+        if (ReadAt(fd, offset, notes.get(), size_t(size)) && NotesHoldMark(notes.get(), size_t(size)))
+            return true;
+    }
+    return false;
+}
+
+std::string FindOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    for (;;) {
+        const size_t end = folders.find(':', start);
+        std::string folder = folders.substr(start, end == std::string::npos ? end : end - start);
+        if (folder.empty()) folder = ".";
+        const std::string candidate = folder + "/" + name;
+        struct stat st;
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (end == std::string::npos) return std::string();
+        start = end + 1;
+    }
+}
+
+long StartHostProgram(const HostStart& start, int* error) {
+    // Everything the new process needs is made here, before it exists.
+    std::vector<std::string> strings{start.program};
+    strings.insert(strings.end(), start.arguments.begin(), start.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& s : strings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    ChildPlan plan;
+    plan.program = start.program.c_str();
+    plan.argv = argv.data();
+    plan.envp = environ;
+    plan.descriptorLimit = DescriptorLimit();
+    plan.suiteProgram = IsSuiteProgram(start.program);
+    plan.starter = ::getpid();
+    plan.starterSignal = StarterEndedSignal();
+    if (plan.suiteProgram) {
+        plan.blocked = SignalBit(plan.starterSignal);
+        for (int signal : EndSignals())
+            plan.blocked |= SignalBit(signal);
+    }
+    if (start.quietOutput) {
+        plan.nullOutput = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (plan.nullOutput < 0) {
+            *error = errno;
+            return 0;
+        }
+    }
+    // The new process's stack; it is used only until the exec, while this thread waits.
+    constexpr size_t kStackSize = 64 * 1024;
+    auto stack = std::make_unique<uint64_t[]>(kStackSize / sizeof(uint64_t));
+    // No handler of this program may run in the new process before it has reset them all.
+    sigset_t all, old;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &old);
+    const pid_t pid = ::clone(RunChild, stack.get() + kStackSize / sizeof(uint64_t),
+                              CLONE_VM | CLONE_VFORK | SIGCHLD, &plan);
+    const int cloneError = errno;
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (plan.nullOutput >= 0) ::close(plan.nullOutput);
+    if (pid < 0) {
+        *error = cloneError;
+        return 0;
+    }
+    // The new process has run the program, or has ended having written why it could not.
+    if (plan.error != 0) {
+        int status;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        *error = plan.error;
+        return 0;
+    }
+    return pid;
+}
+
+}  // namespace lumen::platform
