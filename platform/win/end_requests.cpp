@@ -4,13 +4,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <iterator>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -202,7 +202,10 @@ void StopEndRequests() {
     static std::mutex stopping;
     std::lock_guard lock(stopping);
     std::thread& forwarder = Forwarder();
-    if (!forwarder.joinable() || forwarder.get_id() == std::this_thread::get_id()) return;
+    // A copy of the program made by fork (a box's) has no forwarder of its own to stop.
+    if (::getpid() != g_process || !forwarder.joinable() ||
+        forwarder.get_id() == std::this_thread::get_id())
+        return;
     // Written as a signal is: the pipe never blocks.
     const unsigned char stop = kStopForwarding;
     while (::write(g_signalWrite, &stop, 1) < 0 && errno == EINTR) {

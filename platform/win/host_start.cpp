@@ -41,7 +41,8 @@ struct ChildPlan {
 
 // The host's own calls, made directly: the new process runs in this one's memory, where a
 // library's wrapper (a sanitizer's, which keeps state of its own) must not run.
-long Call(long number, long a = 0, long b = 0, long c = 0, long d = 0) {
+[[gnu::always_inline]] inline long Call(long number, long a = 0, long b = 0, long c = 0,
+                                        long d = 0) {
     return ::syscall(number, a, b, c, d);
 }
 
