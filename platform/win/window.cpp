@@ -186,12 +186,10 @@ Window* FindOwnWindow(HWND hwnd) {
 }
 
 ThreadQueue* QueueOfOwnWindow(HWND hwnd) {
-    if (!hwnd || WindowHandleProcess(hwnd) != static_cast<uint32_t>(GetCurrentProcessId()))
-        return nullptr;
-    Store& s = TheStore();
-    std::lock_guard lock(s.mutex);
-    auto it = s.windows.find(WindowHandleIndex(hwnd));
-    return it == s.windows.end() ? nullptr : it->second->queue;
+    // Held until the window has been read (the lock is recursive).
+    std::lock_guard lock(TheStore().mutex);
+    Window* w = FindOwnWindow(hwnd);
+    return w ? w->queue : nullptr;
 }
 
 std::vector<HWND> OwnTopLevelWindows() {
