@@ -30,13 +30,13 @@ struct ChildPlan {
     const char* program = nullptr;
     char* const* argv = nullptr;
     char* const* envp = nullptr;
-    int nullOutput = -1;         // a descriptor of /dev/null, or -1 to keep standard output
-    int descriptorLimit = 0;     // for closing descriptors where close_range is missing
+    int nullOutput = -1;      // a descriptor of /dev/null, or -1 to keep standard output
+    int descriptorLimit = 0;  // for closing descriptors where close_range is missing
     bool suiteProgram = false;
-    long starter = 0;            // the starting process
-    uint64_t blocked = 0;        // the signals blocked at the exec, as the host's mask
-    int starterSignal = 0;       // the parent-death signal, for a program of the suite
-    int error = 0;               // set by the new process when it could not run the program
+    long starter = 0;       // the starting process
+    uint64_t blocked = 0;   // the signals blocked at the exec, as the host's mask
+    int starterSignal = 0;  // the parent-death signal, for a program of the suite
+    int error = 0;          // set by the new process when it could not run the program
 };
 
 // The host's own calls, made directly: the new process runs in this one's memory, where a
@@ -98,9 +98,8 @@ uint64_t SignalBit(int signal) {
 
 int DescriptorLimit() {
     rlimit files{};
-    return ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 65536
-               ? int(files.rlim_cur)
-               : 65536;
+    return ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 65536 ? int(files.rlim_cur)
+                                                                             : 65536;
 }
 
 // The note that marks a program of the suite (see suite_program_mark.cpp).
@@ -153,7 +152,11 @@ bool IsSuiteProgram(const std::string& hostPath) {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     // 64-bit little-endian ELF: its header, then its program headers.
     uint8_t header[64];
-    if (!ReadAt(fd, 0, header, sizeof header) || std::memcmp(header, "\x7f" "ELF", 4) != 0 ||
+    if (!ReadAt(fd, 0, header, sizeof header) ||
+        std::memcmp(header,
+                    "\x7f"
+                    "ELF",
+                    4) != 0 ||
         header[4] != 2 || header[5] != 1)
         return false;
     const uint64_t tableAt = ReadLe64(header + 32);
@@ -172,7 +175,8 @@ bool IsSuiteProgram(const std::string& hostPath) {
         const uint64_t size = ReadLe64(entry + 32);
         if (size == 0 || size > kLargestNotes) continue;
         auto notes = std::make_unique<uint8_t[]>(size_t(size));
-        if (ReadAt(fd, offset, notes.get(), size_t(size)) && NotesHoldMark(notes.get(), size_t(size)))
+        if (ReadAt(fd, offset, notes.get(), size_t(size)) &&
+            NotesHoldMark(notes.get(), size_t(size)))
             return true;
     }
     return false;

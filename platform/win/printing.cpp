@@ -23,7 +23,6 @@
 #include "platform/win/last_error.h"
 #include "platform/win/printing_pdf.h"
 
-
 namespace lumen::platform {
 namespace {
 

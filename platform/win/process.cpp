@@ -29,7 +29,6 @@
 #include "platform/win/mutexes.h"
 #include "platform/win/windows_path.h"
 
-
 namespace lumen::platform {
 namespace {
 

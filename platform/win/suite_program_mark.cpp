@@ -15,7 +15,7 @@ struct SuiteNote {
 
 // Kept by the compiler and the linker although nothing refers to it; the section's ".note"
 // name makes it a note of the program's note segment.
-[[gnu::used, gnu::retain, gnu::section(".note.lumen.suite"), gnu::aligned(4)]]
-const SuiteNote kSuiteNote = {6, 0, 0x4c4d4e01, "Lumen"};
+[[gnu::used, gnu::retain, gnu::section(".note.lumen.suite"),
+  gnu::aligned(4)]] const SuiteNote kSuiteNote = {6, 0, 0x4c4d4e01, "Lumen"};
 
 }  // namespace

@@ -404,8 +404,9 @@ Environment HeldAtLoad(Environment environment, const lumen::test::Gate& gate,
 TEST_P(EarlyStop, AStopAtAnActivitysFirstInstantWaitsForItAndEndsTheSuite) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE("signal " + std::to_string(signal));
-        SuiteRun run(StandIn("standin_lobby"),
-                     {lumen::platform::HostToWindowsPath(lumen::test::ProgramFolder() + "/Critter")});
+        SuiteRun run(
+            StandIn("standin_lobby"),
+            {lumen::platform::HostToWindowsPath(lumen::test::ProgramFolder() + "/Critter")});
         lumen::test::Gate gate(run.Home().Path());
         const int doorman = run.StartDoorman(HeldAtLoad(Env(), gate, "Critter"));
         ASSERT_NE(doorman, 0);
@@ -489,7 +490,8 @@ TEST(KilledWithItsBoxUp, NothingOfTheProgramIsLeftOnTheScreen) {
     ASSERT_TRUE(boxProcess);
     ASSERT_EQ(::kill(pid, SIGKILL), 0);
     EXPECT_EQ(run.Runner().Wait(id), std::optional<int>(128 + SIGKILL));
-    EXPECT_TRUE(lumen::test::WaitFor("the box's process to end", [&] { return Ended(*boxProcess); }));
+    EXPECT_TRUE(
+        lumen::test::WaitFor("the box's process to end", [&] { return Ended(*boxProcess); }));
     EXPECT_TRUE(x.MarkAfterReset()) << x.Windows();
 }
 

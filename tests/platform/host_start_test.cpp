@@ -45,9 +45,11 @@ Bytes ElfWithNotes(const std::vector<Note>& notes) {
         notesBytes += n.description;
         notesBytes.resize((notesBytes.size() + 3) & ~size_t(3), '\0');
     }
-    Bytes elf = "\x7f" "ELF";
-    Put(elf, 4, 2, 1);   // 64-bit
-    Put(elf, 5, 1, 1);   // little-endian
+    Bytes elf =
+        "\x7f"
+        "ELF";
+    Put(elf, 4, 2, 1);    // 64-bit
+    Put(elf, 5, 1, 1);    // little-endian
     Put(elf, 32, 64, 8);  // program headers at 64
     Put(elf, 54, 56, 2);  // of 56 bytes
     Put(elf, 56, 1, 2);   // one

@@ -360,8 +360,8 @@ public:
         : m_path("PATH", m_folder.Path() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "")) {
         m_folder.Write("lp", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> \"" +
                                  m_folder.File("args") + "\"; done\ngrep -E '^Sig(Blk|Ign):' " +
-                                 "/proc/$$/status > \"" + m_folder.File("signals") +
-                                 "\"\nexit " + std::to_string(status) + "\n");
+                                 "/proc/$$/status > \"" + m_folder.File("signals") + "\"\nexit " +
+                                 std::to_string(status) + "\n");
         ::chmod(m_folder.File("lp").c_str(), 0755);
     }
     std::string Args() const { return m_folder.Read("args"); }

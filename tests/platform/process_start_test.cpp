@@ -286,8 +286,8 @@ TEST_F(ProcessStart, AProgramNotOfTheSuiteInheritsNoSignalHandlingAndNoDescripto
     PROCESS_INFORMATION info;
     {
         SignalsHeld held;
-        ASSERT_TRUE(CreateProcess(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                  nullptr, &startup, &info));
+        ASSERT_TRUE(CreateProcess(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                  &startup, &info));
     }
     ::close(leaked);
     EXPECT_EQ(WaitForSingleObject(info.hProcess, DWORD(lumen::test::WaitLimitMs())), WAIT_OBJECT_0);

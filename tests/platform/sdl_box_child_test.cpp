@@ -36,9 +36,8 @@ pid_t ForkBox(bool helper) {
 // then killed).
 int EndingSignal(pid_t pid) {
     int status = 0;
-    const bool ended = lumen::test::WaitFor("the box's process to end", [&] {
-        return ::waitpid(pid, &status, WNOHANG) == pid;
-    });
+    const bool ended = lumen::test::WaitFor(
+        "the box's process to end", [&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
     if (!ended) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
