@@ -1,0 +1,27 @@
+# The tests a test source defines, as "Suite.Name" (TEST, TEST_F and TEST_P lines), into out.
+function(lumen_tests_of source out)
+    file(STRINGS ${source} lines REGEX "^TEST(_F|_P)?\\(")
+    set(tests "")
+    foreach(line ${lines})
+        if(line MATCHES "\\(([A-Za-z0-9_]+), *([A-Za-z0-9_]+)\\)")
+            list(APPEND tests "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}")
+        endif()
+    endforeach()
+    set(${out} "${tests}" PARENT_SCOPE)
+endfunction()
+
+# Whether a build that runs only the tests filter names needs the source: it defines one of them,
+# or no test at all (a fixture or helper of the tests beside it).
+function(lumen_source_needed source filter out)
+    lumen_tests_of(${source} tests)
+    set(needed FALSE)
+    if(NOT tests)
+        set(needed TRUE)
+    endif()
+    foreach(test ${tests})
+        if(test MATCHES "${filter}")
+            set(needed TRUE)
+        endif()
+    endforeach()
+    set(${out} ${needed} PARENT_SCOPE)
+endfunction()
