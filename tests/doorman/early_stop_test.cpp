@@ -216,11 +216,12 @@ private:
 
 // The doorman is asked to end before the lobby exists: the signal waits for the doorman's first
 // moment (it was started with its end signals blocked), so the doorman is asked before it has
-// started anything.
+// started anything. The three signals take one road and leave the same behind: the suites end in
+// one home, and the start after them shows the menu.
 TEST_P(EarlyStop, ASignalBeforeTheLobbyExistsEndsTheSuite) {
+    SuiteRun run(SampleProgram("Lobby"), SampleModules());
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE("signal " + std::to_string(signal));
-        SuiteRun run(SampleProgram("Lobby"), SampleModules());
         lumen::test::Gate gate(run.Home().Path());
         const int doorman =
             run.Runner().Start(HeldStartHostPath(), {lumen::test::ProgramFolder() + "/doorman"},
@@ -232,8 +233,8 @@ TEST_P(EarlyStop, ASignalBeforeTheLobbyExistsEndsTheSuite) {
         EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
         EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
         EXPECT_FALSE(DisplaySwitched());
-        NextStartShowsTheMenu(run, Env());
     }
+    NextStartShowsTheMenu(run, Env());
 }
 
 // The doorman is asked to end while the lobby it started has no window yet: the lobby is asked

@@ -141,10 +141,10 @@ void RunTheRealLobbyAndCritterKit(const std::string& backend,
     const std::string critterTitle = "Pippin and Tasker Nursery Critter Kit";
     const std::string toDoorman = " " + lumen::backend::TraceQuoted("Pippin and Tasker Nursery");
     SuiteRun run(lobby, SampleModules());
-    // The child presses Ctrl+X every second until Critter Kit ends; back in the menu, the exit.
+    // The child presses Ctrl+X again and again until Critter Kit ends; back in the menu, the exit.
     std::string critterScript = "wait 2000\n";
-    for (int second = 0; second < lumen::test::WaitLimitMs() / 1000; ++second)
-        critterScript += "key X +ctrl\nwait 1000\n";
+    for (int press = 0; press < lumen::test::WaitLimitMs() / kAgainMs; ++press)
+        critterScript += "key X +ctrl\nwait " + std::to_string(kAgainMs) + "\n";
     run.Home().Write("critter.script", critterScript);
     const std::string menuShot = run.Home().File("menu.png");
     const int doorman =
@@ -324,11 +324,12 @@ TEST_P(ActivityFromLobby, PlaysAndLeavesBackToTheLobby) {
     const std::string program = SampleProgram(activity.key);
     SuiteRun run(lobby, SampleModules());
     const std::string before = run.Home().File("before.png"), after = run.Home().File("after.png");
-    // The leave button is pressed again each second until it is heard.
+    // The leave button is pressed again and again until it is heard.
     std::string script = "wait " + std::to_string(activity.introMs) + "\nscreenshot " + before +
                          "\n" + activity.act + "screenshot " + after + "\n";
-    for (int second = 0; second < lumen::test::WaitLimitMs() / 1000; ++second)
-        script += Click(activity.leaveX, activity.leaveY) + "wait 1000\n";
+    for (int click = 0; click < lumen::test::WaitLimitMs() / kAgainMs; ++click)
+        script +=
+            Click(activity.leaveX, activity.leaveY) + "wait " + std::to_string(kAgainMs) + "\n";
     run.Home().Write("activity.script", script);
     const std::string scriptVariable = std::string("LUMEN_SCRIPT_") + activity.key;
     const int doorman =

@@ -85,7 +85,16 @@ struct Monitor {
     int width, height;
     bool windowManager;
     Place picture;  // the largest 4:3 picture, centred
+    // A click cuts the opening short, as a child on a desktop does; else it ends by itself.
+    bool openingSkipped;
 };
+
+// Whether the program has traced an event that starts with prefix.
+bool Traced(SuiteRun& run, const std::string& program, const std::string& prefix) {
+    for (const std::string& event : run.EventsOf(program))
+        if (event.rfind(prefix, 0) == 0) return true;
+    return false;
+}
 
 class FullScreenPicture : public ::testing::TestWithParam<Monitor> {};
 
@@ -104,8 +113,28 @@ TEST_P(FullScreenPicture, TheMenuFillsTheScreenAndAClickOnACardStartsItsActivity
     ASSERT_NE(doorman, 0);
     ASSERT_TRUE(run.WaitForEvent("Lobby", "scene 1"));
 
-    // The opening ends by itself; then the menu. The screen is read at most four times a second,
-    // so that the programs keep the processor.
+    // The opening, cut short or ended by itself; then the menu, drawn before its greeting sounds.
+    // A click that cuts the opening short lands on the board's paper, where the menu takes none.
+    const int paperX = MonitorX(monitor.picture, 300), paperY = MonitorY(monitor.picture, 238);
+    auto lastClick = std::chrono::steady_clock::now() - std::chrono::seconds(2);
+    ASSERT_TRUE(lumen::test::WaitFor(
+        "the opening to end and the greeting to begin",
+        [&] {
+            if (Traced(run, "Lobby", "sound 1989 ")) return true;
+            if (monitor.openingSkipped && Traced(run, "Lobby", "sound 1010 ") &&
+                std::chrono::steady_clock::now() - lastClick >=
+                    std::chrono::milliseconds(kAgainMs)) {
+                lastClick = std::chrono::steady_clock::now();
+                x.Click(paperX, paperY);
+            }
+            return false;
+        },
+        [&] { return run.Runner().TraceText(); }));
+    if (!monitor.openingSkipped) {
+        EXPECT_TRUE(Traced(run, "Lobby", "sound 1040 ")) << "the opening's last cue";
+    }
+
+    // The screen is read at most four times a second, so that the programs keep the processor.
     PngImage screen;
     std::string wrong = "nothing read yet";
     auto lastLook = std::chrono::steady_clock::now() - std::chrono::seconds(1);
@@ -137,14 +166,15 @@ TEST_P(FullScreenPicture, TheMenuFillsTheScreenAndAClickOnACardStartsItsActivity
     const std::string spawn =
         "spawn " + lumen::backend::TraceQuoted(SampleProgram("Critter") + " /LM");
     bool spawned = false;
-    auto lastClick = std::chrono::steady_clock::now() - std::chrono::seconds(2);
+    lastClick = std::chrono::steady_clock::now() - std::chrono::seconds(2);
     EXPECT_TRUE(lumen::test::WaitFor(
         "a click to press a card",
         [&] {
             for (const std::string& event : run.EventsOf("doorman"))
                 spawned = spawned || event == spawn;
             if (spawned) return true;
-            if (std::chrono::steady_clock::now() - lastClick >= std::chrono::milliseconds(1500)) {
+            if (std::chrono::steady_clock::now() - lastClick >=
+                std::chrono::milliseconds(kAgainMs)) {
                 lastClick = std::chrono::steady_clock::now();
                 x.Click(cardX, cardY);
             }
@@ -158,10 +188,10 @@ TEST_P(FullScreenPicture, TheMenuFillsTheScreenAndAClickOnACardStartsItsActivity
 
 INSTANTIATE_TEST_SUITE_P(
     Monitors, FullScreenPicture,
-    ::testing::Values(Monitor{"laptop", 1366, 768, false, {171, 0, 1024, 768}},
-                      Monitor{"laptop_with_openbox", 1366, 768, true, {171, 0, 1024, 768}},
-                      Monitor{"wide", 1920, 1080, false, {240, 0, 1440, 1080}},
-                      Monitor{"wide_with_openbox", 1920, 1080, true, {240, 0, 1440, 1080}}),
+    ::testing::Values(Monitor{"laptop", 1366, 768, false, {171, 0, 1024, 768}, false},
+                      Monitor{"laptop_with_openbox", 1366, 768, true, {171, 0, 1024, 768}, true},
+                      Monitor{"wide", 1920, 1080, false, {240, 0, 1440, 1080}, false},
+                      Monitor{"wide_with_openbox", 1920, 1080, true, {240, 0, 1440, 1080}, true}),
     [](const ::testing::TestParamInfo<Monitor>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -129,7 +129,7 @@ protected:
             std::string("a click to press the card of ") + card.key,
             [&] {
                 if (Count("Lobby", "post 0x8100 ") > before) return true;
-                if (Clock::now() - lastClick >= std::chrono::milliseconds(1000)) {
+                if (Clock::now() - lastClick >= std::chrono::milliseconds(kAgainMs)) {
                     lastClick = Clock::now();
                     m_x.Click(x, y);
                 }
@@ -138,7 +138,7 @@ protected:
             [&] { return Seen(); }));
     }
 
-    // Ctrl+X through the server every second until the activity posts its end notice: the
+    // Ctrl+X through the server again and again until the activity posts its end notice: the
     // scene's start and its opening sound take the keys before.
     void EndWithControlX(const std::string& key) {
         const size_t before = Count(key, "post 0x8103 ");
@@ -147,7 +147,7 @@ protected:
             "Ctrl+X to end " + key,
             [&] {
                 if (Count(key, "post 0x8103 ") > before) return true;
-                if (Clock::now() - lastPress >= std::chrono::milliseconds(1000)) {
+                if (Clock::now() - lastPress >= std::chrono::milliseconds(kAgainMs)) {
                     lastPress = Clock::now();
                     m_x.Keys({"Control_L", "x"});
                 }

@@ -46,8 +46,8 @@ TEST(ReadOnlyHome, TheMenuStartsAnActivityThatEndsBackInTheMenu) {
         run.Runner().SetReadOnlyFolders({run.Home().Path(), lumen::test::ProgramFolder()});
         run.Runner().SendStandardErrorTo(outside.File("errors"));
         std::string leave = "wait 5000\n";
-        for (int second = 0; second < lumen::test::WaitLimitMs() / 1000; ++second)
-            leave += "click 39 428\nwait 1000\n";
+        for (int click = 0; click < lumen::test::WaitLimitMs() / kAgainMs; ++click)
+            leave += "click 39 428\nwait " + std::to_string(kAgainMs) + "\n";
         outside.Write("tally.script", leave);
         const int doorman = StartSuiteAtActivity(
             run, "Tally", LobbyExitLater(), "",

@@ -1,11 +1,11 @@
 #include "tests/doorman/suite_run.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "tests/doorman/doorman_fixture.h"
+#include "tests/support/file_text.h"
 #include "tools/sample/lobby_cards.h"
 
 namespace doorman_test {
@@ -68,8 +68,7 @@ using lumen::tools::sample::kMenuCards;
 }  // namespace
 
 std::string TextOf(const std::string& file) {
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return lumen::test::FileText(file);
 }
 
 int Occurrences(const std::string& text, const std::string& part) {
@@ -100,18 +99,28 @@ int StartSuiteAtActivity(SuiteRun& run, const std::string& key, const std::strin
     const int x = card->x + lumen::tools::sample::kMenuCardWidth / 2,
               y = card->y + lumen::tools::sample::kMenuCardHeight / 2;
     std::string script = "wait 2000\n";
-    for (int second = 0; second < lumen::test::WaitLimitMs() / 1500; ++second) {
+    for (int click = 0; click < lumen::test::WaitLimitMs() / kAgainMs; ++click) {
         if (!menuShot.empty()) script += "screenshot " + menuShot + "\n";
-        script += "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait 1500\n";
+        script += "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait " +
+                  std::to_string(kAgainMs) + "\n";
     }
     const std::string scriptFile = run.Home().File("lobby.script");
     run.Home().Write("lobby.script", script);
     std::map<std::string, std::string> env = environment;
     env["LUMEN_SCRIPT_Lobby"] = scriptFile;
+    // An earlier suite in the same home may have entered the menu before.
+    const auto entries = [&run] {
+        const std::vector<std::string> events = run.EventsOf("Lobby");
+        return std::count(events.begin(), events.end(), "scene 1");
+    };
+    const auto before = entries();
     const int doorman = run.StartDoorman(env);
     if (doorman == 0) return 0;
     // The first run has read its script once it has entered its scene: the later ones read this.
-    if (!run.WaitForEvent("Lobby", "scene 1")) return doorman;
+    if (!lumen::test::WaitFor(
+            "the lobby to enter its scene", [&] { return entries() > before; },
+            [&] { return run.Runner().TraceText(); }))
+        return doorman;
     run.Home().Write("lobby.script", lobbyLater);
     return doorman;
 }
@@ -151,9 +160,9 @@ std::vector<std::string> ToActivityAndBack(const std::string& lobby, const std::
 }
 
 std::string LobbyExitLater() {
-    std::string script = "wait 3000\n";
-    for (int second = 0; second < lumen::test::WaitLimitMs() / 1000; ++second)
-        script += "click 54 445\nwait 1000\n";
+    std::string script = "wait 1000\n";
+    for (int click = 0; click < lumen::test::WaitLimitMs() / kAgainMs; ++click)
+        script += "click 54 445\nwait " + std::to_string(kAgainMs) + "\n";
     return script;
 }
 

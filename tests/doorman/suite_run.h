@@ -62,10 +62,15 @@ std::string SampleProgram(const std::string& key);
 // for a run with the real lobby as its menu: SuiteRun(SampleProgram("Lobby"), SampleModules()).
 std::vector<std::string> SampleModules();
 
-// Starts the doorman on such a run and has the lobby's first run click the card of the activity
-// (its module key) until a click lands on the menu: the clicks before it skip the opening and the
-// greeting. A screenshot of the lobby's screen goes to menuShot (when given) before each click.
-// The lobby's later runs follow the script lobbyLater. Answers the doorman's id, or 0.
+// How far apart a child's clicks (and keys) come that are repeated until one lands: more than the
+// double-click time, so that each is a click of its own, which stops what the program plays.
+constexpr int kAgainMs = 600;
+
+// Starts the doorman on such a run (in a home where suites may have run before) and has the
+// lobby's first run click the card of the activity (its module key) until a click lands on the
+// menu: the clicks before it skip the opening and the greeting. A screenshot of the lobby's screen
+// goes to menuShot (when given) before each click. The lobby's later runs follow the script
+// lobbyLater. Answers the doorman's id, or 0.
 int StartSuiteAtActivity(SuiteRun& run, const std::string& key, const std::string& lobbyLater,
                          const std::string& menuShot = std::string(),
                          const std::map<std::string, std::string>& environment = {});
@@ -84,8 +89,8 @@ std::vector<std::vector<std::string>> Runs(const std::vector<std::string>& event
 std::vector<std::string> ToActivityAndBack(const std::string& lobby, const std::string& activity,
                                            const std::string& title);
 
-// A script for the lobby's later runs: the exit button every second once the greeting has begun
-// (a click on it before is taken by the greeting).
+// A script for the lobby's later runs: the exit button again and again from the greeting's start
+// on (a click on it before the greeting has gone is taken by the greeting).
 std::string LobbyExitLater();
 
 // A program that ends sends its deactivation while its end notice may or may not wait in the

@@ -140,14 +140,14 @@ protected:
             return !own.empty();
         }));
         // The scene's greeting takes the keys that come while it speaks; the first chord after
-        // it opens the dialog.
+        // it opens the dialog. A chord comes again every 600 ms until then.
         auto lastChord = std::chrono::steady_clock::now() - std::chrono::seconds(2);
         ASSERT_TRUE(lumen::test::WaitFor(
             "Adult Options",
             [&] {
                 if (HasTitle(x, "Adult Options")) return true;
                 if (std::chrono::steady_clock::now() - lastChord >=
-                    std::chrono::milliseconds(1500)) {
+                    std::chrono::milliseconds(600)) {
                     lastChord = std::chrono::steady_clock::now();
                     x.Keys({"Control_L", "Shift_L", "g"});
                 }

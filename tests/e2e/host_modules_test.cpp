@@ -108,7 +108,8 @@ TEST(HostModules, AProgramLoadsAModuleOnlyWhenItNeedsItAndFromBesideItselfFirst)
         Place(programs, kPdf, c.besidePdf);
         TempHome home;
         TempFolder output;
-        // The print button; a print that fails shows a box, which takes its default.
+        // The print button; a print that fails shows a box, which takes its default. The script's
+        // time passes on the virtual clock under SDL too: what is loaded does not depend on it.
         home.Write("script",
                    c.prints ? "wait 2500\nclick 600 455\nwait 3000\nquit\n" : "wait 3000\nquit\n");
         ProgramRunner runner(home.Path());
@@ -116,6 +117,7 @@ TEST(HostModules, AProgramLoadsAModuleOnlyWhenItNeedsItAndFromBesideItselfFirst)
         const int id = runner.Start(programs.File("Critter"), {},
                                     {{"LUMEN_SCRIPT", home.File("script")},
                                      {"LUMEN_BACKEND", c.backend},
+                                     {"LUMEN_CLOCK", "virtual"},
                                      {"SDL_VIDEODRIVER", "offscreen"},
                                      {"SDL_AUDIODRIVER", "dummy"},
                                      {"LD_DEBUG", "files"}});

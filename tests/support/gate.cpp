@@ -1,17 +1,16 @@
 #include "tests/support/gate.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
 
+#include "tests/support/file_text.h"
 #include "tests/support/waiting.h"
 
 namespace lumen::test {
 namespace {
 
 std::optional<int> HeldBy(const std::string& marker) {
-    std::ifstream in(marker);
-    int pid = 0;
-    if (in >> pid && pid > 0) return pid;
+    const int pid = std::atoi(FileText(marker).c_str());
+    if (pid > 0) return pid;
     return std::nullopt;
 }
 

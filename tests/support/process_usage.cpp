@@ -3,8 +3,10 @@
 #include <unistd.h>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
+
+#include "tests/support/file_text.h"
 
 namespace lumen::test {
 namespace {
@@ -12,9 +14,8 @@ namespace {
 // User and system time from a stat file, in clock ticks: "<pid> (<name>) <state> ...", the name
 // holding anything, so the fields are read after its last parenthesis (the 12th and 13th).
 std::optional<unsigned long long> StatTicks(const std::string& file) {
-    std::ifstream in(file);
-    std::string stat;
-    if (!std::getline(in, stat)) return std::nullopt;
+    const std::string stat = FileText(file);
+    if (stat.empty()) return std::nullopt;
     const size_t close = stat.rfind(')');
     unsigned long long user = 0, system = 0;
     if (close == std::string::npos ||
@@ -38,10 +39,10 @@ std::optional<ProcessUsage> UsageOf(int pid) {
     std::error_code error;
     for (const auto& thread : std::filesystem::directory_iterator(folder + "/task", error)) {
         unsigned long long onCpu = 0;
-        std::ifstream schedstat(thread.path() / "schedstat");
-        if (!(schedstat >> onCpu)) nanoseconds = false;
+        if (std::sscanf(FileText(thread.path() / "schedstat").c_str(), "%llu", &onCpu) != 1)
+            nanoseconds = false;
         total += onCpu;
-        std::ifstream status(thread.path() / "status");
+        std::istringstream status(FileText(thread.path() / "status"));
         std::string line;
         while (std::getline(status, line))
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0)

@@ -1,17 +1,21 @@
 #include "tests/support/program_runner.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "tests/support/read_only_start.h"
 
@@ -162,25 +166,33 @@ struct HostProcess {
 };
 
 // The processes of the host, from /proc: "<pid> (<name>) <state> <parent> <group> ...", the
-// name holding any character, so the fields are read after its last parenthesis.
+// name holding any character, so the fields are read after its last parenthesis. Looked at every
+// few milliseconds while a test waits, so read without allocating per process.
 std::vector<HostProcess> HostProcesses() {
     std::vector<HostProcess> all;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string stat;
-        if (!std::getline(in, stat)) continue;  // gone meanwhile
-        size_t close = stat.rfind(')');
-        if (close == std::string::npos) continue;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return all;
+    while (const dirent* entry = ::readdir(proc)) {
+        const char* name = entry->d_name;
+        if (!*name || std::strspn(name, "0123456789") != std::strlen(name)) continue;
+        char path[sizeof "/proc//stat" + sizeof entry->d_name];
+        std::snprintf(path, sizeof path, "/proc/%s/stat", name);
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;  // gone meanwhile
+        char stat[1024];
+        const ssize_t got = ::read(fd, stat, sizeof stat - 1);
+        ::close(fd);
+        if (got <= 0) continue;
+        stat[got] = '\0';
+        const char* close = std::strrchr(stat, ')');
+        if (!close) continue;
         HostProcess p;
         int parent = 0;
-        p.pid = std::atoi(name.c_str());
-        if (std::sscanf(stat.c_str() + close + 1, " %c %d %d", &p.state, &parent, &p.group) != 3)
-            continue;
+        p.pid = std::atoi(name);
+        if (std::sscanf(close + 1, " %c %d %d", &p.state, &parent, &p.group) != 3) continue;
         all.push_back(p);
     }
+    ::closedir(proc);
     return all;
 }
 
@@ -216,28 +228,58 @@ bool ProgramRunner::KillStartedBy(int processId, int signal, int limitMs) {
     return bool(gone);
 }
 
-std::vector<TraceLine> ProgramRunner::Trace() const {
-    std::vector<TraceLine> lines;
-    std::ifstream in(TraceFile());
-    std::string line;
-    while (std::getline(in, line)) {
-        // A last line without its end is still being written: it is read whole next time.
-        if (in.eof()) break;
+const std::vector<TraceLine>& ProgramRunner::ReadTrace() const {
+    const int fd = ::open(TraceFile().c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat file {};
+    if (fd < 0 || ::fstat(fd, &file) != 0) {
+        if (fd >= 0) ::close(fd);
+        m_traceLines.clear();
+        m_traceRead = 0;
+        return m_traceLines;
+    }
+    if (m_traceFileId[0] != file.st_dev || m_traceFileId[1] != file.st_ino ||
+        file.st_size < m_traceRead) {
+        m_traceFileId[0] = file.st_dev;
+        m_traceFileId[1] = file.st_ino;
+        m_traceLines.clear();
+        m_traceRead = 0;
+    }
+    std::string added;
+    char buffer[4096];
+    for (off_t at = off_t(m_traceRead);;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+        if (got > 0) {
+            added.append(buffer, size_t(got));
+            at += got;
+        } else if (got == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    ::close(fd);
+    size_t from = 0;
+    // A last line without its end is still being written: it is read whole next time.
+    for (size_t end; (end = added.find('\n', from)) != std::string::npos; from = end + 1) {
+        const std::string_view line(added.data() + from, end - from);
+        const size_t a = line.find(' ');
+        const size_t b = a == std::string_view::npos ? a : line.find(' ', a + 1);
+        if (b == std::string_view::npos) continue;
         TraceLine t;
-        size_t a = line.find(' ');
-        size_t b = a == std::string::npos ? a : line.find(' ', a + 1);
-        if (b == std::string::npos) continue;
-        t.ms = std::atoll(line.substr(0, a).c_str());
+        t.ms = std::atoll(std::string(line.substr(0, a)).c_str());
         t.program = line.substr(a + 1, b - a - 1);
         t.event = line.substr(b + 1);
-        lines.push_back(t);
+        m_traceLines.push_back(std::move(t));
     }
-    return lines;
+    m_traceRead += static_cast<long long>(from);
+    return m_traceLines;
+}
+
+std::vector<TraceLine> ProgramRunner::Trace() const {
+    return ReadTrace();
 }
 
 std::vector<std::string> ProgramRunner::EventsOf(const std::string& program) const {
     std::vector<std::string> events;
-    for (const TraceLine& t : Trace())
+    for (const TraceLine& t : ReadTrace())
         if (t.program == program) events.push_back(t.event);
     return events;
 }
@@ -246,8 +288,10 @@ std::vector<std::string> ProgramRunner::EventsOf(const std::string& program) con
                                                        const std::string& event,
                                                        int limitMs) const {
     auto traced = [&] {
-        const std::vector<std::string> events = EventsOf(program);
-        return std::find(events.begin(), events.end(), event) != events.end();
+        const std::vector<TraceLine>& lines = ReadTrace();
+        return std::any_of(lines.begin(), lines.end(), [&](const TraceLine& line) {
+            return line.program == program && line.event == event;
+        });
     };
     return WaitFor(
         program + " to trace \"" + event + "\"", traced, [this] { return TraceText(); }, limitMs);
@@ -256,18 +300,21 @@ std::vector<std::string> ProgramRunner::EventsOf(const std::string& program) con
 ::testing::AssertionResult ProgramRunner::WaitForUsageAt(int id, const std::string& program,
                                                          const std::string& prefix, size_t n,
                                                          UsageMark* mark) const {
-    auto traced = [&] {
-        size_t seen = 0;
-        for (const TraceLine& line : Trace())
-            if (line.program == program && line.event.rfind(prefix, 0) == 0 && ++seen == n) {
-                mark->usage = UsageOf(ProcessId(id)).value_or(ProcessUsage{});
-                mark->ms = line.ms;
-                return true;
-            }
-        return false;
-    };
     return WaitFor(program + " to trace \"" + prefix + "...\" " + std::to_string(n) + " times",
-                   traced, [this] { return TraceText(); });
+                   [&] { return UsageAt(id, program, prefix, n, mark); },
+                   [this] { return TraceText(); });
+}
+
+bool ProgramRunner::UsageAt(int id, const std::string& program, const std::string& prefix,
+                            size_t n, UsageMark* mark) const {
+    size_t seen = 0;
+    for (const TraceLine& line : ReadTrace())
+        if (line.program == program && line.event.rfind(prefix, 0) == 0 && ++seen == n) {
+            mark->usage = UsageOf(ProcessId(id)).value_or(ProcessUsage{});
+            mark->ms = line.ms;
+            return true;
+        }
+    return false;
 }
 
 std::string ProgramRunner::TraceText() const {

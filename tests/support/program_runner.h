@@ -75,13 +75,24 @@ public:
     ::testing::AssertionResult WaitForUsageAt(int id, const std::string& program,
                                               const std::string& prefix, size_t n,
                                               UsageMark* mark) const;
+    // The same without waiting: whether that event is traced yet, and if so the note of it. For a
+    // test that waits on several programs at once, each noted as soon as its event comes.
+    bool UsageAt(int id, const std::string& program, const std::string& prefix, size_t n,
+                 UsageMark* mark) const;
     // The whole trace as its lines, for failure messages.
     std::string TraceText() const;
     const std::string& TraceFile() const { return m_traceFile; }
 
 private:
+    // The trace's complete lines read so far; each look reads only what was added since the
+    // last (a trace removed or replaced meanwhile is read again from its start).
+    const std::vector<TraceLine>& ReadTrace() const;
+
     std::string m_home;
     std::string m_traceFile;
+    mutable std::vector<TraceLine> m_traceLines;
+    mutable long long m_traceRead = 0;  // bytes of the file that m_traceLines hold
+    mutable unsigned long long m_traceFileId[2] = {0, 0};  // its device and inode
     std::vector<std::string> m_readOnly;
     std::string m_standardError;
     std::set<std::string> m_unset;

@@ -1,8 +1,8 @@
 #include "tests/support/windowing.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "platform/backend/backend.h"
 #include "platform/backend/clock.h"
@@ -14,6 +14,7 @@
 #include "platform/win/message_queue.h"
 #include "platform/win/window.h"
 #include "platform/win/window_internal.h"
+#include "tests/support/file_text.h"
 
 namespace lumen::test {
 namespace {
@@ -105,7 +106,7 @@ void WindowingTest::Advance(uint64_t ms) {
 }
 
 std::vector<std::string> WindowingTest::TraceEvents() const {
-    std::ifstream in(m_home.File("trace"));
+    std::istringstream in(FileText(m_home.File("trace")));
     std::vector<std::string> events;
     std::string line;
     while (std::getline(in, line)) {

@@ -19,7 +19,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 extern char** environ;
 
@@ -30,6 +33,25 @@ struct XServer::Connection {
     bool owned = true;
     ~Connection() {
         if (display && owned) XCloseDisplay(display);
+    }
+};
+
+// A screen-sized image that the server writes into memory shared with the test: a look then
+// copies nothing through the connection and allocates nothing, which under the sanitizers would
+// cost the test far more processor time than the programs it looks at.
+struct XServer::SharedImage {
+    Display* display = nullptr;
+    XImage* image = nullptr;
+    XShmSegmentInfo segment{};
+    bool attached = false;
+    ~SharedImage() {
+        if (attached) {
+            XShmDetach(display, &segment);
+            XSync(display, False);
+        }
+        if (image) XDestroyImage(image);
+        if (segment.shmaddr && segment.shmaddr != reinterpret_cast<char*>(-1))
+            ::shmdt(segment.shmaddr);
     }
 };
 
@@ -289,6 +311,7 @@ bool XServer::Mark() {
 
 XServer::~XServer() {
     EndProcess(m_windowManager);
+    m_shared.reset();
     m_connection.reset();
     EndProcess(m_pid);
 }
@@ -418,32 +441,95 @@ void XServer::Fail(const std::string& why) {
     if (!log.empty()) m_error += "; its log:\n" + log;
 }
 
-lumen::backend::PngImage XServer::Screen() const {
-    lumen::backend::PngImage image;
-    const auto look = Look();
-    Display* display = look->display;
-    if (!display) return image;
-    const Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, root, &attributes)) return image;
-    XImage* shot = XGetImage(display, root, 0, 0, unsigned(attributes.width),
-                             unsigned(attributes.height), AllPlanes, ZPixmap);
-    if (!shot) return image;
+namespace {
+
+// The shared image of the screen for the connection, or null where the server shares no memory.
+std::unique_ptr<XServer::SharedImage> ShareScreen(Display* display) {
+    if (!XShmQueryExtension(display)) return nullptr;
+    const int screen = DefaultScreen(display);
+    auto shared = std::make_unique<XServer::SharedImage>();
+    shared->display = display;
+    shared->image = XShmCreateImage(display, DefaultVisual(display, screen),
+                                    unsigned(DefaultDepth(display, screen)), ZPixmap, nullptr,
+                                    &shared->segment, unsigned(DisplayWidth(display, screen)),
+                                    unsigned(DisplayHeight(display, screen)));
+    if (!shared->image) return nullptr;
+    shared->segment.shmid =
+        ::shmget(IPC_PRIVATE, size_t(shared->image->bytes_per_line) * size_t(shared->image->height),
+                 IPC_CREAT | 0600);
+    if (shared->segment.shmid < 0) return nullptr;
+    shared->segment.shmaddr = static_cast<char*>(::shmat(shared->segment.shmid, nullptr, 0));
+    // Marked for removal at once: it goes when the last of the test and the server lets it go.
+    ::shmctl(shared->segment.shmid, IPC_RMID, nullptr);
+    if (shared->segment.shmaddr == reinterpret_cast<char*>(-1)) return nullptr;
+    shared->image->data = shared->segment.shmaddr;
+    shared->segment.readOnly = False;
+    if (!XShmAttach(display, &shared->segment)) return nullptr;
+    shared->attached = true;
+    XSync(display, False);
+    return shared;
+}
+
+// The image's pixels into the RGB picture, which keeps its memory from one look to the next.
+void ToRgb(XImage* shot, lumen::backend::PngImage* image) {
     const Channel red(shot->red_mask), green(shot->green_mask), blue(shot->blue_mask);
-    image.width = shot->width;
-    image.height = shot->height;
-    image.pixels.resize(size_t(image.width) * size_t(image.height) * 3);
-    uint8_t* out = image.pixels.data();
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            const unsigned long pixel = XGetPixel(shot, x, y);
+    image->width = shot->width;
+    image->height = shot->height;
+    image->indexed = false;
+    image->pixels.resize(size_t(image->width) * size_t(image->height) * 3);
+    uint8_t* out = image->pixels.data();
+    // A screen of 24 bits comes four bytes a pixel: read straight from the image's rows.
+    const bool wholeWords = shot->bits_per_pixel == 32;
+    const bool lowFirst = shot->byte_order == LSBFirst;
+    for (int y = 0; y < image->height; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint8_t*>(shot->data) + size_t(y) * size_t(shot->bytes_per_line);
+        for (int x = 0; x < image->width; ++x) {
+            unsigned long pixel;
+            if (wholeWords) {
+                const uint8_t* p = row + size_t(x) * 4;
+                pixel = lowFirst ? (unsigned long)p[0] | (unsigned long)p[1] << 8 |
+                                       (unsigned long)p[2] << 16 | (unsigned long)p[3] << 24
+                                 : (unsigned long)p[3] | (unsigned long)p[2] << 8 |
+                                       (unsigned long)p[1] << 16 | (unsigned long)p[0] << 24;
+            } else {
+                pixel = XGetPixel(shot, x, y);
+            }
             *out++ = red.Of(pixel);
             *out++ = green.Of(pixel);
             *out++ = blue.Of(pixel);
         }
     }
+}
+
+}  // namespace
+
+const lumen::backend::PngImage& XServer::Screen() const {
+    m_screen.width = m_screen.height = 0;
+    const auto look = Look();
+    Display* display = look->display;
+    if (!display) return m_screen;
+    const Window root = DefaultRootWindow(display);
+    if (m_connection && !m_sharedTried) {
+        m_sharedTried = true;
+        m_shared = ShareScreen(display);
+    }
+    if (m_shared && m_shared->display == display) {
+        if (XShmGetImage(display, root, m_shared->image, 0, 0, AllPlanes)) {
+            ToRgb(m_shared->image, &m_screen);
+            return m_screen;
+        }
+        // A server that cannot reach the memory after all is read through the connection.
+        m_shared.reset();
+    }
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, root, &attributes)) return m_screen;
+    XImage* shot = XGetImage(display, root, 0, 0, unsigned(attributes.width),
+                             unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!shot) return m_screen;
+    ToRgb(shot, &m_screen);
     XDestroyImage(shot);
-    return image;
+    return m_screen;
 }
 
 namespace {

@@ -47,8 +47,9 @@ public:
     // it too), then marks it afresh. False when that does not come within the wait limit.
     bool MarkAfterReset();
 
-    // The whole screen as the server holds it, as RGB.
-    lumen::backend::PngImage Screen() const;
+    // The whole screen as the server holds it, as RGB; the image is the server object's, and the
+    // next look replaces it.
+    const lumen::backend::PngImage& Screen() const;
     // Moves the pointer to the screen point and clicks the left button there, through the server's
     // test extension, so the click reaches whatever window lies under the point.
     bool Click(int x, int y) const;
@@ -79,6 +80,9 @@ public:
     // empty when no window has it.
     std::string FocusTitle() const;
 
+    // The screen's image in memory shared with the server (the X server's own business).
+    struct SharedImage;
+
 private:
     struct Connection;
     // The test's connection: the one kept, or one of its own for a kiosk's server.
@@ -93,6 +97,10 @@ private:
     std::string m_error;
     Kind m_kind;
     std::unique_ptr<Connection> m_connection;
+    // The screen as the kept connection reads it through shared memory, once it has been read.
+    mutable std::unique_ptr<SharedImage> m_shared;
+    mutable bool m_sharedTried = false;
+    mutable lumen::backend::PngImage m_screen;
 };
 
 }  // namespace lumen::test
