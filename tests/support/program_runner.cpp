@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string_view>
 
 #include "tests/support/read_only_start.h"
@@ -300,13 +302,13 @@ std::vector<std::string> ProgramRunner::EventsOf(const std::string& program) con
 ::testing::AssertionResult ProgramRunner::WaitForUsageAt(int id, const std::string& program,
                                                          const std::string& prefix, size_t n,
                                                          UsageMark* mark) const {
-    return WaitFor(program + " to trace \"" + prefix + "...\" " + std::to_string(n) + " times",
-                   [&] { return UsageAt(id, program, prefix, n, mark); },
-                   [this] { return TraceText(); });
+    return WaitFor(
+        program + " to trace \"" + prefix + "...\" " + std::to_string(n) + " times",
+        [&] { return UsageAt(id, program, prefix, n, mark); }, [this] { return TraceText(); });
 }
 
-bool ProgramRunner::UsageAt(int id, const std::string& program, const std::string& prefix,
-                            size_t n, UsageMark* mark) const {
+bool ProgramRunner::UsageAt(int id, const std::string& program, const std::string& prefix, size_t n,
+                            UsageMark* mark) const {
     size_t seen = 0;
     for (const TraceLine& line : ReadTrace())
         if (line.program == program && line.event.rfind(prefix, 0) == 0 && ++seen == n) {
@@ -337,8 +339,42 @@ void CopyFromProgramFolder(const TempFolder& folder, std::initializer_list<const
                                    std::filesystem::copy_options::skip_existing);
 }
 
+namespace {
+
+// Where the bytes that a 64-bit little-endian ELF file's loadable segments take from it end; 0
+// when the file is no such ELF file.
+uint64_t LoadedBytesEnd(const std::string& text) {
+    const auto field = [&text](size_t at, size_t size) -> uint64_t {
+        if (at + size > text.size()) return 0;
+        uint64_t value = 0;
+        for (size_t i = 0; i < size; ++i)
+            value |= uint64_t(uint8_t(text[at + i])) << (8 * i);
+        return value;
+    };
+    if (text.compare(0, 4,
+                     "\x7f"
+                     "ELF") != 0 ||
+        field(4, 1) != 2 || field(5, 1) != 1)
+        return 0;
+    const uint64_t headers = field(32, 8), size = field(54, 2), count = field(56, 2);
+    uint64_t end = 0;
+    for (uint64_t i = 0; i < count; ++i) {
+        const size_t at = size_t(headers + i * size);
+        if (field(at, 4) != 1) continue;                            // PT_LOAD
+        end = std::max(end, field(at + 8, 8) + field(at + 32, 8));  // p_offset + p_filesz
+    }
+    return end;
+}
+
+}  // namespace
+
 void CutModuleShort(const TempFolder& folder, const std::string& module) {
-    std::filesystem::resize_file(folder.File(module), 8192);
+    const std::string path = folder.File(module);
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const uint64_t end = LoadedBytesEnd(text);
+    // Half of what is mapped: the linker may pack a small library's segments into a few KiB.
+    std::filesystem::resize_file(path, end > 0 ? end / 2 : 8192);
 }
 
 }  // namespace lumen::test
