@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -118,6 +119,25 @@ private:
     std::string m_path;
     int m_fd;
 };
+
+// Signals the doorman while it is held on the runtime folder's lock: the test takes the lock,
+// opens the gate, waits until the doorman waits for the lock (and whatever else held says), sends
+// the signal and waits until the doorman has taken it; then the lock goes.
+::testing::AssertionResult SignalWhileHeldOnTheLock(SuiteRun& run, lumen::test::Gate& gate,
+                                                    int doorman, int signal,
+                                                    const std::function<bool()>& held = {}) {
+    RuntimeFolderLock lock;
+    if (!gate.Open()) return ::testing::AssertionFailure() << "the gate did not open";
+    const int pid = run.Runner().ProcessId(doorman);
+    const ::testing::AssertionResult waiting = lumen::test::WaitFor(
+        "the doorman to wait on the runtime folder",
+        [&] { return lock.Awaited(pid) && (!held || held()); },
+        [&] { return run.Runner().TraceText(); });
+    if (!waiting) return waiting;
+    if (!run.Runner().Signal(doorman, signal))
+        return ::testing::AssertionFailure() << "the signal could not be sent";
+    return run.WaitForEvent("doorman", "signal " + std::to_string(signal));
+}
 
 // Once nothing of the suite is left, the next start in the same home shows the menu.
 void NextStartShowsTheMenu(SuiteRun& run, const Environment& environment) {
@@ -296,15 +316,7 @@ TEST_P(EarlyStop, ASignalAsTheMenuReportsItsStartEndsTheSuite) {
         const int doorman = run.StartDoorman(With(Env(), gate.Variable()));
         ASSERT_NE(doorman, 0);
         ASSERT_TRUE(gate.WaitUntilHeld());
-        {
-            RuntimeFolderLock lock;
-            ASSERT_TRUE(gate.Open());
-            const int pid = run.Runner().ProcessId(doorman);
-            ASSERT_TRUE(lumen::test::WaitFor("the doorman to wait on the runtime folder",
-                                             [&] { return lock.Awaited(pid); }));
-            ASSERT_TRUE(run.Runner().Signal(doorman, signal));
-            ASSERT_TRUE(run.WaitForEvent("doorman", "signal " + std::to_string(signal)));
-        }
+        ASSERT_TRUE(SignalWhileHeldOnTheLock(run, gate, doorman, signal));
         EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
         EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
         EXPECT_FALSE(DisplaySwitched());
@@ -436,24 +448,13 @@ TEST_P(EarlyStop, ADoormanThatTookAStopStartsNothing) {
     ASSERT_NE(doorman, 0);
     // The activity waits at the gate just before its notice, the lobby gone.
     ASSERT_TRUE(gate.WaitUntilHeld());
-    {
-        RuntimeFolderLock lock;
-        ASSERT_TRUE(gate.Open());
-        const int pid = run.Runner().ProcessId(doorman);
-        ASSERT_TRUE(lumen::test::WaitFor(
-            "the doorman to be held handling the activation, the end notice queued behind it",
-            [&] {
-                const std::vector<std::string> events = run.EventsOf("standin_activity");
-                return std::any_of(events.begin(), events.end(),
-                                   [](const std::string& e) {
-                                       return e.rfind("post 0x8103 1 0 ", 0) == 0;
-                                   }) &&
-                       lock.Awaited(pid);
-            },
-            [&] { return run.Runner().TraceText(); }));
-        ASSERT_TRUE(run.Runner().Signal(doorman, SIGTERM));
-        ASSERT_TRUE(run.WaitForEvent("doorman", "signal " + std::to_string(SIGTERM)));
-    }
+    // Held handling the activation, the end notice queued behind it.
+    ASSERT_TRUE(SignalWhileHeldOnTheLock(run, gate, doorman, SIGTERM, [&] {
+        const std::vector<std::string> events = run.EventsOf("standin_activity");
+        return std::any_of(events.begin(), events.end(), [](const std::string& e) {
+            return e.rfind("post 0x8103 1 0 ", 0) == 0;
+        });
+    }));
     EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
     EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
     EXPECT_FALSE(DisplaySwitched());
