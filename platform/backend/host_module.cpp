@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,33 @@ bool ReadAt(int fd, unsigned char* into, size_t size, uint64_t offset) {
     return true;
 }
 
+// Why the open file is no 64-bit little-endian ELF file whose program headers lie in it (size
+// bytes long), or empty; then *end is where the bytes its segments take from the file end.
+std::string ReadMappedEnd(int fd, const std::string& path, uint64_t size, uint64_t* end) {
+    constexpr size_t kHeader = 64, kEntry = 56, kMostEntries = 256;
+    unsigned char header[kHeader];
+    if (!ReadAt(fd, header, kHeader, 0) || header[0] != 0x7F || header[1] != 'E' ||
+        header[2] != 'L' || header[3] != 'F')
+        return path + " is not a library";
+    if (header[4] != 2 || header[5] != 1)  // ELFCLASS64, ELFDATA2LSB
+        return path + " is not a library for this machine";
+    const uint64_t tableAt = LittleEndian(header + 32, 8);  // e_phoff
+    const uint64_t entrySize = LittleEndian(header + 54, 2);
+    const uint64_t entries = LittleEndian(header + 56, 2);
+    std::vector<unsigned char> table(entries * kEntry);
+    if (entrySize != kEntry || entries == 0 || entries > kMostEntries || tableAt > size ||
+        size - tableAt < table.size() || !ReadAt(fd, table.data(), table.size(), tableAt))
+        return path + " is damaged: its program headers are not in it";
+    *end = 0;
+    for (size_t i = 0; i < entries; ++i) {
+        const unsigned char* entry = table.data() + i * kEntry;
+        const uint64_t at = LittleEndian(entry + 8, 8);       // p_offset
+        const uint64_t length = LittleEndian(entry + 32, 8);  // p_filesz
+        *end = std::max(*end, length > UINT64_MAX - at ? UINT64_MAX : at + length);
+    }
+    return {};
+}
+
 // The loader maps a library's segments straight from its file, and a segment that runs past the
 // end of a file cut short (an interrupted copy) kills the program with SIGBUS when it is touched,
 // inside dlopen. So the file is read first: a 64-bit little-endian ELF file whose program headers
@@ -68,35 +96,15 @@ std::string MissingParts(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return path + " cannot be read";
     struct stat info {};
-    std::string why;
-    constexpr size_t kHeader = 64, kEntry = 56, kMostEntries = 256;
-    unsigned char header[kHeader];
-    if (::fstat(fd, &info) != 0 || !ReadAt(fd, header, kHeader, 0) || header[0] != 0x7F ||
-        header[1] != 'E' || header[2] != 'L' || header[3] != 'F') {
-        why = path + " is not a library";
-    } else if (header[4] != 2 || header[5] != 1) {  // ELFCLASS64, ELFDATA2LSB
-        why = path + " is not a library for this machine";
-    } else {
-        const uint64_t size = static_cast<uint64_t>(info.st_size);
-        const uint64_t tableAt = LittleEndian(header + 32, 8);  // e_phoff
-        const uint64_t entrySize = LittleEndian(header + 54, 2);
-        const uint64_t entries = LittleEndian(header + 56, 2);
-        std::vector<unsigned char> table(entries * kEntry);
-        if (entrySize != kEntry || entries == 0 || entries > kMostEntries || tableAt > size ||
-            size - tableAt < table.size() || !ReadAt(fd, table.data(), table.size(), tableAt)) {
-            why = path + " is damaged: its program headers are not in it";
-        } else {
-            for (size_t i = 0; i < entries && why.empty(); ++i) {
-                const unsigned char* entry = table.data() + i * kEntry;
-                const uint64_t at = LittleEndian(entry + 8, 8);       // p_offset
-                const uint64_t length = LittleEndian(entry + 32, 8);  // p_filesz
-                if (at > size || size - at < length)
-                    why = path + " is cut short: " + std::to_string(size) + " bytes, of " +
-                          std::to_string(at + length) + " or more";
-            }
-        }
-    }
+    uint64_t end = 0;
+    std::string why = ::fstat(fd, &info) != 0
+                          ? path + " is not a library"
+                          : ReadMappedEnd(fd, path, uint64_t(info.st_size), &end);
     ::close(fd);
+    const uint64_t size = uint64_t(info.st_size);
+    if (why.empty() && end > size)
+        why = path + " is cut short: " + std::to_string(size) + " bytes, of " +
+              std::to_string(end) + " or more";
     return why;
 }
 
@@ -135,6 +143,17 @@ bool HostModule::Load() {
     std::lock_guard lock(m_mutex);
     if (!m_loaded) std::fprintf(stderr, "lumen: %s could not be loaded: %s\n", m_what, why.c_str());
     return m_loaded;
+}
+
+uint64_t MappedBytesEnd(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct stat info {};
+    uint64_t end = 0;
+    if (::fstat(fd, &info) != 0 || !ReadMappedEnd(fd, path, uint64_t(info.st_size), &end).empty())
+        end = 0;
+    ::close(fd);
+    return end;
 }
 
 }  // namespace lumen::backend

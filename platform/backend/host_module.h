@@ -4,7 +4,9 @@
 // links the same code in says so at start-up and opens nothing.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
+#include <string>
 
 namespace lumen::backend {
 
@@ -33,5 +35,9 @@ private:
     bool m_loaded = false;
     bool m_tried = false;
 };
+
+// Where the bytes that the library at path maps from its file end (the furthest end of its
+// segments' bytes); 0 when it is no library this check can read.
+uint64_t MappedBytesEnd(const std::string& path);
 
 }  // namespace lumen::backend

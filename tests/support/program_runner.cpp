@@ -16,9 +16,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 
+#include "platform/backend/host_module.h"
 #include "tests/support/read_only_start.h"
 
 extern char** environ;
@@ -339,40 +339,9 @@ void CopyFromProgramFolder(const TempFolder& folder, std::initializer_list<const
                                    std::filesystem::copy_options::skip_existing);
 }
 
-namespace {
-
-// Where the bytes that a 64-bit little-endian ELF file's loadable segments take from it end; 0
-// when the file is no such ELF file.
-uint64_t LoadedBytesEnd(const std::string& text) {
-    const auto field = [&text](size_t at, size_t size) -> uint64_t {
-        if (at + size > text.size()) return 0;
-        uint64_t value = 0;
-        for (size_t i = 0; i < size; ++i)
-            value |= uint64_t(uint8_t(text[at + i])) << (8 * i);
-        return value;
-    };
-    if (text.compare(0, 4,
-                     "\x7f"
-                     "ELF") != 0 ||
-        field(4, 1) != 2 || field(5, 1) != 1)
-        return 0;
-    const uint64_t headers = field(32, 8), size = field(54, 2), count = field(56, 2);
-    uint64_t end = 0;
-    for (uint64_t i = 0; i < count; ++i) {
-        const size_t at = size_t(headers + i * size);
-        if (field(at, 4) != 1) continue;                            // PT_LOAD
-        end = std::max(end, field(at + 8, 8) + field(at + 32, 8));  // p_offset + p_filesz
-    }
-    return end;
-}
-
-}  // namespace
-
 void CutModuleShort(const TempFolder& folder, const std::string& module) {
     const std::string path = folder.File(module);
-    std::ifstream in(path, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const uint64_t end = LoadedBytesEnd(text);
+    const uint64_t end = lumen::backend::MappedBytesEnd(path);
     // Half of what is mapped: the linker may pack a small library's segments into a few KiB.
     std::filesystem::resize_file(path, end > 0 ? end / 2 : 8192);
 }
