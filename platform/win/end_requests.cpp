@@ -21,6 +21,7 @@
 #include "platform/backend/trace.h"
 #include "platform/win/display_settings.h"
 #include "platform/win/message_queue.h"
+#include "platform/win/process.h"
 
 namespace lumen::platform {
 namespace {
@@ -30,13 +31,25 @@ constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // The write end of the pipe that turns a signal into a request: a signal handler may do little
 // more than write.
 int g_signalWrite = -1;
-// This program's process: a copy made by fork (a started program before it becomes the program,
-// a message box's child) shares the pipe, and its signals are not this program's.
+// This program's process: a copy made by fork (a message box's child) shares the pipe, and its
+// signals are not this program's.
 pid_t g_process = 0;
+
+// Set once the forwarder has been stopped: the program is ending, and nothing reads the pipe.
+std::atomic<bool> g_forwarderStopped{false};
+// How many signals of each kind came, counted in the handler itself, so that a second stop still
+// ends the program once nothing forwards signals any more.
+std::atomic<int> g_signalsCome[NSIG];
 
 void OnEndSignal(int signal) {
     if (::getpid() != g_process) return;
     const int saved = errno;
+    const bool second = signal > 0 && signal < NSIG && g_signalsCome[signal].fetch_add(1) > 0;
+    if (second && g_forwarderStopped) {
+        // The program is past its end and did not end after the first: the host's default now.
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+    }
     const auto byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] ssize_t written = ::write(g_signalWrite, &byte, 1);
     errno = saved;
@@ -49,6 +62,11 @@ struct Requests {
     HWND window = nullptr;
     bool waiting = false;
     bool taken = false;  // a request came: the program ends because it was asked to
+    // Starts under way (StartUnlessEnding): a request that comes meanwhile is held in deferred,
+    // and taken, and traced, as the last of them is done, so that the trace never shows a start
+    // after the stop that refused further starts. The lock is never held over a start itself.
+    int starting = 0;
+    std::vector<std::string> deferred;  // the trace lines of the held requests ("" for none)
     // Another program closed one of this program's windows (the doorman ending the suite) while
     // no window takes the requests yet: the close waits in the queue, behind the boxes of the
     // start, which therefore go as if cancelled.
@@ -68,18 +86,28 @@ void CancelStartBox(Requests& requests) {
     lumen::backend::CurrentBackend().WakeMessageBox();
 }
 
-// A request to end is taken: traced (when line is given) as it is taken, under the requests'
-// lock, so that no start that looked for a request before it comes after it (StartUnlessEnding).
+// A request to end is taken, with the requests' lock held: traced (when line is given) as it is
+// taken. Answers the window to close, null while there is none.
+HWND TakeRequestLocked(Requests& requests, const std::string& line) {
+    requests.taken = true;
+    if (!line.empty()) lumen::backend::Trace(line);
+    requests.waiting = requests.window == nullptr;
+    if (!requests.window) CancelStartBox(requests);
+    return requests.window;
+}
+
+// A request to end: taken now, or, while a start is under way, as soon as it is done (no new
+// start begins meanwhile). Never waits for a start, so the forwarder goes on reading signals.
 void RequestClose(const std::string& line = std::string()) {
     Requests& requests = TheRequests();
     HWND window;
     {
         std::lock_guard lock(requests.mutex);
-        requests.taken = true;
-        if (!line.empty()) lumen::backend::Trace(line);
-        window = requests.window;
-        requests.waiting = window == nullptr;
-        if (!window) CancelStartBox(requests);
+        if (requests.starting > 0) {
+            requests.deferred.push_back(line);
+            return;
+        }
+        window = TakeRequestLocked(requests, line);
     }
     if (window) PostMessage(window, WM_CLOSE, 0, 0);
 }
@@ -98,6 +126,8 @@ bool WaitReadable(int fd) {
 // hurry), and ends now as the host ends it, once the display it switched is the desktop's again.
 [[noreturn]] void EndAtOnce(int signal) {
     if (DisplaySwitchedByThisProgram()) RestoreSharedDisplayMode();
+    // Nothing it started outlives it, whatever those programs do.
+    EndStartedPrograms();
     ::signal(signal, SIG_DFL);
     // Raised in this thread, unblocked here (it may have started blocked): the host ends the
     // program before raise returns.
@@ -173,8 +203,8 @@ bool TakeSignals() {
         sigaddset(&signals, signal);
     }
     // The suite's CreateProcess asked the host for this signal at its starter's end (see
-    // StartedProgramSetup); a program started otherwise has none, and its starter's end is not
-    // its business. One that came before this moment waits, blocked, and is taken now.
+    // StartHostProgram); a program started otherwise has none, and its starter's end is not its
+    // business. One that came before this moment waits, blocked, and is taken now.
     int starterSignal = 0;
     if (::prctl(PR_GET_PDEATHSIG, &starterSignal) == 0 && starterSignal == StarterEndedSignal()) {
         ::sigaction(starterSignal, &action, nullptr);
@@ -211,16 +241,46 @@ void StopEndRequests() {
     while (::write(g_signalWrite, &stop, 1) < 0 && errno == EINTR) {
     }
     forwarder.join();
+    g_forwarderStopped = true;
+    // A kind that came twice while the forwarder was stopping was never acted on: act now.
+    for (int signal : kEndSignals)
+        if (g_signalsCome[signal] > 1) {
+            ::signal(signal, SIG_DFL);
+            ::raise(signal);
+        }
 }
 
 std::vector<int> EndSignals() {
     return {std::begin(kEndSignals), std::end(kEndSignals)};
 }
 
-bool StartUnlessEnding(const std::function<bool()>& start) {
+bool StartUnlessEnding(const std::function<bool()>& start, const std::function<void()>& started) {
     Requests& requests = TheRequests();
-    std::lock_guard lock(requests.mutex);
-    return !requests.taken && start();
+    {
+        std::lock_guard lock(requests.mutex);
+        if (requests.taken || !requests.deferred.empty()) return false;
+        ++requests.starting;
+    }
+    // Outside the lock: a start may wait on the host (a program's file on a share that does not
+    // answer), and a request, or a second signal, must never wait behind it.
+    bool ok = false;
+    try {
+        ok = start();
+    } catch (...) {
+        ok = false;
+    }
+    HWND window = nullptr;
+    {
+        std::lock_guard lock(requests.mutex);
+        if (ok && started) started();
+        if (--requests.starting == 0 && !requests.deferred.empty()) {
+            for (const std::string& line : requests.deferred)
+                window = TakeRequestLocked(requests, line);
+            requests.deferred.clear();
+        }
+    }
+    if (window) PostMessage(window, WM_CLOSE, 0, 0);
+    return ok;
 }
 
 bool CloseOnEndSignals(HWND window) {

@@ -61,13 +61,15 @@ int StarterEndedSignal();
 std::vector<int> EndSignals();
 
 // Runs start unless a request to end has been taken, and answers what it answered (false when
-// one has): a program asked to end starts nothing more. A request that comes while start runs
-// is taken, and traced, after it.
-bool StartUnlessEnding(const std::function<bool()>& start);
+// one has): a program asked to end starts nothing more. When start succeeded, started runs under
+// the lock that orders the requests (it traces the start), so a request that comes while start
+// runs is taken, and traced, after it. start itself runs without that lock: a request never
+// waits for it, and a second signal still ends the program at once while a start hangs.
+bool StartUnlessEnding(const std::function<bool()>& start, const std::function<void()>& started);
 
 // Stops taking the requests: the thread that takes them is stopped and joined, before the
-// program's static objects go (it uses them). Called as the program ends; later signals are
-// swallowed, and the program ends as it was going to.
+// program's static objects go (it uses them). Called as the program ends; a first signal after
+// it is swallowed, and the program ends as it was going to; a second of a kind ends it at once.
 void StopEndRequests();
 
 }  // namespace lumen::platform

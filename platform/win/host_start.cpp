@@ -72,6 +72,9 @@ __attribute__((no_sanitize("address", "undefined", "thread"))) int RunChild(void
     if (Call(SYS_close_range, 3, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
         for (long fd = 3; fd < plan->descriptorLimit; ++fd)
             Call(SYS_fcntl, fd, F_SETFD, FD_CLOEXEC);
+    // Anything else leads a process group of its own, so that whatever it starts in turn can be
+    // ended with it (a card's script that ignores the request to end).
+    if (!plan->suiteProgram) Call(SYS_setpgid, 0, 0);
     if (plan->suiteProgram) {
         if (Call(SYS_prctl, PR_SET_PDEATHSIG, plan->starterSignal) != 0) {
             plan->error = errno;
@@ -214,7 +217,7 @@ long StartHostProgram(const HostStart& start, int* error) {
     plan.argv = argv.data();
     plan.envp = environ;
     plan.descriptorLimit = DescriptorLimit();
-    plan.suiteProgram = IsSuiteProgram(start.program);
+    plan.suiteProgram = start.suiteProgram;
     plan.starter = ::getpid();
     plan.starterSignal = StarterEndedSignal();
     if (plan.suiteProgram) {

@@ -11,6 +11,8 @@ struct HostStart {
     std::string program;                 // the host file to run, a path
     std::vector<std::string> arguments;  // after the program's own name
     bool quietOutput = false;            // its standard output goes to /dev/null
+    // A program of the suite (IsSuiteProgram), found out by the caller before it holds anything.
+    bool suiteProgram = false;
 };
 
 // Starts start.program without a shell, in this program's environment. The new process shares
@@ -19,7 +21,8 @@ struct HostStart {
 // signal. A program of the suite (see IsSuiteProgram) gets two things more: it learns of its
 // starter's end (StarterEndedSignal, see end_requests.h), and the signals that ask a program to
 // end (SIGTERM, SIGINT, SIGHUP) are blocked until it takes them at its first moment, so that one
-// that comes before then waits for it instead of ending it by the host's default.
+// that comes before then waits for it instead of ending it by the host's default. Any other
+// program leads a process group of its own.
 // The process id, or 0 with *error set to the host's error number.
 long StartHostProgram(const HostStart& start, int* error);
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -179,6 +180,7 @@ bool IsBlank(char c) {
 // for its end.
 struct Child {
     pid_t pid = 0;
+    bool ownGroup = false;  // it leads a process group of its own (a program not of the suite)
     bool ended = false;
     DWORD exitCode = STILL_ACTIVE;
     bool terminated = false;
@@ -194,6 +196,9 @@ struct Children {
     std::mutex mutex;
     std::condition_variable ended;
     std::map<uintptr_t, HandleEntry> handles;
+    // Every started program that has not ended, handles or not: none outlives a program that
+    // ends at once (EndStartedPrograms).
+    std::map<pid_t, std::shared_ptr<Child>> running;
     uintptr_t next = 0x5000;
     std::map<uint64_t, std::function<void()>> endWatches;  // ProgramEndWatch, by id
     uint64_t nextWatch = 1;
@@ -225,6 +230,7 @@ void WatchForEnd(const std::shared_ptr<Child>& child) {
             done = ::waitpid(child->pid, &status, 0);
         } while (done < 0 && errno == EINTR);
         child->ended = true;
+        all.running.erase(child->pid);
         if (child->terminated)
             child->exitCode = child->terminateCode;
         else if (done > 0 && WIFEXITED(status))
@@ -360,12 +366,81 @@ std::string AfterProgramWord(const std::string& line) {
     return line.substr(i);
 }
 
-bool Spawn(const std::string& host, const std::vector<std::string>& arguments, pid_t& pid) {
+bool Spawn(const lumen::platform::HostStart& start, pid_t& pid) {
     int error = 0;
-    pid = pid_t(lumen::platform::StartHostProgram({host, arguments}, &error));
+    pid = pid_t(lumen::platform::StartHostProgram(start, &error));
     if (pid != 0) return true;
     SetLastError(error == ENOEXEC ? ERROR_BAD_FORMAT : lumen::platform::ErrorFromErrno(error));
     return false;
+}
+
+// Ends a started program at once, with the programs of its own process group; the children's
+// lock is held, so that its process id has not passed to another program.
+void Kill(const Child& child) {
+    if (child.ended) return;
+    if (child.ownGroup) ::kill(-child.pid, SIGKILL);
+    ::kill(child.pid, SIGKILL);
+}
+
+// What the host shows of the program's main thread (the one that closes it): its state letter,
+// the processor time it has had and the bytes it has moved; the children's lock is held.
+std::optional<lumen::platform::ProgramActivity> ActivityOf(const Child& child) {
+    if (child.ended) return std::nullopt;
+    const std::string folder =
+        "/proc/" + std::to_string(child.pid) + "/task/" + std::to_string(child.pid);
+    auto read = [](const std::string& path, char* buffer, size_t size) -> size_t {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return 0;
+        ssize_t got;
+        do {
+            got = ::read(fd, buffer, size - 1);
+        } while (got < 0 && errno == EINTR);
+        ::close(fd);
+        const size_t n = got > 0 ? size_t(got) : 0;
+        buffer[n] = '\0';
+        return n;
+    };
+    char text[1024];
+    if (read(folder + "/stat", text, sizeof text) == 0) return std::nullopt;
+    // "<pid> (<name>) <state> ...": the name may hold anything, so the state follows its last ')'.
+    const char* close = std::strrchr(text, ')');
+    if (!close || close[1] != ' ' || !close[2]) return std::nullopt;
+    lumen::platform::ProgramActivity activity;
+    activity.state = close[2];
+    // Its time on the processor, in nanoseconds where the host keeps them, else the user and
+    // system ticks (the 14th and 15th fields). A process it waits for works for it (a sanitizer
+    // checks the program's memory in one as the program ends): its time counts too.
+    if (read(folder + "/schedstat", text + 512, 512) > 0) {
+        activity.ran = std::strtoull(text + 512, nullptr, 10);
+        char children[512];
+        if (read(folder + "/children", children, sizeof children) > 0) {
+            const char* at = children;
+            for (char* end = nullptr;; at = end) {
+                const unsigned long long pid = std::strtoull(at, &end, 10);
+                if (end == at || pid == 0) break;
+                char stat[128];
+                if (read("/proc/" + std::to_string(pid) + "/schedstat", stat, sizeof stat) > 0)
+                    activity.ran += std::strtoull(stat, nullptr, 10);
+            }
+        }
+    } else {
+        const char* field = close + 2;
+        for (int skip = 0; skip < 11 && field; ++skip) {
+            field = std::strchr(field, ' ');
+            if (field) ++field;
+        }
+        if (field) {
+            char* end = nullptr;
+            const unsigned long long user = std::strtoull(field, &end, 10);
+            activity.ran = user + std::strtoull(end, nullptr, 10);
+        }
+    }
+    if (read(folder + "/io", text, sizeof text) > 0) {
+        for (const char* name : {"rchar: ", "wchar: "})
+            if (const char* at = std::strstr(text, name))
+                activity.transferred += std::strtoull(at + std::strlen(name), nullptr, 10);
+    }
+    return activity;
 }
 
 }  // namespace
@@ -414,36 +489,42 @@ BOOL CreateProcess(LPCSTR application, LPSTR commandLine, SECURITY_ATTRIBUTES*,
         return FALSE;
     }
 
+    // The program's file is read before anything is held: a file on a share that does not
+    // answer holds up this start alone.
+    lumen::platform::HostStart start{host, lumen::platform::SplitCommandLineArguments(rest)};
+    start.suiteProgram = lumen::platform::IsSuiteProgram(host);
     Children& all = TheChildren();
-    std::lock_guard lock(all.mutex);
-    pid_t pid = 0;
-    // Once the program was asked to end it starts nothing: a request that comes meanwhile is
-    // taken after the start, which its end then closes.
+    auto child = std::make_shared<Child>();
+    child->ownGroup = !start.suiteProgram;
+    // Once the program was asked to end it starts nothing; a request that comes during the start
+    // is taken, and traced, right after its spawn line.
     bool refused = true;
-    if (!lumen::platform::StartUnlessEnding([&] {
-            refused = false;
-            return Spawn(host, lumen::platform::SplitCommandLineArguments(rest), pid);
-        })) {
+    if (!lumen::platform::StartUnlessEnding(
+            [&] {
+                refused = false;
+                if (!Spawn(start, child->pid)) return false;
+                std::lock_guard lock(all.mutex);
+                try {
+                    WatchForEnd(child);
+                } catch (const std::system_error&) {
+                    // Without a watcher nobody could tell its end: the program goes at once.
+                    Kill(*child);
+                    ::waitpid(child->pid, nullptr, 0);
+                    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+                    return false;
+                }
+                all.running[child->pid] = child;
+                processInformation->hProcess = AddHandle(all, true, child);
+                processInformation->hThread = AddHandle(all, false, child);
+                processInformation->dwProcessId = static_cast<DWORD>(child->pid);
+                // A program's main thread has the process's id on the host.
+                processInformation->dwThreadId = static_cast<DWORD>(child->pid);
+                return true;
+            },
+            [&] { lumen::backend::Trace("spawn " + lumen::backend::TraceQuoted(line)); })) {
         if (refused) SetLastError(ERROR_CANCELLED);
         return FALSE;
     }
-    auto child = std::make_shared<Child>();
-    child->pid = pid;
-    try {
-        WatchForEnd(child);
-    } catch (const std::system_error&) {
-        // Without a watcher nobody could tell its end: the program goes at once.
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
-    processInformation->hProcess = AddHandle(all, true, child);
-    processInformation->hThread = AddHandle(all, false, child);
-    processInformation->dwProcessId = static_cast<DWORD>(pid);
-    // A program's main thread has the process's id on the host.
-    processInformation->dwThreadId = static_cast<DWORD>(pid);
-    lumen::backend::Trace("spawn " + lumen::backend::TraceQuoted(line));
     return TRUE;
 }
 
@@ -455,7 +536,11 @@ UINT WinExec(LPCSTR commandLine, UINT) {
     if (!CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
                        nullptr, nullptr, &startup, &info)) {
         DWORD error = GetLastError();
-        if (error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY) return 0;
+        // A start refused because the program is ending is no fault of the path: WinExec has
+        // no code of its own for it, and 0 says only that nothing was started.
+        if (error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY ||
+            error == ERROR_CANCELLED)
+            return 0;
         return error < 32 ? error : ERROR_PATH_NOT_FOUND;
     }
     CloseHandle(info.hThread);
@@ -534,6 +619,20 @@ bool AskProgramToEnd(HANDLE process) {
     return child && !child->ended && ::kill(child->pid, SIGTERM) == 0;
 }
 
+std::optional<ProgramActivity> LookAtProgram(HANDLE process) {
+    Children& all = TheChildren();
+    std::lock_guard lock(all.mutex);
+    std::shared_ptr<Child> child = FindChild(all, process, true);
+    return child ? ActivityOf(*child) : std::nullopt;
+}
+
+void EndStartedPrograms() {
+    Children& all = TheChildren();
+    std::lock_guard lock(all.mutex);
+    for (const auto& [pid, child] : all.running)
+        Kill(*child);
+}
+
 }  // namespace lumen::platform
 
 BOOL TerminateProcess(HANDLE process, UINT exitCode) {
@@ -547,6 +646,17 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode) {
     }
     child->terminated = true;
     child->terminateCode = exitCode;
-    ::kill(child->pid, SIGKILL);
+    Kill(*child);
     return TRUE;
+}
+
+HANDLE OpenProcess(DWORD, BOOL, DWORD processId) {
+    Children& all = TheChildren();
+    std::lock_guard lock(all.mutex);
+    auto it = all.running.find(static_cast<pid_t>(processId));
+    if (processId == 0 || it == all.running.end()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return AddHandle(all, true, it->second);
 }

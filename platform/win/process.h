@@ -38,6 +38,30 @@ std::optional<bool> ProgramEnded(HANDLE handle);
 // when the handle is not a started program's, or it has ended.
 bool AskProgramToEnd(HANDLE process);
 
+// What the host shows of a running started program's main thread, the one that closes it:
+// whether it is stopped, runs, waits on a disk, or moves data, so that a program asked to close
+// can be told busy (writing its files, working) from hung (frozen, or waiting on what never
+// answers).
+struct ProgramActivity {
+    char state = '?';          // the host's state letter: 'R', 'S', 'D' (waits on a disk), 'T', ...
+    uint64_t ran = 0;          // its time on the processor so far, in the host's units
+    uint64_t transferred = 0;  // bytes it has read and written so far, through any descriptor
+
+    bool Stopped() const { return state == 'T' || state == 't'; }
+    // Running or waiting on a disk now, or moved on since an earlier look.
+    bool BusySince(const ProgramActivity& earlier) const {
+        return state == 'R' || state == 'D' || ran != earlier.ran ||
+               transferred != earlier.transferred;
+    }
+};
+// Nothing when the handle is not a started program's, it has ended, or the host does not say.
+std::optional<ProgramActivity> LookAtProgram(HANDLE process);
+
+// Ends every started program that has not ended, at once, with the programs of its own process
+// group (see TerminateProcess): called by a program that ends at once, so that nothing it
+// started outlives it. Safe from any thread.
+void EndStartedPrograms();
+
 // While it lives, wake is called, on the thread that saw it, each time a started program ends
 // (after ProgramEnded answers true for it). wake must not call into this module.
 class ProgramEndWatch {
@@ -113,18 +137,19 @@ constexpr DWORD STILL_ACTIVE = 259;
 // currentDirectory must be null (the caller's own are used); security attributes, handle
 // inheritance, flags and startupInfo are accepted and not consulted (only the standard
 // descriptors reach the program). A program of the suite is tied to this one: it learns of this
-// one's end (see end_requests.h and host_start.h). A program asked to end starts nothing: FALSE
+// one's end (see end_requests.h and host_start.h); any other program leads a process group of
+// its own, which TerminateProcess ends with it. A program asked to end starts nothing: FALSE
 // with ERROR_CANCELLED once a request to end was taken. FALSE with ERROR_FILE_NOT_FOUND or
-// ERROR_PATH_NOT_FOUND when
-// nothing is found, ERROR_ACCESS_DENIED when the file is no program, or a path error of the
-// drive table. On success both handles must be closed with CloseHandle.
+// ERROR_PATH_NOT_FOUND when nothing is found, ERROR_ACCESS_DENIED when the file is no program,
+// or a path error of the drive table. On success both handles must be closed with CloseHandle.
 BOOL CreateProcess(LPCSTR application, LPSTR commandLine, SECURITY_ATTRIBUTES* processAttributes,
                    SECURITY_ATTRIBUTES* threadAttributes, BOOL inheritHandles, DWORD creationFlags,
                    LPVOID environment, LPCSTR currentDirectory, STARTUPINFO* startupInfo,
                    PROCESS_INFORMATION* processInformation);
 
 // Starts the command line's program; above 31 on success, else the error (ERROR_FILE_NOT_FOUND,
-// ERROR_PATH_NOT_FOUND, ERROR_BAD_FORMAT; 0 when out of resources). show is not consulted.
+// ERROR_PATH_NOT_FOUND, ERROR_BAD_FORMAT; 0 when out of resources, or when the program is ending
+// and starts nothing). show is not consulted.
 UINT WinExec(LPCSTR commandLine, UINT show);
 
 // Process and thread handles, and the mutexes of platform/win/mutexes.h. Closing a process or
@@ -141,6 +166,12 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 // 128 + the signal's number for a program that a host signal ended.
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 
-// Ends the program at once; its exit code becomes exitCode. FALSE with ERROR_ACCESS_DENIED when
-// it had already ended.
+// Ends the program at once, and with it the programs of its process group when it leads one of
+// its own (a program not of the suite: a card's script and what it started); its exit code
+// becomes exitCode. FALSE with ERROR_ACCESS_DENIED when it had already ended.
 BOOL TerminateProcess(HANDLE process, UINT exitCode);
+
+// A new handle of a program this one started and that has not ended, by its process id (access
+// and inheritance are not consulted); null with ERROR_INVALID_PARAMETER for any other process.
+// The handle must be closed with CloseHandle.
+HANDLE OpenProcess(DWORD desiredAccess, BOOL inheritHandle, DWORD processId);
