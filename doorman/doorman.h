@@ -40,9 +40,9 @@ void ReadModuleList();
 
 // Start the lobby (" /LM", and " /LP" after its first start) or module i (" /LM"); the lobby's
 // window is closed once the module has started. Answer whether the program was started. A
-// lobby's start while the lobby closed for the activity still runs waits until it has gone
-// (menuStartWaits; the message loop makes it then), traced as wait "<command line>", and counts
-// as made.
+// lobby's start while the lobby closed for the activity still runs waits until it has gone, or
+// has been ended as a program on its way out is (see departures.h) (menuStartWaits; the message
+// loop makes it then), traced as wait "<command line>", and counts as made.
 bool StartMenu();
 // The process of the lobby that was closed for the activity while it still runs with its titled
 // window, which a new lobby would find; null when the lobby runs, or none was started, or it has

@@ -39,8 +39,6 @@ struct DoormanState {
     // The lobby's start waits for the lobby that was closed for the activity to be gone: the
     // single-instance rule would have the new lobby find the closing one's window and end.
     int32_t menuStartWaits = 0;
-    DWORD menuStartWaitsSince = 0;  // GetTickCount() when the start began to wait
-    int32_t closingMenuEnded = 0;   // the wait ran past its bound and the closing lobby was ended
     HINSTANCE instance = nullptr;
     WinVersion version;
     PROCESS_INFORMATION activityProcess;
@@ -52,7 +50,8 @@ struct DoormanState {
     // Entry i is the command line of value "Module" + i, empty when that value is missing.
     std::vector<std::string> moduleCommandLines;
     std::string menuCommandLine;
-    std::string menuStartedLine;  // the whole command line of the lobby started last
+    std::string menuStartedLine;      // the whole command line of the lobby started last
+    std::string activityStartedLine;  // and of the activity started last
 };
 
 // The doorman's window, set by DoormanMain once the window exists.

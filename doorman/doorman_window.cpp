@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "doorman/departures.h"
 #include "doorman/doorman.h"
 #include "doorman/doorman_strings.h"
 #include "engine/core/doorman_messages.h"
@@ -108,6 +109,9 @@ void OnDestroy(HWND window, DoormanState* state) {
 
 // The display is restored and the doorman ends; the record is gone afterwards.
 void EndSuite(HWND window, DoormanState& state) {
+    // Whatever of them still runs is waited for, for a while, as the doorman ends.
+    Depart(state.menuProcess, state.menuStartedLine);
+    Depart(state.activityProcess, state.activityStartedLine);
     state.menuRunning = 0;
     state.quitting = 1;
     state.endPending = 0;
@@ -119,8 +123,9 @@ void EndSuite(HWND window, DoormanState& state) {
 // closed): the suite ends as when the child leaves it. The running program is closed first, so
 // that it ends as when it is closed, and its end then ends the suite; without one the suite ends
 // at once; one still starting is asked to end as a signal asks it. A program that never ends
-// leaves the doorman waiting: a second signal of the kind ends the doorman at once, the display
-// given back, and the programs it started end with it.
+// is ended once its grace has run out (see departures.h), and its end then ends the suite; a
+// second signal of the kind ends the doorman at once, the display given back, and the programs
+// it started with it.
 void OnClose(HWND window, DoormanState& state) {
     if (state.quitting) return;
     state.quitting = 1;
@@ -155,6 +160,8 @@ void OnProgramEnded(HWND window, DoormanState& state, WPARAM who, LPARAM leave, 
             return;
         }
         if (state.moduleRunning && who == 1) {
+            // It closes now; one that hangs on its way is ended.
+            Depart(state.activityProcess, state.activityStartedLine);
             ShowWindow(window, SW_SHOW);
             state.moduleRunning = 0;
             state.endPending = 0;
@@ -343,8 +350,9 @@ int RunDoormanMessageLoop() {
         }
         const DWORD count = waited ? 1 : 0;
         // A closing lobby may take its window down before it ends, and may hang: looked at
-        // again now and then.
-        const DWORD limit = startWaits ? kClosingMenuLookMs : INFINITE;
+        // again now and then. A program on its way out is ended when its time runs out.
+        const DWORD limit =
+            std::min(startWaits ? kClosingMenuLookMs : INFINITE, LookAtDepartures());
         if (MsgWaitForMultipleObjects(count, &waited, FALSE, limit, QS_ALLINPUT) == WAIT_OBJECT_0 &&
             count == 1 && !startWaits)
             OnRunningProgramGone(doormanWindow, *state);
@@ -387,6 +395,8 @@ int DoormanMain(HINSTANCE instance) {
             DestroyWindow(window);
         }
         code = RunDoormanMessageLoop();
+        // Nothing of the suite outlives the doorman.
+        SeeDeparturesOut();
     }
     if (only) CloseHandle(only);
     return code;

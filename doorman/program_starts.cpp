@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "doorman/departures.h"
 #include "doorman/doorman.h"
 #include "doorman/doorman_strings.h"
 #include "engine/core/doorman_messages.h"
@@ -56,35 +57,22 @@ void BringToFront(HWND program) {
 
 }  // namespace
 
-// The lobby's start waits for the closing lobby this long, then ends it (it hangs: the doorman
-// never waits on its programs for long) and waits for it to be gone a little longer, after
-// which the lobby starts whatever the closing one does.
-constexpr DWORD kClosingMenuWaitMs = 3000;
-constexpr DWORD kEndedMenuWaitMs = 1000;
-
 bool StartMenu() {
     DoormanState* state = StateOf(doormanWindow);
     if (!state) return false;
     const char* switches = firstMenuStart ? " /LM" : " /LM /LP";
-    // The message loop starts it once the closing lobby has gone; the trace says it waits.
-    if (HANDLE closing = ClosingMenu(*state)) {
+    // The message loop starts it once the closing lobby has gone; the trace says it waits. A
+    // closing lobby that hangs is ended once its grace has run out (see departures.h), and the
+    // lobby starts a moment later whatever the closing one does.
+    if (ClosingMenu(*state) && Departing(state->menuProcess.dwProcessId)) {
         if (!state->menuStartWaits) {
             lumen::platform::Trace("wait " +
                                    lumen::platform::TraceQuoted(state->menuCommandLine + switches));
             state->menuStartWaits = 1;
-            state->menuStartWaitsSince = GetTickCount();
         }
-        const DWORD waited = GetTickCount() - state->menuStartWaitsSince;
-        if (waited >= kClosingMenuWaitMs && !state->closingMenuEnded) {
-            state->closingMenuEnded = 1;
-            lumen::platform::Trace("terminate " +
-                                   lumen::platform::TraceQuoted(state->menuStartedLine));
-            TerminateProcess(closing, 1);
-        }
-        if (waited < kClosingMenuWaitMs + kEndedMenuWaitMs) return true;
+        return true;
     }
     state->menuStartWaits = 0;
-    state->closingMenuEnded = 0;
     if (!Start(*state, state->menuCommandLine, switches, state->menuProcess)) return false;
     state->menuStartedLine = state->menuCommandLine + switches;
     state->menuRunning = 1;
@@ -107,7 +95,9 @@ bool StartModule(int module) {
         return false;
     const std::string& program = state->moduleCommandLines[static_cast<size_t>(module)];
     if (program.empty() || !Start(*state, program, " /LM", state->activityProcess)) return false;
+    state->activityStartedLine = program + " /LM";
     if (HWND lobby = TitledWindowOf(state->menuProcess)) PostMessage(lobby, WM_CLOSE, 0, 0);
+    Depart(state->menuProcess, state->menuStartedLine);
     state->menuRunning = 0;
     state->moduleRunning = 1;
     return true;
@@ -118,8 +108,10 @@ bool CloseRunningProgram() {
     if (!state || (!state->menuRunning && !state->moduleRunning)) return false;
     const PROCESS_INFORMATION& running =
         state->menuRunning ? state->menuProcess : state->activityProcess;
+    Depart(running, state->menuRunning ? state->menuStartedLine : state->activityStartedLine);
     if (HWND program = TitledWindowOf(running)) return PostMessage(program, WM_CLOSE, 0, 0);
-    // Still starting: it takes the request once it has a window, or ends at once before then.
+    // Still starting: it takes the request from its first moment and closes once it has a
+    // window; one that has not yet reached its own code takes it as it gets there.
     return lumen::platform::AskProgramToEnd(running.hProcess);
 }
 

@@ -289,7 +289,8 @@ TEST_P(EarlyStop, TheLobbyOfADoormanKilledBeforeItsStartEndsToo) {
 }
 
 // Two signals in a row: the first asks the doorman to end (it waits for the lobby, whose start
-// is held), the second ends it at once, but not before it has given the display back.
+// is held), the second ends it at once, but not before it has given the display back and ended
+// the lobby, which never got to run.
 TEST_P(EarlyStop, ASecondSignalStillGivesTheDisplayBack) {
     HeldMenu held;
     ASSERT_TRUE(StartWithTheMenuHeld(held, Env()));
@@ -299,7 +300,6 @@ TEST_P(EarlyStop, ASecondSignalStillGivesTheDisplayBack) {
     EXPECT_EQ(held.run.Runner().Wait(held.doorman), std::optional<int>(128 + SIGTERM));
     // Nothing else could have given it back: the lobby has not run.
     EXPECT_FALSE(DisplaySwitched());
-    ASSERT_TRUE(held.gate.Open());
     EXPECT_TRUE(held.run.WaitUntilNoneLeft(held.doorman));
     NextStartShowsTheMenu(held.run, Env());
 }

@@ -7,6 +7,8 @@
 // "close-activity" in the configuration home); with "reactivated" it waits at the test's gate
 // (see gate.h) before its end, then posts an activation report and its end notice right after
 // it, so that the notice waits in the doorman's queue while the doorman handles the activation.
+// With "hang-leaving" it hangs as it leaves: having reported its end it waits at the test's gate,
+// which the test never opens, as a program blocked on a drive that never answers.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -39,6 +41,7 @@ bool Step(HWND, HWND doorman, int tick) {
         PostMessage(doorman, WM_DOORMAN_APP_ACTIVATED, 1, 0);
     }
     PostMessage(doorman, WM_DOORMAN_PROGRAM_ENDED, 1, standin::HasArgument("leave") ? 1 : 0);
+    if (standin::HasArgument("hang-leaving")) lumen::test::WaitAtGate();
     reported = true;
     return !standin::HasArgument("close-later");
 }

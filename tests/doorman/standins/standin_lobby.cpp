@@ -8,7 +8,16 @@
 // was closed for has already ended. With "again" a start with /LP keeps the lobby's
 // single-instance rule (another lobby's window found: it is brought to the top and this one ends
 // at once, without a word) and asks for module 1. With "gated" its first activation waits at the
-// test's gate before it is reported (see standin_program.cpp).
+// test's gate before it is reported (see standin_program.cpp). With "busy" the first start, once
+// closed, writes the file "settings" in the configuration home a little at a time, as a lobby
+// saving to a slow disk, until the test makes the file "written" there; then it reports its end.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
 #include "engine/core/doorman_messages.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/window.h"
@@ -38,8 +47,23 @@ bool Step(HWND, HWND doorman, int tick) {
     return false;
 }
 
+// Writes a byte every 20 ms until the test says it is written.
+void WriteSlowly() {
+    const char* home = std::getenv("LUMEN_HOME");
+    if (!home) return;
+    const std::string folder = home;
+    std::ofstream settings(folder + "/settings", std::ios::binary);
+    std::error_code error;
+    while (!std::filesystem::exists(folder + "/written", error)) {
+        settings << 'x' << std::flush;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    settings << "whole\n";
+}
+
 bool Closed(HWND doorman) {
     if (standin::HasArgument("slow") && !standin::HasArgument("/LP")) lumen::test::WaitAtGate();
+    if (standin::HasArgument("busy") && !standin::HasArgument("/LP")) WriteSlowly();
     if (doorman) PostMessage(doorman, WM_DOORMAN_PROGRAM_ENDED, 0, 0);
     return true;
 }
