@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/backend/elf_file.h"
 #include "platform/win/end_requests.h"
 #include "platform/win/little_endian.h"
 
@@ -106,21 +107,6 @@ int DescriptorLimit() {
 constexpr uint32_t kMarkType = 0x4c4d4e01;
 constexpr char kMarkName[] = "Lumen";  // with its NUL, 6 bytes
 
-bool ReadAt(int fd, uint64_t offset, uint8_t* buffer, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::pread(fd, buffer + done, size - done, off_t(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += size_t(got);
-    }
-    return true;
-}
-
-uint64_t ReadLe64(const uint8_t* p) {
-    return uint64_t(ReadLe32(p)) | (uint64_t(ReadLe32(p + 4)) << 32);
-}
-
 // Whether a note segment's bytes hold the suite's mark.
 bool NotesHoldMark(const uint8_t* notes, size_t size) {
     auto padded = [](uint64_t n) { return (n + 3) & ~uint64_t(3); };
@@ -150,33 +136,18 @@ bool IsSuiteProgram(const std::string& hostPath) {
     } closer{fd};
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    // 64-bit little-endian ELF: its header, then its program headers.
-    uint8_t header[64];
-    if (!ReadAt(fd, 0, header, sizeof header) ||
-        std::memcmp(header,
-                    "\x7f"
-                    "ELF",
-                    4) != 0 ||
-        header[4] != 2 || header[5] != 1)
+    std::vector<backend::ElfSegment> segments;
+    if (backend::ReadElfSegments(fd, uint64_t(st.st_size), &segments) != backend::ElfRefusal::None)
         return false;
-    const uint64_t tableAt = ReadLe64(header + 32);
-    const uint16_t entrySize = ReadLe16(header + 54);
-    const uint16_t entries = ReadLe16(header + 56);
-    constexpr uint16_t kMostEntries = 256;
+    constexpr uint32_t kNoteSegment = 4;
     constexpr uint64_t kLargestNotes = 64 * 1024;
-    if (entrySize < 56 || entries == 0 || entries > kMostEntries) return false;
-    auto table = std::make_unique<uint8_t[]>(size_t(entrySize) * entries);
-    if (!ReadAt(fd, tableAt, table.get(), size_t(entrySize) * entries)) return false;
-    for (uint16_t i = 0; i < entries; ++i) {
-        const uint8_t* entry = table.get() + size_t(i) * entrySize;
-        constexpr uint32_t kNoteSegment = 4;
-        if (ReadLe32(entry) != kNoteSegment) continue;
-        const uint64_t offset = ReadLe64(entry + 8);
-        const uint64_t size = ReadLe64(entry + 32);
-        if (size == 0 || size > kLargestNotes) continue;
-        auto notes = std::make_unique<uint8_t[]>(size_t(size));
-        if (ReadAt(fd, offset, notes.get(), size_t(size)) &&
-            NotesHoldMark(notes.get(), size_t(size)))
+    for (const backend::ElfSegment& segment : segments) {
+        if (segment.type != kNoteSegment || segment.fileSize == 0 ||
+            segment.fileSize > kLargestNotes)
+            continue;
+        auto notes = std::make_unique<uint8_t[]>(size_t(segment.fileSize));
+        if (backend::ReadFileAt(fd, segment.offset, notes.get(), size_t(segment.fileSize)) &&
+            NotesHoldMark(notes.get(), size_t(segment.fileSize)))
             return true;
     }
     return false;
