@@ -159,9 +159,10 @@ std::string FindOnPath(const std::string& name) {
     size_t start = 0;
     for (;;) {
         const size_t end = folders.find(':', start);
-        std::string folder = folders.substr(start, end == std::string::npos ? end : end - start);
-        if (folder.empty()) folder = ".";
-        const std::string candidate = folder + "/" + name;
+        const size_t length = (end == std::string::npos ? folders.size() : end) - start;
+        // An empty entry is the current folder.
+        const std::string candidate =
+            (length == 0 ? std::string(".") : folders.substr(start, length)) + "/" + name;
         struct stat st;
         if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
             ::access(candidate.c_str(), X_OK) == 0)
