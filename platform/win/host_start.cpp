@@ -186,7 +186,7 @@ long StartHostProgram(const HostStart& start, int* error) {
     plan.argv = argv.data();
     plan.envp = environ;
     plan.descriptorLimit = DescriptorLimit();
-    plan.suiteProgram = IsSuiteProgram(start.program);
+    plan.suiteProgram = start.suiteProgram;
     plan.starter = ::getpid();
     plan.starterSignal = StarterEndedSignal();
     if (plan.suiteProgram) {

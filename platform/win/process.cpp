@@ -362,7 +362,9 @@ std::string AfterProgramWord(const std::string& line) {
 
 bool Spawn(const std::string& host, const std::vector<std::string>& arguments, pid_t& pid) {
     int error = 0;
-    pid = pid_t(lumen::platform::StartHostProgram({host, arguments}, &error));
+    lumen::platform::HostStart start{host, arguments};
+    start.suiteProgram = lumen::platform::IsSuiteProgram(host);
+    pid = pid_t(lumen::platform::StartHostProgram(start, &error));
     if (pid != 0) return true;
     SetLastError(error == ENOEXEC ? ERROR_BAD_FORMAT : lumen::platform::ErrorFromErrno(error));
     return false;
