@@ -93,6 +93,97 @@ __attribute__((no_sanitize("address", "undefined", "thread"))) int RunChild(void
     return 127;
 }
 
+}  // namespace
+
+// The new process made directly too: a sanitizer intercepts the C library's clone and runs its
+// bookkeeping for a forked process in the new one, which here shares the starter's memory and so
+// the sanitizer's state (ThreadSanitizer then releases the starter's internal locks and takes it
+// for a forked process). The new process runs run(data) on stack (its top, aligned down here) and
+// ends if that returns: it never returns into the starter's frames. The starter gets its id, or
+// minus the host's error number.
+extern "C" long LumenStartChild(unsigned long flags, void* stack, int (*run)(void*), void* data);
+
+#if defined(__x86_64__)
+asm(R"(
+    .text
+    .p2align 4
+    .globl LumenStartChild
+    .hidden LumenStartChild
+    .type LumenStartChild, @function
+LumenStartChild:
+    .cfi_startproc
+    # run and data on the new stack, which is all the new process takes with it
+    andq $-16, %rsi
+    subq $16, %rsi
+    movq %rdx, (%rsi)
+    movq %rcx, 8(%rsi)
+    # clone(flags, stack, no parent's id, no child's id, no thread pointer)
+    xorl %edx, %edx
+    xorl %r10d, %r10d
+    xorl %r8d, %r8d
+    movl $56, %eax
+    syscall
+    testq %rax, %rax
+    jz 1f
+    ret
+1:
+    # the new process, on its own stack, the outermost frame: run(data), then exit
+    .cfi_undefined %rip
+    xorl %ebp, %ebp
+    popq %rax
+    popq %rdi
+    callq *%rax
+    movl %eax, %edi
+    movl $60, %eax
+    syscall
+    hlt
+    .cfi_endproc
+    .size LumenStartChild, .-LumenStartChild
+)");
+#elif defined(__aarch64__)
+asm(R"(
+    .text
+    .p2align 2
+    .globl LumenStartChild
+    .hidden LumenStartChild
+    .type LumenStartChild, %function
+LumenStartChild:
+    .cfi_startproc
+    // run and data on the new stack, which is all the new process takes with it
+    and x1, x1, #-16
+    stp x2, x3, [x1, #-16]!
+    // clone(flags, stack, no parent's id, no thread pointer, no child's id)
+    mov x2, xzr
+    mov x3, xzr
+    mov x4, xzr
+    mov x8, #220
+    svc #0
+    cbz x0, 1f
+    ret
+1:
+    // the new process, on its own stack, the outermost frame: run(data), then exit
+    .cfi_undefined x30
+    mov x29, xzr
+    mov x30, xzr
+    ldp x1, x0, [sp], #16
+    blr x1
+    mov x8, #93
+    svc #0
+    brk #0
+    .cfi_endproc
+    .size LumenStartChild, .-LumenStartChild
+)");
+#else
+// Elsewhere the C library's clone, which a sanitizer may intercept: there the suite is not
+// tested under sanitizers.
+extern "C" long LumenStartChild(unsigned long flags, void* stack, int (*run)(void*), void* data) {
+    const int pid = ::clone(run, stack, int(flags), data);
+    return pid < 0 ? -errno : pid;
+}
+#endif
+
+namespace {
+
 uint64_t SignalBit(int signal) {
     return uint64_t(1) << (signal - 1);
 }
@@ -208,13 +299,12 @@ long StartHostProgram(const HostStart& start, int* error) {
     sigset_t all, old;
     sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &old);
-    const pid_t pid = ::clone(RunChild, stack.get() + kStackSize / sizeof(uint64_t),
-                              CLONE_VM | CLONE_VFORK | SIGCHLD, &plan);
-    const int cloneError = errno;
+    const long pid = LumenStartChild(CLONE_VM | CLONE_VFORK | SIGCHLD,
+                                     stack.get() + kStackSize / sizeof(uint64_t), RunChild, &plan);
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
     if (plan.nullOutput >= 0) ::close(plan.nullOutput);
     if (pid < 0) {
-        *error = cloneError;
+        *error = int(-pid);
         return 0;
     }
     // The new process has run the program, or has ended having written why it could not.
