@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/elf_file.h"
 #include "platform/backend/program_name.h"
 
 #ifndef LUMEN_BUILD_FOLDER
@@ -45,46 +46,25 @@ bool InBuildFolder() {
            program.compare(0, build.size(), build) == 0 && program[build.size()] == '/';
 }
 
-uint64_t LittleEndian(const unsigned char* bytes, int count) {
-    uint64_t value = 0;
-    for (int i = count - 1; i >= 0; --i)
-        value = value << 8 | bytes[i];
-    return value;
-}
-
-bool ReadAt(int fd, unsigned char* into, size_t size, uint64_t offset) {
-    for (size_t done = 0; done < size;) {
-        const ssize_t n = ::pread(fd, into + done, size - done, static_cast<off_t>(offset + done));
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Why the open file is no 64-bit little-endian ELF file whose program headers lie in it (size
 // bytes long), or empty; then *end is where the bytes its segments take from the file end.
 std::string ReadMappedEnd(int fd, const std::string& path, uint64_t size, uint64_t* end) {
-    constexpr size_t kHeader = 64, kEntry = 56, kMostEntries = 256;
-    unsigned char header[kHeader];
-    if (!ReadAt(fd, header, kHeader, 0) || header[0] != 0x7F || header[1] != 'E' ||
-        header[2] != 'L' || header[3] != 'F')
-        return path + " is not a library";
-    if (header[4] != 2 || header[5] != 1)  // ELFCLASS64, ELFDATA2LSB
-        return path + " is not a library for this machine";
-    const uint64_t tableAt = LittleEndian(header + 32, 8);  // e_phoff
-    const uint64_t entrySize = LittleEndian(header + 54, 2);
-    const uint64_t entries = LittleEndian(header + 56, 2);
-    std::vector<unsigned char> table(entries * kEntry);
-    if (entrySize != kEntry || entries == 0 || entries > kMostEntries || tableAt > size ||
-        size - tableAt < table.size() || !ReadAt(fd, table.data(), table.size(), tableAt))
-        return path + " is damaged: its program headers are not in it";
-    *end = 0;
-    for (size_t i = 0; i < entries; ++i) {
-        const unsigned char* entry = table.data() + i * kEntry;
-        const uint64_t at = LittleEndian(entry + 8, 8);       // p_offset
-        const uint64_t length = LittleEndian(entry + 32, 8);  // p_filesz
-        *end = std::max(*end, length > UINT64_MAX - at ? UINT64_MAX : at + length);
+    std::vector<ElfSegment> segments;
+    switch (ReadElfSegments(fd, size, &segments)) {
+        case ElfRefusal::None:
+            break;
+        case ElfRefusal::NotElf:
+            return path + " is not a library";
+        case ElfRefusal::OtherMachine:
+            return path + " is not a library for this machine";
+        case ElfRefusal::TableNotInFile:
+            return path + " is damaged: its program headers are not in it";
     }
+    *end = 0;
+    for (const ElfSegment& segment : segments)
+        *end = std::max(*end, segment.fileSize > UINT64_MAX - segment.offset
+                                  ? UINT64_MAX
+                                  : segment.offset + segment.fileSize);
     return {};
 }
 

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/backend/elf_file.h"
 #include "platform/win/end_requests.h"
 #include "platform/win/little_endian.h"
 
@@ -95,6 +96,97 @@ __attribute__((no_sanitize("address", "undefined", "thread"))) int RunChild(void
     return 127;
 }
 
+}  // namespace
+
+// The new process made directly too: a sanitizer intercepts the C library's clone and runs its
+// bookkeeping for a forked process in the new one, which here shares the starter's memory and so
+// the sanitizer's state (ThreadSanitizer then releases the starter's internal locks and takes it
+// for a forked process). The new process runs run(data) on stack (its top, aligned down here) and
+// ends if that returns: it never returns into the starter's frames. The starter gets its id, or
+// minus the host's error number.
+extern "C" long LumenStartChild(unsigned long flags, void* stack, int (*run)(void*), void* data);
+
+#if defined(__x86_64__)
+asm(R"(
+    .text
+    .p2align 4
+    .globl LumenStartChild
+    .hidden LumenStartChild
+    .type LumenStartChild, @function
+LumenStartChild:
+    .cfi_startproc
+    # run and data on the new stack, which is all the new process takes with it
+    andq $-16, %rsi
+    subq $16, %rsi
+    movq %rdx, (%rsi)
+    movq %rcx, 8(%rsi)
+    # clone(flags, stack, no parent's id, no child's id, no thread pointer)
+    xorl %edx, %edx
+    xorl %r10d, %r10d
+    xorl %r8d, %r8d
+    movl $56, %eax
+    syscall
+    testq %rax, %rax
+    jz 1f
+    ret
+1:
+    # the new process, on its own stack, the outermost frame: run(data), then exit
+    .cfi_undefined %rip
+    xorl %ebp, %ebp
+    popq %rax
+    popq %rdi
+    callq *%rax
+    movl %eax, %edi
+    movl $60, %eax
+    syscall
+    hlt
+    .cfi_endproc
+    .size LumenStartChild, .-LumenStartChild
+)");
+#elif defined(__aarch64__)
+asm(R"(
+    .text
+    .p2align 2
+    .globl LumenStartChild
+    .hidden LumenStartChild
+    .type LumenStartChild, %function
+LumenStartChild:
+    .cfi_startproc
+    // run and data on the new stack, which is all the new process takes with it
+    and x1, x1, #-16
+    stp x2, x3, [x1, #-16]!
+    // clone(flags, stack, no parent's id, no thread pointer, no child's id)
+    mov x2, xzr
+    mov x3, xzr
+    mov x4, xzr
+    mov x8, #220
+    svc #0
+    cbz x0, 1f
+    ret
+1:
+    // the new process, on its own stack, the outermost frame: run(data), then exit
+    .cfi_undefined x30
+    mov x29, xzr
+    mov x30, xzr
+    ldp x1, x0, [sp], #16
+    blr x1
+    mov x8, #93
+    svc #0
+    brk #0
+    .cfi_endproc
+    .size LumenStartChild, .-LumenStartChild
+)");
+#else
+// Elsewhere the C library's clone, which a sanitizer may intercept: there the suite is not
+// tested under sanitizers.
+extern "C" long LumenStartChild(unsigned long flags, void* stack, int (*run)(void*), void* data) {
+    const int pid = ::clone(run, stack, int(flags), data);
+    return pid < 0 ? -errno : pid;
+}
+#endif
+
+namespace {
+
 uint64_t SignalBit(int signal) {
     return uint64_t(1) << (signal - 1);
 }
@@ -108,21 +200,6 @@ int DescriptorLimit() {
 // The note that marks a program of the suite (see suite_program_mark.cpp).
 constexpr uint32_t kMarkType = 0x4c4d4e01;
 constexpr char kMarkName[] = "Lumen";  // with its NUL, 6 bytes
-
-bool ReadAt(int fd, uint64_t offset, uint8_t* buffer, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::pread(fd, buffer + done, size - done, off_t(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += size_t(got);
-    }
-    return true;
-}
-
-uint64_t ReadLe64(const uint8_t* p) {
-    return uint64_t(ReadLe32(p)) | (uint64_t(ReadLe32(p + 4)) << 32);
-}
 
 // Whether a note segment's bytes hold the suite's mark.
 bool NotesHoldMark(const uint8_t* notes, size_t size) {
@@ -153,33 +230,18 @@ bool IsSuiteProgram(const std::string& hostPath) {
     } closer{fd};
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    // 64-bit little-endian ELF: its header, then its program headers.
-    uint8_t header[64];
-    if (!ReadAt(fd, 0, header, sizeof header) ||
-        std::memcmp(header,
-                    "\x7f"
-                    "ELF",
-                    4) != 0 ||
-        header[4] != 2 || header[5] != 1)
+    std::vector<backend::ElfSegment> segments;
+    if (backend::ReadElfSegments(fd, uint64_t(st.st_size), &segments) != backend::ElfRefusal::None)
         return false;
-    const uint64_t tableAt = ReadLe64(header + 32);
-    const uint16_t entrySize = ReadLe16(header + 54);
-    const uint16_t entries = ReadLe16(header + 56);
-    constexpr uint16_t kMostEntries = 256;
+    constexpr uint32_t kNoteSegment = 4;
     constexpr uint64_t kLargestNotes = 64 * 1024;
-    if (entrySize < 56 || entries == 0 || entries > kMostEntries) return false;
-    auto table = std::make_unique<uint8_t[]>(size_t(entrySize) * entries);
-    if (!ReadAt(fd, tableAt, table.get(), size_t(entrySize) * entries)) return false;
-    for (uint16_t i = 0; i < entries; ++i) {
-        const uint8_t* entry = table.get() + size_t(i) * entrySize;
-        constexpr uint32_t kNoteSegment = 4;
-        if (ReadLe32(entry) != kNoteSegment) continue;
-        const uint64_t offset = ReadLe64(entry + 8);
-        const uint64_t size = ReadLe64(entry + 32);
-        if (size == 0 || size > kLargestNotes) continue;
-        auto notes = std::make_unique<uint8_t[]>(size_t(size));
-        if (ReadAt(fd, offset, notes.get(), size_t(size)) &&
-            NotesHoldMark(notes.get(), size_t(size)))
+    for (const backend::ElfSegment& segment : segments) {
+        if (segment.type != kNoteSegment || segment.fileSize == 0 ||
+            segment.fileSize > kLargestNotes)
+            continue;
+        auto notes = std::make_unique<uint8_t[]>(size_t(segment.fileSize));
+        if (backend::ReadFileAt(fd, segment.offset, notes.get(), size_t(segment.fileSize)) &&
+            NotesHoldMark(notes.get(), size_t(segment.fileSize)))
             return true;
     }
     return false;
@@ -191,9 +253,10 @@ std::string FindOnPath(const std::string& name) {
     size_t start = 0;
     for (;;) {
         const size_t end = folders.find(':', start);
-        std::string folder = folders.substr(start, end == std::string::npos ? end : end - start);
-        if (folder.empty()) folder = ".";
-        const std::string candidate = folder + "/" + name;
+        const size_t length = (end == std::string::npos ? folders.size() : end) - start;
+        // An empty entry is the current folder.
+        const std::string candidate =
+            (length == 0 ? std::string(".") : folders.substr(start, length)) + "/" + name;
         struct stat st;
         if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
             ::access(candidate.c_str(), X_OK) == 0)
@@ -239,13 +302,12 @@ long StartHostProgram(const HostStart& start, int* error) {
     sigset_t all, old;
     sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &old);
-    const pid_t pid = ::clone(RunChild, stack.get() + kStackSize / sizeof(uint64_t),
-                              CLONE_VM | CLONE_VFORK | SIGCHLD, &plan);
-    const int cloneError = errno;
+    const long pid = LumenStartChild(CLONE_VM | CLONE_VFORK | SIGCHLD,
+                                     stack.get() + kStackSize / sizeof(uint64_t), RunChild, &plan);
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
     if (plan.nullOutput >= 0) ::close(plan.nullOutput);
     if (pid < 0) {
-        *error = cloneError;
+        *error = int(-pid);
         return 0;
     }
     // The new process has run the program, or has ended having written why it could not.

@@ -11,14 +11,15 @@ struct HostStart {
     std::string program;                 // the host file to run, a path
     std::vector<std::string> arguments;  // after the program's own name
     bool quietOutput = false;            // its standard output goes to /dev/null
-    // A program of the suite (IsSuiteProgram), found out by the caller before it holds anything.
+    // Whether it is a program of the suite (IsSuiteProgram), told by the caller: reading the
+    // program's file may block (a drive, a share), so the caller reads it before taking any lock.
     bool suiteProgram = false;
 };
 
 // Starts start.program without a shell, in this program's environment. The new process shares
 // this one's memory until it runs the program (nothing is copied, no handler of this program
 // runs there), and gets only descriptors 0-2, every signal's default handling and no blocked
-// signal. A program of the suite (see IsSuiteProgram) gets two things more: it learns of its
+// signal. A program of the suite (start.suiteProgram) gets two things more: it learns of its
 // starter's end (StarterEndedSignal, see end_requests.h), and the signals that ask a program to
 // end (SIGTERM, SIGINT, SIGHUP) are blocked until it takes them at its first moment, so that one
 // that comes before then waits for it instead of ending it by the host's default. Any other

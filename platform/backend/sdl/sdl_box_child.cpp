@@ -5,10 +5,13 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/backend/trace.h"
 
@@ -27,11 +30,51 @@ void InForkedProcess() {
     // Ended with the thread that forked it, the one that shows the box and waits for it.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != g_boxShower.load()) ::_exit(1);  // the program has gone already
-    const pid_t self = ::getpid();
-    ssize_t written;
+    // Its id, and a handle on itself that names it alone, even once SDL has collected it (none
+    // where the host has no such handles).
+    pid_t self = ::getpid();
+    const int handle = int(::syscall(SYS_pidfd_open, self, 0));
+    iovec part{&self, sizeof self};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    if (handle >= 0) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr* rights = CMSG_FIRSTHDR(&message);
+        rights->cmsg_level = SOL_SOCKET;
+        rights->cmsg_type = SCM_RIGHTS;
+        rights->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(rights), &handle, sizeof handle);
+    }
+    while (::sendmsg(reportTo, &message, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+    }
+    if (handle >= 0) ::close(handle);
+}
+
+// A report of a box's process: its id, and the handle it sent of itself, or -1; false when
+// there was none to read.
+bool ReadReport(int from, int* id, int* handle) {
+    iovec part{id, sizeof *id};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t got;
     do {
-        written = ::write(reportTo, &self, sizeof self);
-    } while (written < 0 && errno == EINTR);
+        got = ::recvmsg(from, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+    } while (got < 0 && errno == EINTR);
+    *handle = -1;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); got >= 0 && c; c = CMSG_NXTHDR(&message, c))
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS &&
+            c->cmsg_len == CMSG_LEN(sizeof(int)))
+            std::memcpy(handle, CMSG_DATA(c), sizeof *handle);
+    if (got == ssize_t(sizeof *id) && *id > 0) return true;
+    if (*handle >= 0) ::close(*handle);
+    return false;
 }
 
 }  // namespace
@@ -39,8 +82,10 @@ void InForkedProcess() {
 SdlBoxChild::SdlBoxChild(std::string caption) : m_caption(std::move(caption)) {
     static std::once_flag registered;
     std::call_once(registered, [] { ::pthread_atfork(nullptr, nullptr, InForkedProcess); });
-    // Neither pipe reaches the box's processes past an exec (a helper program).
-    if (::pipe2(m_report, O_CLOEXEC) != 0 || ::pipe2(m_wake, O_CLOEXEC) != 0) return;
+    // Neither reaches the box's processes past an exec (a helper program).
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, m_report) != 0 ||
+        ::pipe2(m_wake, O_CLOEXEC) != 0)
+        return;
     g_boxShower = ::getpid();
     g_reportTo = m_report[1];
     m_watcher = std::thread([this] { Watch(); });
@@ -62,6 +107,8 @@ SdlBoxChild::~SdlBoxChild() {
     if (unreached)
         Trace("box not cancelled " + TraceQuoted(m_caption) +
               ": shown in the program itself, it went by its own answer");
+    for (const Process& process : m_processes)
+        if (process.handle >= 0) ::close(process.handle);
     for (int fd : {m_report[0], m_report[1], m_wake[0], m_wake[1]})
         if (fd >= 0) ::close(fd);
 }
@@ -87,18 +134,22 @@ void SdlBoxChild::Watch() {
         if (::poll(watched, 2, -1) < 0 && errno != EINTR) return;
         std::lock_guard lock(m_mutex);
         if (watched[0].revents & POLLIN) {
-            pid_t process = 0;
-            if (::read(m_report[0], &process, sizeof process) == ssize_t(sizeof process))
+            Process process;
+            if (ReadReport(m_report[0], &process.id, &process.handle))
                 m_processes.push_back(process);
         }
         if (watched[1].revents & POLLIN) {
             char byte;
             [[maybe_unused]] ssize_t got = ::read(m_wake[0], &byte, 1);
         }
-        // Ended while the box still waits for it: its id cannot have passed to another.
+        // SDL collects a box's process as soon as it has ended, and a Cancel may come after
+        // that, before the box is done, when its id may already be another program's: only the
+        // process's own handle is signalled, never an id. (A host without such handles cannot
+        // close the box from here; the request stays taken for when it goes.)
         if (m_cancelled)
             for (; m_ended < m_processes.size(); ++m_ended)
-                ::kill(m_processes[m_ended], SIGKILL);
+                if (const int handle = m_processes[m_ended].handle; handle >= 0)
+                    ::syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0);
         if (m_done) return;
     }
 }

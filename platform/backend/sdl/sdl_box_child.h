@@ -1,6 +1,6 @@
 // SDL shows a message box in a process of its own: a copy of this one (the X11 driver), or a
 // helper program it starts (under Wayland). While a box is up, a process this program forks is
-// the box's: from its first moment it tells the box's watcher its id, and it is tied to the
+// the box's: from its first moment it reports itself to the box's watcher, and it is tied to the
 // thread that shows the box, so the host ends it as soon as that thread (the program) ends,
 // however it ends (killed, crashed): a box never outlives its program. A box that is to go as
 // if cancelled, from another thread, is closed by ending that process: SDL then answers as for
@@ -28,16 +28,21 @@ public:
     void Cancel();
 
 private:
+    struct Process {
+        int id = 0;
+        int handle = -1;  // a process descriptor: it names this process alone, even once collected
+    };
+
     void Watch();
     void Wake();
 
     std::string m_caption;
-    int m_report[2] = {-1, -1};  // the box's processes write their ids to the second end
+    int m_report[2] = {-1, -1};  // the box's processes report themselves on the second end
     int m_wake[2] = {-1, -1};    // Cancel and the end of the box wake the watcher
     std::mutex m_mutex;
     bool m_cancelled = false;
     bool m_done = false;
-    std::vector<int> m_processes;  // the box's processes so far
+    std::vector<Process> m_processes;  // the box's processes so far
     size_t m_ended = 0;            // how many of them were ended
     std::thread m_watcher;
 };
