@@ -10,16 +10,12 @@
 #include "platform/win/windows_path.h"
 #include "tests/doorman/doorman_fixture.h"
 #include "tests/doorman/suite_run.h"
+#include "tests/support/run_checks.h"
 
 namespace doorman_test {
 namespace {
 
-std::vector<std::string> Boxes(const std::vector<std::string>& events) {
-    std::vector<std::string> boxes;
-    for (const std::string& event : events)
-        if (event.rfind("msgbox ", 0) == 0) boxes.push_back(event);
-    return boxes;
-}
+using lumen::test::Boxes;
 
 TEST(UnshowableBox, TheInsertCdBoxGoesAsCancelledOnceAndTheMenuComesBack) {
     lumen::test::TempFolder programs;
