@@ -9,6 +9,7 @@
 #include "engine/graphics/picture_print.h"
 #include "platform/afx/win_app.h"
 #include "platform/afx/wnd.h"
+#include "platform/win/end_requests.h"
 #include "platform/win/file_version.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/process.h"
@@ -58,8 +59,10 @@ int CActivityModule::Quit() {
     // that quits before it read them (start-up gave up) leaves the file alone.
     if (SettingsLoaded()) m_settings.Save();
     if (m_doormanWindow) {
-        PostMessage(m_doormanWindow, WM_DOORMAN_PROGRAM_ENDED, m_endNoticeSender,
-                    m_leaveSuite ? 1 : 0);
+        // A program asked to end (a signal, its starter's end) ends the suite whatever quits it:
+        // the insert-CD box that the request cancelled is no child's Cancel.
+        const bool leave = m_leaveSuite || lumen::platform::EndRequested();
+        PostMessage(m_doormanWindow, WM_DOORMAN_PROGRAM_ENDED, m_endNoticeSender, leave ? 1 : 0);
         m_quitPosted = 1;
     }
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE, 0, 0);

@@ -103,7 +103,8 @@ public:
     virtual void Wake() = 0;
 
     // A modal message box; answers one of request.buttons. A box whose request.cancelled is set
-    // meanwhile ends with any answer (the caller takes it as cancelled).
+    // meanwhile ends with any answer (the caller takes it as cancelled). A box the host cannot
+    // show answers as cancelled, said on standard error: nobody could answer it.
     virtual std::string ShowMessageBox(const MessageBoxRequest& request) = 0;
     // From any thread: the box up has been cancelled (its request.cancelled is set); it ends.
     virtual void WakeMessageBox() {}

@@ -437,6 +437,64 @@ TEST_P(EarlyStop, AStopAtAnActivitysFirstInstantWaitsForItAndEndsTheSuite) {
     }
 }
 
+// An activity the menu started finds no archive 0 and asks for the CD in a box of its start, and
+// is itself asked to end: while the box is up, or at the first instant of its program, before the
+// box comes. The box goes as cancelled, but that Cancel is not the child's: the stop ends the
+// suite as a stop to a running activity does. Its end notice says so, after the stop was taken,
+// and the doorman brings no menu back.
+TEST_P(EarlyStop, AStopToAnActivityAskingForTheCdEndsTheSuite) {
+    enum class Moment { BoxUp, FirstInstant };
+    struct Case {
+        Moment moment;
+        int signal;
+    } cases[] = {{Moment::BoxUp, SIGTERM},
+                 {Moment::BoxUp, SIGINT},
+                 {Moment::BoxUp, SIGHUP},
+                 {Moment::FirstInstant, SIGTERM}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.moment == Moment::BoxUp ? "box up" : "first instant") +
+                     ", signal " + std::to_string(c.signal));
+        lumen::test::TempFolder programs;
+        lumen::test::CopyFromProgramFolder(programs, {"Critter"});
+        SuiteRun run(StandIn("standin_lobby"),
+                     {lumen::platform::HostToWindowsPath(programs.File("Critter")) + ".exe"});
+        const HeldBox box(run, "Critter", GetParam());
+        lumen::test::Gate gate(run.Home().Path());
+        const int doorman = run.StartDoorman(c.moment == Moment::BoxUp
+                                                 ? box.With(Env())
+                                                 : HeldAtLoad(box.With(Env()), gate, "Critter"));
+        ASSERT_NE(doorman, 0);
+        std::optional<int> critter;
+        if (c.moment == Moment::BoxUp) {
+            ASSERT_TRUE(lumen::test::WaitFor("the activity to start", [&] {
+                return (critter = run.ProcessOf(doorman, "Critter")).has_value();
+            }));
+            ASSERT_TRUE(box.WaitUntilUp(run, "Critter", *critter));
+            ASSERT_EQ(::kill(*critter, c.signal), 0);
+        } else {
+            critter = gate.WaitUntilHeld();
+            ASSERT_TRUE(critter);
+            ASSERT_EQ(::kill(*critter, c.signal), 0);
+            ASSERT_TRUE(gate.Open());
+        }
+        EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
+        EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
+        EXPECT_FALSE(DisplaySwitched());
+        EXPECT_TRUE(BoxCancelled(run, "Critter")) << run.Runner().TraceText();
+        // One end notice, which ends the suite, sent after the stop was taken.
+        const std::vector<std::string> events = run.EventsOf("Critter");
+        const auto taken =
+            std::find(events.begin(), events.end(), "signal " + std::to_string(c.signal));
+        std::vector<std::string> notices;
+        for (auto e = events.begin(); e != events.end(); ++e)
+            if (e->rfind("post 0x8103 ", 0) == 0)
+                notices.push_back((e < taken ? "before the stop: " : "") + e->substr(0, 15));
+        EXPECT_EQ(notices, std::vector<std::string>{"post 0x8103 1 1"}) << run.Runner().TraceText();
+        for (const std::string& event : run.EventsOf("doorman"))
+            EXPECT_EQ(event.find("/LP"), std::string::npos) << run.Runner().TraceText();
+    }
+}
+
 // The doorman takes a stop while an activity's end notice waits in its queue: the activity posts
 // an activation report right before its notice, and the doorman's handling of it is held (it
 // replaces the display file under the runtime folder's lock, which the test holds) until the

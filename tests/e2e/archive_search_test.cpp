@@ -21,6 +21,7 @@
 
 namespace {
 
+using lumen::test::Boxes;
 using lumen::test::ProgramFolder;
 using lumen::test::ProgramRunner;
 using lumen::test::TempFolder;
@@ -41,13 +42,6 @@ std::string CopyOfCritter(const TempFolder& folder) {
     const std::string copy = folder.File("Critter");
     fs::copy_file(ProgramFolder() + "/Critter", copy);
     return copy;
-}
-
-std::vector<std::string> Boxes(const std::vector<std::string>& events) {
-    std::vector<std::string> boxes;
-    for (const std::string& e : events)
-        if (e.rfind("msgbox ", 0) == 0) boxes.push_back(e);
-    return boxes;
 }
 
 TEST(ArchiveSearchRun, WithNoArchiveAnywhereCancelInTheInsertCdBoxEndsTheProgram) {

@@ -803,35 +803,47 @@ TEST_F(SdlBackendTest, AWindowOpenedWithoutAWindowManagerIsActivatedOnce) {
     EXPECT_EQ(Take(), std::vector<std::string>{});
 }
 
-// Without a display SDL cannot show a box: the default button answers and the box goes to
-// standard error.
-TEST_F(SdlBackendTest, MessageBoxWithoutADisplayAnswersTheDefault) {
+// Without a display SDL cannot show a box (as under Wayland without zenity): nobody can answer
+// it, so it goes as cancelled (Cancel, else what Escape answers, else the default), and one line
+// on standard error says what it asked.
+TEST_F(SdlBackendTest, MessageBoxWithoutADisplayGoesAsCancelled) {
     struct Case {
         std::vector<std::string> buttons;
         int defaultButton;
         std::string expected;
+        std::string label;
     };
     const std::vector<Case> cases = {
-        {{"yes", "no", "cancel"}, 1, "no"},
-        {{"retry", "cancel"}, 7, "retry"},  // out of range: the first
-        {{}, 0, "ok"},
+        {{"yes", "no", "cancel"}, 1, "cancel", "Cancel"},
+        {{"retry", "cancel"}, 7, "cancel", "Cancel"},
+        {{"yes", "no"}, 1, "no", "No"},  // no Escape answer: the default
+        {{}, 0, "ok", "OK"},
     };
     std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
     std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
+    // No zenity either, which SDL looks for on the PATH.
+    const lumen::test::TempFolder noHelpers;
+    ::setenv("PATH", noHelpers.Path().c_str(), 1);
     for (const Case& c : cases) {
         MessageBoxRequest request;
         request.caption = "Nursery";
-        request.text = "Insert the disc";
+        request.text = "Insert the disc\n or press CANCEL.\n";
         request.buttons = c.buttons;
         request.defaultButton = c.defaultButton;
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(m_backend->ShowMessageBox(request), c.expected);
         std::string printed = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(printed.find("\"Nursery\": Insert the disc -> " + c.expected), std::string::npos)
+        EXPECT_EQ(printed.rfind("lumen: a message box cannot be shown (", 0), 0u) << printed;
+        const std::string end =
+            "so it is answered " + c.label + ": \"Nursery\": Insert the disc or press CANCEL.\n";
+        EXPECT_EQ(printed.substr(printed.size() - std::min(printed.size(), end.size())), end)
             << printed;
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     }
+    ::setenv("PATH", path.c_str(), 1);
     if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
     if (!wayland.empty()) ::setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
 }

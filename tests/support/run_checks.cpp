@@ -11,6 +11,13 @@ std::vector<int> SoundIds(const std::vector<std::string>& events, size_t from) {
     return ids;
 }
 
+std::vector<std::string> Boxes(const std::vector<std::string>& events) {
+    std::vector<std::string> boxes;
+    for (const std::string& e : events)
+        if (e.rfind("msgbox ", 0) == 0) boxes.push_back(e);
+    return boxes;
+}
+
 bool HoldsRun(const std::vector<int>& sounds, const std::vector<int>& run, size_t* from) {
     const auto at = std::search(sounds.begin() + long(*from), sounds.end(), run.begin(), run.end());
     if (at == sounds.end()) return false;

@@ -1,5 +1,5 @@
-// Checks on what a program run by the end-to-end tests left behind: the sounds of its trace and
-// the pixels its screenshots differ in.
+// Checks on what a program run by the end-to-end tests left behind: the sounds and message boxes
+// of its trace and the pixels its screenshots differ in.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +16,9 @@ namespace lumen::test {
 
 // The ids of the trace's "sound" events from event number from on, in order.
 std::vector<int> SoundIds(const std::vector<std::string>& events, size_t from = 0);
+
+// The trace's message box events ("msgbox ..."), in order.
+std::vector<std::string> Boxes(const std::vector<std::string>& events);
 
 // Whether the sounds hold the run, one after another, from position *from on; *from then moves
 // past it.

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,20 @@ const char* ButtonLabel(const std::string& word) {
         if (word == label[0]) return label[1];
     }
     return word.c_str();
+}
+
+// The text with each run of white space (its line breaks) one space.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        const bool space = std::isspace(static_cast<unsigned char>(c)) != 0;
+        if (!space)
+            line += c;
+        else if (!line.empty() && line.back() != ' ')
+            line += ' ';
+    }
+    if (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
 }
 
 uint32_t IconFlags(MessageBoxRequest::Icon icon) {
@@ -471,15 +486,22 @@ std::string SdlBackend::ShowMessageBox(const MessageBoxRequest& request) {
         m_boxChild = nullptr;
     }
     if (cancelled()) return "cancel";
+    // As Escape answers, or the default when Escape has no answer.
+    const int asCancelled = escapeButton >= 0 ? escapeButton : defaultButton;
     if (shown != 0) {
-        m_script.SpaceDefaultAnswer(request);
-        const std::string& answer = answers[size_t(defaultButton)];
-        std::fprintf(stderr, "lumen: message box \"%s\": %s -> %s (SDL cannot show it: %s)\n",
-                     request.caption.c_str(), request.text.c_str(), answer.c_str(), SDL_GetError());
+        // Nobody can answer a box that is not there (under Wayland SDL needs zenity to show
+        // one): it goes as cancelled, so that the program ends or goes on without asking again,
+        // and says what it would have asked.
+        const std::string& answer = answers[size_t(asCancelled)];
+        std::fprintf(stderr,
+                     "lumen: a message box cannot be shown (%s), so it is answered %s: \"%s\": "
+                     "%s\n",
+                     SDL_GetError(), ButtonLabel(answer), request.caption.c_str(),
+                     OneLine(request.text).c_str());
         return answer;
     }
-    // Closed from its title bar: as Escape would, or the default when Escape has no answer.
-    if (chosen < 0 || chosen >= count) chosen = escapeButton >= 0 ? escapeButton : defaultButton;
+    // Closed from its title bar.
+    if (chosen < 0 || chosen >= count) chosen = asCancelled;
     return answers[size_t(chosen)];
 }
 
