@@ -38,6 +38,11 @@ void LookAt(Departure& departure, DWORD now) {
     const std::optional<lumen::platform::ProgramActivity> seen =
         lumen::platform::LookAtProgram(departure.process);
     if (!seen) return;  // gone meanwhile
+    if (seen->Ended() && away < kBusyDepartureBoundMs) {
+        // Its end is still to be collected: looked at again in a moment.
+        departure.nextLook = std::min(away + kBusyDepartureLookMs, kBusyDepartureBoundMs);
+        return;
+    }
     if (away >= kBusyDepartureBoundMs || seen->Stopped() || !seen->BusySince(departure.lastSeen)) {
         End(departure, now);
         return;

@@ -261,25 +261,30 @@ bool StartUnlessEnding(const std::function<bool()>& start, const std::function<v
         if (requests.taken || !requests.deferred.empty()) return false;
         ++requests.starting;
     }
+    // The start is done: traced when it succeeded, then the requests that came meanwhile taken.
+    const auto done = [&](bool ok) {
+        HWND window = nullptr;
+        {
+            std::lock_guard lock(requests.mutex);
+            if (ok && started) started();
+            if (--requests.starting == 0 && !requests.deferred.empty()) {
+                for (const std::string& line : requests.deferred)
+                    window = TakeRequestLocked(requests, line);
+                requests.deferred.clear();
+            }
+        }
+        if (window) PostMessage(window, WM_CLOSE, 0, 0);
+    };
     // Outside the lock: a start may wait on the host (a program's file on a share that does not
     // answer), and a request, or a second signal, must never wait behind it.
     bool ok = false;
     try {
         ok = start();
     } catch (...) {
-        ok = false;
+        done(false);
+        throw;
     }
-    HWND window = nullptr;
-    {
-        std::lock_guard lock(requests.mutex);
-        if (ok && started) started();
-        if (--requests.starting == 0 && !requests.deferred.empty()) {
-            for (const std::string& line : requests.deferred)
-                window = TakeRequestLocked(requests, line);
-            requests.deferred.clear();
-        }
-    }
-    if (window) PostMessage(window, WM_CLOSE, 0, 0);
+    done(ok);
     return ok;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/win/process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <strings.h>
@@ -382,60 +383,61 @@ void Kill(const Child& child) {
     ::kill(child.pid, SIGKILL);
 }
 
-// What the host shows of the program's main thread (the one that closes it): its state letter,
-// the processor time it has had and the bytes it has moved; the children's lock is held.
+// Reads a small file of /proc whole (NUL-terminated); 0 when it cannot be read.
+size_t ReadProcFile(const std::string& path, char* buffer, size_t size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    ssize_t got;
+    do {
+        got = ::read(fd, buffer, size - 1);
+    } while (got < 0 && errno == EINTR);
+    ::close(fd);
+    const size_t n = got > 0 ? size_t(got) : 0;
+    buffer[n] = '\0';
+    return n;
+}
+
+// The processor time of one thread in nanoseconds, with that of the processes it started and
+// waits for (a sanitizer checks the program's memory in one as the program ends).
+uint64_t ThreadRan(const std::string& task) {
+    char text[512];
+    if (ReadProcFile(task + "/schedstat", text, sizeof text) == 0) return 0;
+    uint64_t ran = std::strtoull(text, nullptr, 10);
+    if (ReadProcFile(task + "/children", text, sizeof text) > 0) {
+        const char* at = text;
+        for (char* end = nullptr;; at = end) {
+            const unsigned long long pid = std::strtoull(at, &end, 10);
+            if (end == at || pid == 0) break;
+            char stat[128];
+            if (ReadProcFile("/proc/" + std::to_string(pid) + "/schedstat", stat, sizeof stat) > 0)
+                ran += std::strtoull(stat, nullptr, 10);
+        }
+    }
+    return ran;
+}
+
+// What the host shows of a started program: the state of its main thread (the one that closes
+// it), the processor time of all its threads and the bytes it has moved; the children's lock is
+// held, so that its process id is still its own.
 std::optional<lumen::platform::ProgramActivity> ActivityOf(const Child& child) {
     if (child.ended) return std::nullopt;
-    const std::string folder =
-        "/proc/" + std::to_string(child.pid) + "/task/" + std::to_string(child.pid);
-    auto read = [](const std::string& path, char* buffer, size_t size) -> size_t {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return 0;
-        ssize_t got;
-        do {
-            got = ::read(fd, buffer, size - 1);
-        } while (got < 0 && errno == EINTR);
-        ::close(fd);
-        const size_t n = got > 0 ? size_t(got) : 0;
-        buffer[n] = '\0';
-        return n;
-    };
+    const std::string folder = "/proc/" + std::to_string(child.pid);
     char text[1024];
-    if (read(folder + "/stat", text, sizeof text) == 0) return std::nullopt;
+    if (ReadProcFile(folder + "/task/" + std::to_string(child.pid) + "/stat", text, sizeof text) ==
+        0)
+        return std::nullopt;
     // "<pid> (<name>) <state> ...": the name may hold anything, so the state follows its last ')'.
     const char* close = std::strrchr(text, ')');
     if (!close || close[1] != ' ' || !close[2]) return std::nullopt;
     lumen::platform::ProgramActivity activity;
     activity.state = close[2];
-    // Its time on the processor, in nanoseconds where the host keeps them, else the user and
-    // system ticks (the 14th and 15th fields). A process it waits for works for it (a sanitizer
-    // checks the program's memory in one as the program ends): its time counts too.
-    if (read(folder + "/schedstat", text + 512, 512) > 0) {
-        activity.ran = std::strtoull(text + 512, nullptr, 10);
-        char children[512];
-        if (read(folder + "/children", children, sizeof children) > 0) {
-            const char* at = children;
-            for (char* end = nullptr;; at = end) {
-                const unsigned long long pid = std::strtoull(at, &end, 10);
-                if (end == at || pid == 0) break;
-                char stat[128];
-                if (read("/proc/" + std::to_string(pid) + "/schedstat", stat, sizeof stat) > 0)
-                    activity.ran += std::strtoull(stat, nullptr, 10);
-            }
-        }
-    } else {
-        const char* field = close + 2;
-        for (int skip = 0; skip < 11 && field; ++skip) {
-            field = std::strchr(field, ' ');
-            if (field) ++field;
-        }
-        if (field) {
-            char* end = nullptr;
-            const unsigned long long user = std::strtoull(field, &end, 10);
-            activity.ran = user + std::strtoull(end, nullptr, 10);
-        }
+    // A thread that ends between the listing and its look adds nothing: the time moves anyway.
+    if (DIR* tasks = ::opendir((folder + "/task").c_str())) {
+        while (const dirent* task = ::readdir(tasks))
+            if (task->d_name[0] != '.') activity.ran += ThreadRan(folder + "/task/" + task->d_name);
+        ::closedir(tasks);
     }
-    if (read(folder + "/io", text, sizeof text) > 0) {
+    if (ReadProcFile(folder + "/io", text, sizeof text) > 0) {
         for (const char* name : {"rchar: ", "wchar: "})
             if (const char* at = std::strstr(text, name))
                 activity.transferred += std::strtoull(at + std::strlen(name), nullptr, 10);

@@ -38,19 +38,22 @@ std::optional<bool> ProgramEnded(HANDLE handle);
 // when the handle is not a started program's, or it has ended.
 bool AskProgramToEnd(HANDLE process);
 
-// What the host shows of a running started program's main thread, the one that closes it:
-// whether it is stopped, runs, waits on a disk, or moves data, so that a program asked to close
-// can be told busy (writing its files, working) from hung (frozen, or waiting on what never
-// answers).
+// What the host shows of a running started program: whether it is stopped, runs, waits on a
+// disk, or moves on, so that a program asked to close can be told busy (writing its files,
+// ending its threads) from hung (frozen, or waiting on what never answers).
 struct ProgramActivity {
-    char state = '?';          // the host's state letter: 'R', 'S', 'D' (waits on a disk), 'T', ...
-    uint64_t ran = 0;          // its time on the processor so far, in the host's units
+    char state = '?';  // its main thread's state letter: 'R', 'S', 'D' (waits on a disk), 'T', ...
+    uint64_t ran = 0;  // the processor time of its threads so far, in nanoseconds
     uint64_t transferred = 0;  // bytes it has read and written so far, through any descriptor
 
-    bool Stopped() const { return state == 'T' || state == 't'; }
-    // Running or waiting on a disk now, or moved on since an earlier look.
+    // Frozen by a stop signal. One held by a tracer ('t': a sanitizer looking through its memory
+    // as it ends, a debugger) is being worked on, not frozen.
+    bool Stopped() const { return state == 'T'; }
+    // It has ended and waits to be collected: gone, not hung.
+    bool Ended() const { return state == 'Z' || state == 'X'; }
+    // Running, waiting on a disk or held by a tracer now, or moved on since an earlier look.
     bool BusySince(const ProgramActivity& earlier) const {
-        return state == 'R' || state == 'D' || ran != earlier.ran ||
+        return state == 'R' || state == 'D' || state == 't' || ran != earlier.ran ||
                transferred != earlier.transferred;
     }
 };
