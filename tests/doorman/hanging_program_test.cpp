@@ -109,7 +109,7 @@ TEST_P(HangingProgram, AnActivityThatHangsAsItLeavesIsEnded) {
 // The lobby hangs as it closes for a card, while the activity plays: it is ended, the activity
 // plays on, and a stop then ends the suite.
 TEST_P(HangingProgram, ALobbyThatHangsAsItClosesForACardIsEnded) {
-    const std::string lobby = StandIn("standin_lobby") + " slow";
+    const std::string lobby = StandIn("standin_lobby") + " stuck";
     SuiteRun run(lobby, {StandIn("standin_activity") + " stay"});
     lumen::test::Gate gate(run.Home().Path());
     const int doorman = run.StartDoorman(With(Env(), gate.Variable()));
@@ -121,7 +121,7 @@ TEST_P(HangingProgram, ALobbyThatHangsAsItClosesForACardIsEnded) {
     EXPECT_TRUE(run.EventsOf("standin_activity").size() > 0);
     EXPECT_FALSE(Has(run.EventsOf("standin_activity"), "exit 0"));
     StopOnce(run, doorman);
-    EXPECT_TRUE(Has(run.EventsOf("standin_activity"), "closed"));
+    EXPECT_TRUE(Has(run.EventsOf("standin_activity"), "closed")) << run.Runner().TraceText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HangingProgram, ::testing::Bool(),

@@ -152,7 +152,7 @@ TEST(DoormanQuickEnd, TheClosedLobbysLateNoticeIsNeverTheNextLobbys) {
          Closing::HeldUntilCollected},
         // The gate is never opened: the closing lobby hangs.
         {"the activity ends at once while the lobby hangs closing",
-         lobby + " slow again",
+         lobby + " stuck again",
          StandIn("standin_quiet"),
          {},
          Closing::Hangs},
@@ -191,13 +191,18 @@ TEST(DoormanQuickEnd, TheClosedLobbysLateNoticeIsNeverTheNextLobbys) {
             closeLobby};
         expected.insert(expected.end(), c.activityShown.begin(), c.activityShown.end());
         if (c.closing != Closing::AtOnce) expected.push_back(MenuStartWaits(c.menu));
-        if (c.closing == Closing::Hangs) expected.push_back(ClosingMenuEnded(c.menu));
+        // The hanging lobby's grace runs from its close: whether its end comes before or after
+        // the start begins to wait depends on the machine's pace.
+        std::vector<std::string> events = Settled(run.EventsOf("doorman"));
+        const auto ended = std::find(events.begin(), events.end(), ClosingMenuEnded(c.menu));
+        EXPECT_EQ(ended != events.end(), c.closing == Closing::Hangs) << run.Runner().TraceText();
+        if (ended != events.end()) events.erase(ended);
         for (const std::string& e :
              {Spawned(c.menu + " /LM /LP"), std::string("display 640x480"), lobbyFront,
               Spawned(activity + " leave /LM"), closeLobby, std::string("display 640x480"),
               activityFront, std::string("display restore"), std::string("exit 1")})
             expected.push_back(e);
-        EXPECT_EQ(Settled(run.EventsOf("doorman")), expected) << run.Runner().TraceText();
+        EXPECT_EQ(events, expected) << run.Runner().TraceText();
     }
 }
 

@@ -169,6 +169,8 @@ std::string LobbyExitLater() {
 std::vector<std::string> Settled(const std::vector<std::string>& events) {
     std::vector<std::string> fronts;  // first without the repeated fronts
     for (const std::string& event : events) {
+        // More time given to a program still at work as it leaves depends on the machine's pace.
+        if (event.rfind("busy ", 0) == 0) continue;
         auto last = std::find_if(fronts.rbegin(), fronts.rend(),
                                  [](const std::string& e) { return e != "display restore"; });
         bool again = event.rfind("front ", 0) == 0 && last != fronts.rend() && *last == event;

@@ -97,7 +97,8 @@ std::string LobbyExitLater();
 // doorman's queue yet. When none waits, the display is restored at once (and switched again by
 // the next program) and, with the doorman in front, the ending program is brought to the front
 // once more; whichever comes first, the suite ends restored, once or twice. The doorman's events
-// without those passing restores and repeated fronts, so a run compares with one list.
+// without those passing restores and repeated fronts, nor the more time given to a program at
+// work as it leaves (busy), so a run compares with one list.
 std::vector<std::string> Settled(const std::vector<std::string>& events);
 
 }  // namespace doorman_test

@@ -22,11 +22,11 @@ namespace lumen::test {
 
 inline constexpr const char* kGateVariable = "STANDIN_GATE";
 
-// In a test's program: waits at the gate the environment names, and returns at once when it
-// names none.
-inline void WaitAtGate() {
+// The gate the environment names, with "<gate>.held" saying that this process waits there; null
+// when it names none.
+inline const char* MarkHeldAtGate() {
     const char* gate = std::getenv(kGateVariable);
-    if (!gate || !*gate) return;
+    if (!gate || !*gate) return nullptr;
     const std::string held = std::string(gate) + ".held";
     const std::string pid = std::to_string(::getpid());
     const int marker = ::open(held.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -34,6 +34,14 @@ inline void WaitAtGate() {
         [[maybe_unused]] ssize_t written = ::write(marker, pid.data(), pid.size());
         ::close(marker);
     }
+    return gate;
+}
+
+// In a test's program: waits at the gate the environment names, and returns at once when it
+// names none.
+inline void WaitAtGate() {
+    const char* gate = MarkHeldAtGate();
+    if (!gate) return;
     int fifo;
     do {
         fifo = ::open(gate, O_RDONLY | O_CLOEXEC);
@@ -44,6 +52,22 @@ inline void WaitAtGate() {
         }
         ::close(fifo);
     }
+}
+
+// As WaitAtGate, but the program keeps working while it waits (it looks at the gate every few
+// milliseconds), as one busy with its files rather than one that hangs.
+inline void WorkAtGate() {
+    const char* gate = MarkHeldAtGate();
+    if (!gate) return;
+    // Opened without waiting for a writer: the test's writer then finds a reader at once.
+    const int fifo = ::open(gate, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fifo < 0) return;
+    for (;;) {
+        char byte;
+        if (::read(fifo, &byte, 1) == 1) break;
+        ::usleep(5000);
+    }
+    ::close(fifo);
 }
 
 // In the test: a gate in a folder of the test's, for one program at a time.

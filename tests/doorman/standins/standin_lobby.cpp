@@ -3,13 +3,14 @@
 // else 0), unless its command line says "stay" (it then only plays, whatever its start); a start
 // with /LP (back from an activity) is the child leaving: it reports its end (0, 0) and ends.
 // Closed by the doorman, it reports its end (0, 0) as the lobby does whenever it ends.
-// With "slow" the first start is slow to close: once closed it waits at the test's gate (see
+// With "slow" the first start is slow to close: once closed it works at the test's gate (see
 // gate.h) before it reports its end and ends, as a lobby still busy closing when the activity it
-// was closed for has already ended. With "again" a start with /LP keeps the lobby's
-// single-instance rule (another lobby's window found: it is brought to the top and this one ends
-// at once, without a word) and asks for module 1. With "gated" its first activation waits at the
-// test's gate before it is reported (see standin_program.cpp). With "busy" the first start, once
-// closed, writes the file "settings" in the configuration home a little at a time, as a lobby
+// was closed for has already ended; with "stuck" it waits there instead, as a lobby that hangs
+// as it closes (blocked on a drive that never answers). With "again" a start with /LP keeps the
+// lobby's single-instance rule (another lobby's window found: it is brought to the top and this one
+// ends at once, without a word) and asks for module 1. With "gated" its first activation waits at
+// the test's gate before it is reported (see standin_program.cpp). With "busy" the first start,
+// once closed, writes the file "settings" in the configuration home a little at a time, as a lobby
 // saving to a slow disk, until the test makes the file "written" there; then it reports its end.
 #include <chrono>
 #include <cstdlib>
@@ -62,7 +63,10 @@ void WriteSlowly() {
 }
 
 bool Closed(HWND doorman) {
-    if (standin::HasArgument("slow") && !standin::HasArgument("/LP")) lumen::test::WaitAtGate();
+    if (!standin::HasArgument("/LP")) {
+        if (standin::HasArgument("slow")) lumen::test::WorkAtGate();
+        if (standin::HasArgument("stuck")) lumen::test::WaitAtGate();
+    }
     if (standin::HasArgument("busy") && !standin::HasArgument("/LP")) WriteSlowly();
     if (doorman) PostMessage(doorman, WM_DOORMAN_PROGRAM_ENDED, 0, 0);
     return true;
