@@ -24,18 +24,26 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/waiting.h"
 
+namespace stop_during_start_test {
 namespace {
 
 // Started as a probe by the tests below, this test program takes requests to end as every
 // program does and, before any test runs: with LUMEN_STOP_PROBE=loop, starts /bin/true again and
 // again until a start is refused (exit 0) or fails otherwise (exit 3); with LUMEN_STOP_PROBE=held,
 // makes one start that waits at the test's gate (traced "spawn held" once done), then waits for a
-// request to end (exit 0).
+// request to end (exit 0); with LUMEN_STOP_PROBE=ending, stops taking requests as a program does
+// at its end (traced "ending") and then hangs.
 [[maybe_unused]] const bool kRanAsProbe = [] {
     const char* mode = std::getenv("LUMEN_STOP_PROBE");
     if (!mode) return false;
     ::alarm(60);
     lumen::platform::TakeEndRequests();
+    if (std::string(mode) == "ending") {
+        lumen::platform::StopEndRequests();
+        lumen::backend::Trace("ending");
+        for (;;)
+            ::pause();
+    }
     if (std::string(mode) == "loop") {
         std::string line = lumen::platform::HostToWindowsPath("/bin/true");
         for (;;) {
@@ -139,4 +147,21 @@ TEST(StopDuringStart, AHangingStartHoldsUpNeitherTheRequestNorASecondSignal) {
     }
 }
 
+// A program that hangs at its end, once it no longer takes requests: a first stop changes
+// nothing, a second ends it as the host's default does.
+TEST(StopDuringStart, ASecondStopEndsAProgramThatHangsAtItsEnd) {
+    lumen::test::TempHome home;
+    lumen::test::ProgramRunner runner(home.Path());
+    const int probe = runner.Start(ThisProgram(), {}, {{"LUMEN_STOP_PROBE", "ending"}});
+    ASSERT_NE(probe, 0);
+    ASSERT_TRUE(runner.WaitForEvent(ProgramName(), "ending"));
+    ASSERT_TRUE(runner.Signal(probe, SIGTERM));
+    ASSERT_TRUE(lumen::test::WaitFor(
+        "the signal to be taken", [&] { return !SignalWaits(runner.ProcessId(probe), SIGTERM); }));
+    EXPECT_TRUE(runner.Running(probe));
+    ASSERT_TRUE(runner.Signal(probe, SIGTERM));
+    EXPECT_EQ(runner.Wait(probe), std::optional<int>(128 + SIGTERM));
+}
+
 }  // namespace
+}  // namespace stop_during_start_test
