@@ -37,17 +37,6 @@ std::string ProcFile(int pid, const char* name) {
     return TextOf("/proc/" + std::to_string(pid) + "/" + name);
 }
 
-// Whether the signal waits, blocked, for the process.
-bool SignalWaits(int pid, int signal) {
-    std::istringstream status(ProcFile(pid, "status"));
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("ShdPnd:", 0) != 0) continue;
-        const unsigned long long pending = std::stoull(line.substr(7), nullptr, 16);
-        return (pending >> (signal - 1)) & 1;
-    }
-    return false;
-}
-
 bool DisplaySwitched() {
     return std::filesystem::exists(lumen::platform::RuntimeFolderHostPath() + "/display");
 }
@@ -266,7 +255,7 @@ TEST_P(EarlyStop, ASignalBeforeTheLobbysWindowExistsEndsTheSuite) {
     ASSERT_TRUE(held.run.Runner().Signal(held.doorman, SIGTERM));
     // The doorman passes the request on to the lobby, whose start is still held.
     ASSERT_TRUE(lumen::test::WaitFor("the lobby to be asked to end",
-                                     [&] { return SignalWaits(held.menu, SIGTERM); }));
+                                     [&] { return lumen::test::SignalWaits(held.menu, SIGTERM); }));
     ASSERT_TRUE(held.gate.Open());
     EXPECT_EQ(held.run.Runner().Wait(held.doorman), std::optional<int>(1));
     EXPECT_TRUE(held.run.WaitUntilNoneLeft(held.doorman));
@@ -426,7 +415,7 @@ TEST_P(EarlyStop, AStopAtAnActivitysFirstInstantWaitsForItAndEndsTheSuite) {
         const std::optional<int> critter = gate.WaitUntilHeld();
         ASSERT_TRUE(critter);
         ASSERT_EQ(::kill(*critter, signal), 0);
-        EXPECT_TRUE(SignalWaits(*critter, signal));
+        EXPECT_TRUE(lumen::test::SignalWaits(*critter, signal));
         ASSERT_TRUE(gate.Open());
         EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
         EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));

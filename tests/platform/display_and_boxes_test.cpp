@@ -20,6 +20,7 @@
 #include "platform/win/window.h"
 #include "platform/win/window_handle.h"
 #include "platform/win/windows_path.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/waiting.h"
 #include "tests/support/windowing.h"
 
@@ -41,12 +42,6 @@ namespace {
         PostMessage(lumen::platform::WindowHandleFromValue(window), WM_USER, 0, 0);
     ::_exit(switched ? 0 : 1);
 }();
-
-std::string ThisProgram() {
-    std::vector<char> buffer(4096);
-    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    return n > 0 ? std::string(buffer.data(), size_t(n)) : std::string();
-}
 
 using lumen::test::RecordedOf;
 using lumen::test::RecorderClass;
@@ -106,7 +101,7 @@ TEST(Display, AnotherProgramsSwitchIsFollowedByItsNextMessageOrTheEndOfAWait) {
         const std::string target =
             posts ? std::to_string(lumen::platform::WindowHandleValue(frame)) : "-";
         ::setenv("LUMEN_DISPLAY_PROBE", target.c_str(), 1);
-        std::string line = lumen::platform::HostToWindowsPath(ThisProgram());
+        std::string line = lumen::platform::HostToWindowsPath(lumen::test::ThisProgramFile());
         STARTUPINFO startup;
         PROCESS_INFORMATION info;
         const bool started = CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0,

@@ -26,6 +26,7 @@
 #include "platform/win/window.h"
 #include "platform/win/window_handle.h"
 #include "platform/win/windows_path.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/waiting.h"
 #include "tests/support/windowing.h"
@@ -65,12 +66,6 @@ namespace {
     ::_exit(code ? std::atoi(code) : 0);
 }();
 
-std::string ThisProgram() {
-    std::vector<char> buffer(4096);
-    ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    return n > 0 ? std::string(buffer.data(), size_t(n)) : std::string();
-}
-
 std::vector<std::string> Lines(const std::string& file) {
     std::ifstream in(file);
     std::vector<std::string> lines;
@@ -97,7 +92,7 @@ protected:
         ::setenv("LUMEN_TRACE", m_home.File("trace").c_str(), 1);
         ::mkdir((m_folder.Path() + "/My Nursery").c_str(), 0755);
         m_critter = m_folder.Path() + "/My Nursery/Critter";
-        EXPECT_EQ(::symlink(ThisProgram().c_str(), m_critter.c_str()), 0);
+        EXPECT_EQ(::symlink(lumen::test::ThisProgramFile().c_str(), m_critter.c_str()), 0);
         m_folder.Write("notes.txt", "not a program\n");
         m_folder.Write("garbage", "neither a program\n");
         ::chmod(m_folder.File("garbage").c_str(), 0755);

@@ -67,24 +67,9 @@ namespace {
     ::_exit(0);
 }();
 
-std::string ThisProgram() {
-    std::vector<char> buffer(4096);
-    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    return n > 0 ? std::string(buffer.data(), size_t(n)) : std::string();
-}
-
 std::string ProgramName() {
-    const std::string path = ThisProgram();
+    const std::string path = lumen::test::ThisProgramFile();
     return path.substr(path.find_last_of('/') + 1);
-}
-
-// Whether the signal waits for the process, not yet taken by any of its threads.
-bool SignalWaits(int pid, int signal) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("ShdPnd:", 0) == 0 || line.rfind("SigPnd:", 0) == 0)
-            if ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1) return true;
-    return false;
 }
 
 size_t Count(const std::vector<std::string>& events, const std::string& prefix) {
@@ -100,7 +85,8 @@ TEST(StopDuringStart, NoStartIsTracedAfterTheStop) {
         SCOPED_TRACE("run " + std::to_string(run));
         lumen::test::TempHome home;
         lumen::test::ProgramRunner runner(home.Path());
-        const int probe = runner.Start(ThisProgram(), {}, {{"LUMEN_STOP_PROBE", "loop"}});
+        const int probe =
+            runner.Start(lumen::test::ThisProgramFile(), {}, {{"LUMEN_STOP_PROBE", "loop"}});
         ASSERT_NE(probe, 0);
         const size_t starts = 1 + chance() % 8;
         ASSERT_TRUE(lumen::test::WaitFor("the probe to start programs", [&] {
@@ -126,14 +112,14 @@ TEST(StopDuringStart, AHangingStartHoldsUpNeitherTheRequestNorASecondSignal) {
         lumen::test::ProgramRunner runner(home.Path());
         lumen::test::Gate gate(home.Path());
         const auto [name, value] = gate.Variable();
-        const int probe =
-            runner.Start(ThisProgram(), {}, {{"LUMEN_STOP_PROBE", "held"}, {name, value}});
+        const int probe = runner.Start(lumen::test::ThisProgramFile(), {},
+                                       {{"LUMEN_STOP_PROBE", "held"}, {name, value}});
         ASSERT_NE(probe, 0);
         ASSERT_TRUE(gate.WaitUntilHeld());
         ASSERT_TRUE(runner.Signal(probe, SIGTERM));
         // Taken by the program before the next comes, so that the two are not one.
         ASSERT_TRUE(lumen::test::WaitFor("the signal to be taken", [&] {
-            return !SignalWaits(runner.ProcessId(probe), SIGTERM);
+            return !lumen::test::SignalWaits(runner.ProcessId(probe), SIGTERM);
         }));
         if (second) {
             ASSERT_TRUE(runner.Signal(probe, SIGTERM));
@@ -152,12 +138,14 @@ TEST(StopDuringStart, AHangingStartHoldsUpNeitherTheRequestNorASecondSignal) {
 TEST(StopDuringStart, ASecondStopEndsAProgramThatHangsAtItsEnd) {
     lumen::test::TempHome home;
     lumen::test::ProgramRunner runner(home.Path());
-    const int probe = runner.Start(ThisProgram(), {}, {{"LUMEN_STOP_PROBE", "ending"}});
+    const int probe =
+        runner.Start(lumen::test::ThisProgramFile(), {}, {{"LUMEN_STOP_PROBE", "ending"}});
     ASSERT_NE(probe, 0);
     ASSERT_TRUE(runner.WaitForEvent(ProgramName(), "ending"));
     ASSERT_TRUE(runner.Signal(probe, SIGTERM));
-    ASSERT_TRUE(lumen::test::WaitFor(
-        "the signal to be taken", [&] { return !SignalWaits(runner.ProcessId(probe), SIGTERM); }));
+    ASSERT_TRUE(lumen::test::WaitFor("the signal to be taken", [&] {
+        return !lumen::test::SignalWaits(runner.ProcessId(probe), SIGTERM);
+    }));
     EXPECT_TRUE(runner.Running(probe));
     ASSERT_TRUE(runner.Signal(probe, SIGTERM));
     EXPECT_EQ(runner.Wait(probe), std::optional<int>(128 + SIGTERM));

@@ -106,6 +106,12 @@ private:
 // The folder holding the built programs (the sample installation).
 std::string ProgramFolder();
 
+// The host file of the running program (a test program that starts itself as a probe).
+std::string ThisProgramFile();
+
+// Whether the signal waits for the process, sent and not yet taken by any of its threads.
+bool SignalWaits(int pid, int signal);
+
 // Copies files of the sample installation, a program and what it reads, into folder, so that the
 // program runs from a folder of its own; the modules beside it too, as an installation lays them
 // out (a copy outside the build folder opens only modules beside itself).
