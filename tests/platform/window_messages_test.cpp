@@ -427,10 +427,20 @@ TEST(WindowMessages, ASentMessageEndsTheWaitEvenWhenItsHandlerLookedAtTheQueue) 
                                nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
     t.DispatchPending();
-    std::thread other([&] { SendMessage(hwnd, WM_USER + 3, 0, 0); });
+    std::atomic<bool> answered{false};
+    std::thread other([&] {
+        SendMessage(hwnd, WM_USER + 3, 0, 0);
+        answered = true;
+    });
     EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
-    other.join();
+    // The wait may also end as the message arrives, before it serves it (as the platform's wait
+    // does); a look at the queue serves it then.
     MSG msg;
+    while (!answered) {
+        PeekMessage(&msg, hwnd, WM_USER + 9, WM_USER + 9, PM_NOREMOVE);
+        std::this_thread::yield();
+    }
+    other.join();
     ASSERT_TRUE(PeekMessage(&msg, hwnd, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, UINT(WM_CLOSE));
     DestroyWindow(hwnd);
