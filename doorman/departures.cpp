@@ -37,7 +37,11 @@ void LookAt(Departure& departure, DWORD now) {
     const DWORD away = now - departure.since;
     const std::optional<lumen::platform::ProgramActivity> seen =
         lumen::platform::LookAtProgram(departure.process);
-    if (!seen) return;  // gone meanwhile
+    if (!seen) {
+        // Gone meanwhile: forgotten once its end has been collected.
+        departure.nextLook = away + kBusyDepartureLookMs;
+        return;
+    }
     if (seen->Ended() && away < kBusyDepartureBoundMs) {
         // Its end is still to be collected: looked at again in a moment.
         departure.nextLook = std::min(away + kBusyDepartureLookMs, kBusyDepartureBoundMs);
