@@ -1,6 +1,5 @@
 #include "platform/win/process.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <strings.h>
@@ -29,6 +28,7 @@
 #include "platform/win/interprocess.h"
 #include "platform/win/last_error.h"
 #include "platform/win/mutexes.h"
+#include "platform/win/runtime_files.h"
 #include "platform/win/windows_path.h"
 
 namespace lumen::platform {
@@ -383,35 +383,21 @@ void Kill(const Child& child) {
     ::kill(child.pid, SIGKILL);
 }
 
-// Reads a small file of /proc whole (NUL-terminated); 0 when it cannot be read.
-size_t ReadProcFile(const std::string& path, char* buffer, size_t size) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    ssize_t got;
-    do {
-        got = ::read(fd, buffer, size - 1);
-    } while (got < 0 && errno == EINTR);
-    ::close(fd);
-    const size_t n = got > 0 ? size_t(got) : 0;
-    buffer[n] = '\0';
-    return n;
-}
-
 // The processor time of one thread in nanoseconds, with that of the processes it started and
 // waits for (a sanitizer checks the program's memory in one as the program ends).
 uint64_t ThreadRan(const std::string& task) {
-    char text[512];
-    if (ReadProcFile(task + "/schedstat", text, sizeof text) == 0) return 0;
-    uint64_t ran = std::strtoull(text, nullptr, 10);
-    if (ReadProcFile(task + "/children", text, sizeof text) > 0) {
-        const char* at = text;
-        for (char* end = nullptr;; at = end) {
-            const unsigned long long pid = std::strtoull(at, &end, 10);
-            if (end == at || pid == 0) break;
-            char stat[128];
-            if (ReadProcFile("/proc/" + std::to_string(pid) + "/schedstat", stat, sizeof stat) > 0)
-                ran += std::strtoull(stat, nullptr, 10);
-        }
+    const std::optional<std::string> own = lumen::platform::ReadSmallFile(task + "/schedstat", 512);
+    if (!own) return 0;
+    uint64_t ran = std::strtoull(own->c_str(), nullptr, 10);
+    const std::string children =
+        lumen::platform::ReadSmallFile(task + "/children", 4096).value_or(std::string());
+    const char* at = children.c_str();
+    for (char* end = nullptr;; at = end) {
+        const unsigned long long pid = std::strtoull(at, &end, 10);
+        if (end == at || pid == 0) break;
+        if (auto stat =
+                lumen::platform::ReadSmallFile("/proc/" + std::to_string(pid) + "/schedstat", 512))
+            ran += std::strtoull(stat->c_str(), nullptr, 10);
     }
     return ran;
 }
@@ -422,24 +408,20 @@ uint64_t ThreadRan(const std::string& task) {
 std::optional<lumen::platform::ProgramActivity> ActivityOf(const Child& child) {
     if (child.ended) return std::nullopt;
     const std::string folder = "/proc/" + std::to_string(child.pid);
-    char text[1024];
-    if (ReadProcFile(folder + "/task/" + std::to_string(child.pid) + "/stat", text, sizeof text) ==
-        0)
-        return std::nullopt;
+    const std::optional<std::string> stat = lumen::platform::ReadSmallFile(
+        folder + "/task/" + std::to_string(child.pid) + "/stat", 4096);
     // "<pid> (<name>) <state> ...": the name may hold anything, so the state follows its last ')'.
-    const char* close = std::strrchr(text, ')');
-    if (!close || close[1] != ' ' || !close[2]) return std::nullopt;
+    const size_t close = stat ? stat->rfind(')') : std::string::npos;
+    if (close == std::string::npos || close + 2 >= stat->size() || (*stat)[close + 1] != ' ')
+        return std::nullopt;
     lumen::platform::ProgramActivity activity;
-    activity.state = close[2];
+    activity.state = (*stat)[close + 2];
     // A thread that ends between the listing and its look adds nothing: the time moves anyway.
-    if (DIR* tasks = ::opendir((folder + "/task").c_str())) {
-        while (const dirent* task = ::readdir(tasks))
-            if (task->d_name[0] != '.') activity.ran += ThreadRan(folder + "/task/" + task->d_name);
-        ::closedir(tasks);
-    }
-    if (ReadProcFile(folder + "/io", text, sizeof text) > 0) {
+    for (const std::string& task : lumen::platform::FolderNames(folder + "/task"))
+        activity.ran += ThreadRan(folder + "/task/" + task);
+    if (auto io = lumen::platform::ReadSmallFile(folder + "/io", 4096)) {
         for (const char* name : {"rchar: ", "wchar: "})
-            if (const char* at = std::strstr(text, name))
+            if (const char* at = std::strstr(io->c_str(), name))
                 activity.transferred += std::strtoull(at + std::strlen(name), nullptr, 10);
     }
     return activity;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/program_name.h"
 #include "platform/backend/screen.h"
 #include "platform/win/device_context.h"
 #include "platform/win/display_settings.h"
@@ -20,7 +21,6 @@
 #include "platform/win/window.h"
 #include "platform/win/window_handle.h"
 #include "platform/win/windows_path.h"
-#include "tests/support/program_runner.h"
 #include "tests/support/waiting.h"
 #include "tests/support/windowing.h"
 
@@ -101,7 +101,7 @@ TEST(Display, AnotherProgramsSwitchIsFollowedByItsNextMessageOrTheEndOfAWait) {
         const std::string target =
             posts ? std::to_string(lumen::platform::WindowHandleValue(frame)) : "-";
         ::setenv("LUMEN_DISPLAY_PROBE", target.c_str(), 1);
-        std::string line = lumen::platform::HostToWindowsPath(lumen::test::ThisProgramFile());
+        std::string line = lumen::platform::HostToWindowsPath(lumen::backend::ProgramFile());
         STARTUPINFO startup;
         PROCESS_INFORMATION info;
         const bool started = CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/backend/clock.h"
+#include "platform/backend/program_name.h"
 #include "platform/backend/trace.h"
 #include "platform/win/interprocess.h"
 #include "platform/win/last_error.h"
@@ -26,7 +27,6 @@
 #include "platform/win/window.h"
 #include "platform/win/window_handle.h"
 #include "platform/win/windows_path.h"
-#include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/waiting.h"
 #include "tests/support/windowing.h"
@@ -92,7 +92,7 @@ protected:
         ::setenv("LUMEN_TRACE", m_home.File("trace").c_str(), 1);
         ::mkdir((m_folder.Path() + "/My Nursery").c_str(), 0755);
         m_critter = m_folder.Path() + "/My Nursery/Critter";
-        EXPECT_EQ(::symlink(lumen::test::ThisProgramFile().c_str(), m_critter.c_str()), 0);
+        EXPECT_EQ(::symlink(lumen::backend::ProgramFile().c_str(), m_critter.c_str()), 0);
         m_folder.Write("notes.txt", "not a program\n");
         m_folder.Write("garbage", "neither a program\n");
         ::chmod(m_folder.File("garbage").c_str(), 0755);

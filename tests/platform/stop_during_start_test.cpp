@@ -8,12 +8,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/backend/program_name.h"
 #include "platform/backend/trace.h"
 #include "platform/win/end_requests.h"
 #include "platform/win/last_error.h"
@@ -68,7 +68,7 @@ namespace {
 }();
 
 std::string ProgramName() {
-    const std::string path = lumen::test::ThisProgramFile();
+    const std::string path = lumen::backend::ProgramFile();
     return path.substr(path.find_last_of('/') + 1);
 }
 
@@ -86,7 +86,7 @@ TEST(StopDuringStart, NoStartIsTracedAfterTheStop) {
         lumen::test::TempHome home;
         lumen::test::ProgramRunner runner(home.Path());
         const int probe =
-            runner.Start(lumen::test::ThisProgramFile(), {}, {{"LUMEN_STOP_PROBE", "loop"}});
+            runner.Start(lumen::backend::ProgramFile(), {}, {{"LUMEN_STOP_PROBE", "loop"}});
         ASSERT_NE(probe, 0);
         const size_t starts = 1 + chance() % 8;
         ASSERT_TRUE(lumen::test::WaitFor("the probe to start programs", [&] {
@@ -112,7 +112,7 @@ TEST(StopDuringStart, AHangingStartHoldsUpNeitherTheRequestNorASecondSignal) {
         lumen::test::ProgramRunner runner(home.Path());
         lumen::test::Gate gate(home.Path());
         const auto [name, value] = gate.Variable();
-        const int probe = runner.Start(lumen::test::ThisProgramFile(), {},
+        const int probe = runner.Start(lumen::backend::ProgramFile(), {},
                                        {{"LUMEN_STOP_PROBE", "held"}, {name, value}});
         ASSERT_NE(probe, 0);
         ASSERT_TRUE(gate.WaitUntilHeld());
@@ -139,7 +139,7 @@ TEST(StopDuringStart, ASecondStopEndsAProgramThatHangsAtItsEnd) {
     lumen::test::TempHome home;
     lumen::test::ProgramRunner runner(home.Path());
     const int probe =
-        runner.Start(lumen::test::ThisProgramFile(), {}, {{"LUMEN_STOP_PROBE", "ending"}});
+        runner.Start(lumen::backend::ProgramFile(), {}, {{"LUMEN_STOP_PROBE", "ending"}});
     ASSERT_NE(probe, 0);
     ASSERT_TRUE(runner.WaitForEvent(ProgramName(), "ending"));
     ASSERT_TRUE(runner.Signal(probe, SIGTERM));

@@ -346,12 +346,6 @@ void CutModuleShort(const TempFolder& folder, const std::string& module) {
     std::filesystem::resize_file(path, end > 0 ? end / 2 : 8192);
 }
 
-std::string ThisProgramFile() {
-    std::vector<char> buffer(4096);
-    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    return n > 0 ? std::string(buffer.data(), size_t(n)) : std::string();
-}
-
 bool SignalWaits(int pid, int signal) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);)

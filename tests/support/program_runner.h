@@ -106,9 +106,6 @@ private:
 // The folder holding the built programs (the sample installation).
 std::string ProgramFolder();
 
-// The host file of the running program (a test program that starts itself as a probe).
-std::string ThisProgramFile();
-
 // Whether the signal waits for the process, sent and not yet taken by any of its threads.
 bool SignalWaits(int pid, int signal);
 
