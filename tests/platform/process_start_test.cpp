@@ -269,9 +269,11 @@ private:
 // suite's handling of signals, whatever the starting thread blocks or ignores: none blocked,
 // none ignored, and no descriptor but the standard ones.
 TEST_F(ProcessStart, AProgramNotOfTheSuiteInheritsNoSignalHandlingAndNoDescriptor) {
-    m_folder.Write("card", "#!/bin/sh\ngrep -E '^Sig(Blk|Ign):' /proc/$$/status > \"" +
-                               m_folder.File("signals") + "\"\nls /proc/$$/fd > \"" +
-                               m_folder.File("descriptors") + "\"\n");
+    // The signals are read by the program the shell becomes: the shell blocks every signal while
+    // it starts a command, so a command reading the shell's own could catch it in between.
+    m_folder.Write("card", "#!/bin/sh\nls /proc/$$/fd > \"" + m_folder.File("descriptors") +
+                               "\"\nexec grep -E '^Sig(Blk|Ign):' /proc/self/status > \"" +
+                               m_folder.File("signals") + "\"\n");
     ::chmod(m_folder.File("card").c_str(), 0755);
     // Without O_CLOEXEC, and far above what the shell takes for itself.
     const int leaked = 200;
