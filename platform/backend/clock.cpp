@@ -18,9 +18,13 @@ timespec HostTime(clockid_t id) {
 
 }  // namespace
 
-uint64_t RealClock::NowMs() {
+uint64_t HostMonotonicMs() {
     timespec now = HostTime(CLOCK_MONOTONIC);
     return uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000;
+}
+
+uint64_t RealClock::NowMs() {
+    return HostMonotonicMs();
 }
 
 int64_t RealClock::WallSeconds() {

@@ -36,6 +36,10 @@ public:
     virtual void Wait(uint64_t ms) = 0;
 };
 
+// The host's monotonic clock in milliseconds, whatever clock is in force: the measure of what
+// concerns other processes, whose time never stands still for this one's virtual clock.
+uint64_t HostMonotonicMs();
+
 class RealClock final : public Clock {
 public:
     uint64_t NowMs() override;

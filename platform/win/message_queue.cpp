@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <future>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "platform/backend/backend.h"
 #include "platform/backend/clock.h"
@@ -289,6 +292,63 @@ void WaitForNews(ThreadQueue& q, uint64_t dueMs, const ThreadQueue::Arrivals& be
     if (dueMs > now) q.wake.wait_for(lock, std::chrono::milliseconds(dueMs - now), news);
 }
 
+// Wakes a thread's wait for messages at a time on the host's clock: on the virtual clock the
+// backend's own wait need not end by itself (the SDL backend's waits for an event).
+class HostAlarm {
+public:
+    HostAlarm(ThreadQueue& q, uint64_t dueHostMs)
+        : m_thread([this, &q, dueHostMs] {
+              std::unique_lock lock(m_mutex);
+              const uint64_t now = lumen::backend::HostMonotonicMs();
+              if (dueHostMs > now &&
+                  m_cancel.wait_for(lock, std::chrono::milliseconds(dueHostMs - now),
+                                    [this] { return m_cancelled; }))
+                  return;
+              lock.unlock();
+              WakeQueue(q);
+          }) {}
+    ~HostAlarm() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_cancelled = true;
+        }
+        m_cancel.notify_all();
+        m_thread.join();
+    }
+    HostAlarm(const HostAlarm&) = delete;
+    HostAlarm& operator=(const HostAlarm&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cancel;
+    bool m_cancelled = false;
+    std::thread m_thread;  // last: it starts with the members above made
+};
+
+// As WaitForNews, until dueHostMs on the host's clock: the program's clock neither ends nor
+// moves this wait, except that on the virtual clock time passes as the backend's wait passes it.
+void WaitForNewsOnHostClock(ThreadQueue& q, uint64_t dueHostMs,
+                            const ThreadQueue::Arrivals& before) {
+    if (q.drivesBackend && DisplayModeMayHaveChanged()) return;
+    const uint64_t now = lumen::backend::HostMonotonicMs();
+    if (dueHostMs <= now) return;
+    lumen::backend::Clock& clock = lumen::backend::CurrentClock();
+    if (q.drivesBackend) {
+        PresentIfDue(q, false);
+        if (dynamic_cast<lumen::backend::VirtualClock*>(&clock)) {
+            const HostAlarm alarm(q, dueHostMs);
+            lumen::backend::CurrentBackend().WaitForInput(0);
+        } else {
+            lumen::backend::CurrentBackend().WaitForInput(clock.PeekMs() + (dueHostMs - now));
+        }
+        NoteOutsideNews();
+        return;
+    }
+    std::unique_lock lock(q.mutex);
+    q.wake.wait_for(lock, std::chrono::milliseconds(dueHostMs - now),
+                    [&] { return !(q.arrived == before); });
+}
+
 }  // namespace
 
 MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -543,8 +603,11 @@ BOOL WaitMessage() {
     return TRUE;
 }
 
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms,
-                                DWORD wakeMask) {
+namespace {
+
+// MsgWaitForMultipleObjects, its limit counted on the program's clock or on the host's.
+DWORD MsgWait(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms, DWORD wakeMask,
+              bool hostClock) {
     if (waitAll || count >= MAXIMUM_WAIT_OBJECTS || (count && !handles)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
@@ -571,7 +634,8 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
             }
             WakeQueue(q);
         });
-    const uint64_t due = ms == INFINITE ? 0 : NowMs() + ms;
+    const uint64_t due =
+        ms == INFINITE ? 0 : (hostClock ? lumen::backend::HostMonotonicMs() : NowMs()) + ms;
     for (;;) {
         // A message answered here ends the wait by itself: its handler may have looked at the
         // queue (a filtered peek), which makes whatever was posted meanwhile no news to the wait,
@@ -597,10 +661,30 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
                 return WAIT_OBJECT_0 + count;
             }
         }
-        if (due != 0 && lumen::backend::CurrentClock().PeekMs() >= due) return WAIT_TIMEOUT;
-        WaitForNews(q, due, before);
+        if (due != 0 && (hostClock ? lumen::backend::HostMonotonicMs()
+                                   : lumen::backend::CurrentClock().PeekMs()) >= due)
+            return WAIT_TIMEOUT;
+        if (hostClock && due != 0)
+            WaitForNewsOnHostClock(q, due, before);
+        else
+            WaitForNews(q, due, before);
     }
 }
+
+}  // namespace
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms,
+                                DWORD wakeMask) {
+    return MsgWait(count, handles, waitAll, ms, wakeMask, false);
+}
+
+namespace lumen::platform {
+
+DWORD MsgWaitOnHostClock(DWORD count, const HANDLE* handles, DWORD ms, DWORD wakeMask) {
+    return MsgWait(count, handles, FALSE, ms, wakeMask, true);
+}
+
+}  // namespace lumen::platform
 
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;

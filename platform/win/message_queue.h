@@ -28,6 +28,12 @@ BOOL WaitMessage();
 constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms,
                                 DWORD wakeMask);
+namespace lumen::platform {
+// MsgWaitForMultipleObjects (waitAll FALSE) whose limit counts on the host's monotonic clock,
+// whatever the program's clock: for a wait on other programs, which the virtual clock cannot
+// hurry. On the virtual clock, time passes at the real pace while it waits.
+DWORD MsgWaitOnHostClock(DWORD count, const HANDLE* handles, DWORD ms, DWORD wakeMask);
+}  // namespace lumen::platform
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 void PostQuitMessage(int exitCode);

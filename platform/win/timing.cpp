@@ -14,6 +14,14 @@ void Sleep(DWORD ms) {
     lumen::backend::CurrentClock().Wait(ms);
 }
 
+namespace lumen::platform {
+
+uint64_t HostMonotonicMs() {
+    return lumen::backend::HostMonotonicMs();
+}
+
+}  // namespace lumen::platform
+
 namespace crt {
 
 time_t time(time_t* out) {

@@ -2,6 +2,7 @@
 // backend: see platform/backend/clock.h for how it moves).
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 
 #include "platform/win/types.h"
@@ -13,6 +14,13 @@ DWORD GetTickCount();
 // Real clock: sleeps ms milliseconds (0 gives up the rest of the time slice). Virtual clock:
 // advances the clock by ms and returns at once.
 void Sleep(DWORD ms);
+
+namespace lumen::platform {
+
+// Milliseconds on the host's monotonic clock, never virtual: for timing what other programs do.
+uint64_t HostMonotonicMs();
+
+}  // namespace lumen::platform
 
 namespace crt {
 
