@@ -383,9 +383,24 @@ void Kill(const Child& child) {
     ::kill(child.pid, SIGKILL);
 }
 
+// The state letter of a thread or process from its stat file ("<pid> (<name>) <state> ..."; the
+// name may hold anything, so the state follows its last ')'), or nothing.
+std::optional<char> StateIn(const std::string& statFile) {
+    const std::optional<std::string> stat = lumen::platform::ReadSmallFile(statFile, 4096);
+    const size_t close = stat ? stat->rfind(')') : std::string::npos;
+    if (close == std::string::npos || close + 2 >= stat->size() || (*stat)[close + 1] != ' ')
+        return std::nullopt;
+    return (*stat)[close + 2];
+}
+
+bool Working(char state) {
+    return state == 'R' || state == 'D';
+}
+
 // The processor time of one thread in nanoseconds, with that of the processes it started and
-// waits for (a sanitizer checks the program's memory in one as the program ends).
-uint64_t ThreadRan(const std::string& task) {
+// waits for (a sanitizer checks the program's memory in one as the program ends); those that
+// work now are counted in *working.
+uint64_t ThreadRan(const std::string& task, int* working) {
     const std::optional<std::string> own = lumen::platform::ReadSmallFile(task + "/schedstat", 512);
     if (!own) return 0;
     uint64_t ran = std::strtoull(own->c_str(), nullptr, 10);
@@ -395,9 +410,10 @@ uint64_t ThreadRan(const std::string& task) {
     for (char* end = nullptr;; at = end) {
         const unsigned long long pid = std::strtoull(at, &end, 10);
         if (end == at || pid == 0) break;
-        if (auto stat =
-                lumen::platform::ReadSmallFile("/proc/" + std::to_string(pid) + "/schedstat", 512))
+        const std::string process = "/proc/" + std::to_string(pid);
+        if (auto stat = lumen::platform::ReadSmallFile(process + "/schedstat", 512))
             ran += std::strtoull(stat->c_str(), nullptr, 10);
+        if (Working(StateIn(process + "/stat").value_or('?'))) ++*working;
     }
     return ran;
 }
@@ -408,17 +424,17 @@ uint64_t ThreadRan(const std::string& task) {
 std::optional<lumen::platform::ProgramActivity> ActivityOf(const Child& child) {
     if (child.ended) return std::nullopt;
     const std::string folder = "/proc/" + std::to_string(child.pid);
-    const std::optional<std::string> stat = lumen::platform::ReadSmallFile(
-        folder + "/task/" + std::to_string(child.pid) + "/stat", 4096);
-    // "<pid> (<name>) <state> ...": the name may hold anything, so the state follows its last ')'.
-    const size_t close = stat ? stat->rfind(')') : std::string::npos;
-    if (close == std::string::npos || close + 2 >= stat->size() || (*stat)[close + 1] != ' ')
-        return std::nullopt;
+    const std::optional<char> state =
+        StateIn(folder + "/task/" + std::to_string(child.pid) + "/stat");
+    if (!state) return std::nullopt;
     lumen::platform::ProgramActivity activity;
-    activity.state = (*stat)[close + 2];
+    activity.state = *state;
     // A thread that ends between the listing and its look adds nothing: the time moves anyway.
-    for (const std::string& task : lumen::platform::FolderNames(folder + "/task"))
-        activity.ran += ThreadRan(folder + "/task/" + task);
+    for (const std::string& task : lumen::platform::FolderNames(folder + "/task")) {
+        const std::string thread = folder + "/task/" + task;
+        activity.ran += ThreadRan(thread, &activity.working);
+        if (Working(StateIn(thread + "/stat").value_or('?'))) ++activity.working;
+    }
     if (auto io = lumen::platform::ReadSmallFile(folder + "/io", 4096)) {
         for (const char* name : {"rchar: ", "wchar: "})
             if (const char* at = std::strstr(io->c_str(), name))

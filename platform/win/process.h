@@ -45,15 +45,20 @@ struct ProgramActivity {
     char state = '?';  // its main thread's state letter: 'R', 'S', 'D' (waits on a disk), 'T', ...
     uint64_t ran = 0;  // the processor time of its threads so far, in nanoseconds
     uint64_t transferred = 0;  // bytes it has read and written so far, through any descriptor
+    // Threads of it that run or wait for a processor, or wait on a disk, now. On a loaded host a
+    // thread may wait for a processor a long while and add no time meanwhile: it is at work all
+    // the same, whatever its main thread waits for (a thread it joins as it ends).
+    int working = 0;
 
     // Frozen by a stop signal. One held by a tracer ('t': a sanitizer looking through its memory
     // as it ends, a debugger) is being worked on, not frozen.
     bool Stopped() const { return state == 'T'; }
     // It has ended and waits to be collected: gone, not hung.
     bool Ended() const { return state == 'Z' || state == 'X'; }
-    // Running, waiting on a disk or held by a tracer now, or moved on since an earlier look.
+    // A thread running or waiting on a disk, the main thread held by a tracer, or moved on since
+    // an earlier look.
     bool BusySince(const ProgramActivity& earlier) const {
-        return state == 'R' || state == 'D' || state == 't' || ran != earlier.ran ||
+        return state == 'R' || state == 'D' || state == 't' || working > 0 || ran != earlier.ran ||
                transferred != earlier.transferred;
     }
 };
