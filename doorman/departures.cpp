@@ -5,6 +5,7 @@
 
 #include "platform/win/timing.h"
 #include "platform/win/trace.h"
+#include "platform/win/window.h"
 
 namespace doorman {
 namespace {
@@ -12,12 +13,16 @@ namespace {
 struct Departure {
     HANDLE process = nullptr;  // a handle of its own, closed once it is forgotten
     DWORD processId = 0;
+    DWORD threadId = 0;  // its main thread, the one that has its windows
     std::string commandLine;
-    DWORD since = 0;     // GetTickCount() when it set out
-    DWORD nextLook = 0;  // ms after since
+    uint64_t since = 0;     // on the host's clock, when it set out
+    uint64_t nextLook = 0;  // ms after since
     lumen::platform::ProgramActivity lastSeen;
-    bool ended = false;  // terminated by the doorman
-    DWORD endedAt = 0;
+    bool hadWindow = false;  // a window of it was seen since it set out
+    bool saidItLeaves = false;
+    bool saidBusy = false;
+    bool ended = false;  // its time ran out: ended by the doorman, or found ended
+    uint64_t endedAt = 0;
 };
 
 std::vector<Departure>& TheDepartures() {
@@ -25,37 +30,68 @@ std::vector<Departure>& TheDepartures() {
     return departures;
 }
 
-void End(Departure& departure, DWORD now) {
-    lumen::platform::Trace("terminate " + lumen::platform::TraceQuoted(departure.commandLine));
-    TerminateProcess(departure.process, 1);
+ProgramLook g_look = nullptr;
+
+std::optional<lumen::platform::ProgramActivity> Look(HANDLE process) {
+    return g_look ? g_look(process) : lumen::platform::LookAtProgram(process);
+}
+
+BOOL NoteWindow(HWND, LPARAM found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+}
+
+bool HasWindow(DWORD threadId) {
+    bool found = false;
+    if (threadId) EnumThreadWindows(threadId, NoteWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Its time has run out. Only a program still there is ended, and only one that was is traced.
+void End(Departure& departure, uint64_t now,
+         const std::optional<lumen::platform::ProgramActivity>& seen) {
+    if (!(seen && seen->Ended()) && TerminateProcess(departure.process, 1))
+        lumen::platform::Trace("terminate " + lumen::platform::TraceQuoted(departure.commandLine));
     departure.ended = true;
     departure.endedAt = now;
 }
 
 // Looks at one departure whose look is due: ends it, or sets its next look.
-void LookAt(Departure& departure, DWORD now) {
-    const DWORD away = now - departure.since;
-    const std::optional<lumen::platform::ProgramActivity> seen =
-        lumen::platform::LookAtProgram(departure.process);
+void LookAt(Departure& departure, uint64_t now) {
+    const uint64_t away = now - departure.since;
+    const bool overBound = away >= kBusyDepartureBoundMs;
+    const std::optional<lumen::platform::ProgramActivity> seen = Look(departure.process);
+    // A program that took its windows down has closed: what it does now is its end.
+    if (HasWindow(departure.threadId))
+        departure.hadWindow = true;
+    else if (departure.hadWindow)
+        departure.saidItLeaves = true;
+    bool more = true;
     if (!seen) {
-        // Gone meanwhile: forgotten once its end has been collected.
-        departure.nextLook = away + kBusyDepartureLookMs;
-        return;
-    }
-    if (seen->Ended() && away < kBusyDepartureBoundMs) {
+        // Gone meanwhile, its end still to be collected; or the host shows nothing of it, which
+        // tells a hung program from a busy one no more than it tells when it ends: it has the
+        // time up to the bound, no longer.
+        more = !overBound;
+    } else if (seen->Ended()) {
         // Its end is still to be collected: looked at again in a moment.
-        departure.nextLook = std::min(away + kBusyDepartureLookMs, kBusyDepartureBoundMs);
+        more = !overBound;
+    } else if (seen->Stopped() || overBound) {
+        more = false;
+    } else if (seen->BusySince(departure.lastSeen)) {
+        // Said once: the trace shows why a program on its way out was given more time.
+        if (!departure.saidBusy)
+            lumen::platform::Trace("busy " + lumen::platform::TraceQuoted(departure.commandLine));
+        departure.saidBusy = true;
+    } else {
+        more = departure.saidItLeaves;
+    }
+    if (!more) {
+        End(departure, now, seen);
         return;
     }
-    if (away >= kBusyDepartureBoundMs || seen->Stopped() || !seen->BusySince(departure.lastSeen)) {
-        End(departure, now);
-        return;
-    }
-    // Said once: the trace shows why a program on its way out was given more time.
-    if (departure.nextLook == kDepartureGraceMs)
-        lumen::platform::Trace("busy " + lumen::platform::TraceQuoted(departure.commandLine));
-    departure.lastSeen = *seen;
-    departure.nextLook = std::min(away + kBusyDepartureLookMs, kBusyDepartureBoundMs);
+    if (seen) departure.lastSeen = *seen;
+    // Given more time only within the bound: the last look comes at the bound itself.
+    departure.nextLook = std::min<uint64_t>(away + kBusyDepartureLookMs, kBusyDepartureBoundMs);
 }
 
 }  // namespace
@@ -70,17 +106,24 @@ void Depart(const PROCESS_INFORMATION& record, const std::string& commandLine) {
     departure.process = OpenProcess(0, FALSE, record.dwProcessId);
     if (!departure.process) return;  // it has ended
     departure.processId = record.dwProcessId;
+    departure.threadId = record.dwThreadId;
     departure.commandLine = commandLine;
-    departure.since = GetTickCount();
+    departure.since = lumen::platform::HostMonotonicMs();
     departure.nextLook = kDepartureGraceMs;
-    if (auto seen = lumen::platform::LookAtProgram(departure.process)) departure.lastSeen = *seen;
+    departure.hadWindow = HasWindow(record.dwThreadId);
+    if (auto seen = Look(departure.process)) departure.lastSeen = *seen;
     departures.push_back(std::move(departure));
+}
+
+void HeardEndNotice(DWORD processId) {
+    for (Departure& departure : TheDepartures())
+        if (departure.processId == processId) departure.saidItLeaves = true;
 }
 
 DWORD LookAtDepartures() {
     std::vector<Departure>& departures = TheDepartures();
-    const DWORD now = GetTickCount();
-    DWORD wait = INFINITE;
+    const uint64_t now = lumen::platform::HostMonotonicMs();
+    uint64_t wait = INFINITE;
     for (auto it = departures.begin(); it != departures.end();) {
         Departure& departure = *it;
         const bool gone = WaitForSingleObject(departure.process, 0) != WAIT_TIMEOUT;
@@ -90,12 +133,12 @@ DWORD LookAtDepartures() {
             continue;
         }
         if (!departure.ended && now - departure.since >= departure.nextLook) LookAt(departure, now);
-        const DWORD due = departure.ended ? departure.endedAt + kEndedDepartureGoneMs - now
-                                          : departure.since + departure.nextLook - now;
-        wait = std::min(wait, due);
+        const uint64_t due = departure.ended ? departure.endedAt + kEndedDepartureGoneMs
+                                             : departure.since + departure.nextLook;
+        wait = std::min<uint64_t>(wait, due > now ? due - now : 0);
         ++it;
     }
-    return wait;
+    return static_cast<DWORD>(wait);
 }
 
 bool Departing(DWORD processId) {
@@ -107,6 +150,10 @@ bool Departing(DWORD processId) {
 void SeeDeparturesOut() {
     for (DWORD wait = LookAtDepartures(); wait != INFINITE; wait = LookAtDepartures())
         WaitForSingleObject(TheDepartures().front().process, wait);
+}
+
+void SetProgramLookForTest(ProgramLook look) {
+    g_look = look;
 }
 
 }  // namespace doorman

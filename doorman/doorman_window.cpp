@@ -318,6 +318,8 @@ LRESULT DoormanWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         case WM_DOORMAN_PROGRAM_ENDED:
             OnProgramEnded(window, *state, wParam, lParam, GetMessageSenderProcess());
+            // Its sender is on its way out now, if it ever will be: it said so.
+            HeardEndNotice(GetMessageSenderProcess());
             return 0;
         default:
             return DefWindowProc(window, message, wParam, lParam);
@@ -350,10 +352,12 @@ int RunDoormanMessageLoop() {
         }
         const DWORD count = waited ? 1 : 0;
         // A closing lobby may take its window down before it ends, and may hang: looked at
-        // again now and then. A program on its way out is ended when its time runs out.
+        // again now and then. A program on its way out is ended when its time runs out. Both
+        // are times of other programs: the host's, which the virtual clock cannot hurry.
         const DWORD limit =
             std::min(startWaits ? kClosingMenuLookMs : INFINITE, LookAtDepartures());
-        if (MsgWaitForMultipleObjects(count, &waited, FALSE, limit, QS_ALLINPUT) == WAIT_OBJECT_0 &&
+        if (lumen::platform::MsgWaitOnHostClock(count, &waited, limit, QS_ALLINPUT) ==
+                WAIT_OBJECT_0 &&
             count == 1 && !startWaits)
             OnRunningProgramGone(doormanWindow, *state);
     }

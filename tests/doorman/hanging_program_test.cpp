@@ -1,12 +1,15 @@
 // Programs that hang never keep the suite from ending, and none is left behind: a program blocked
 // on a drive or a share that never answers is played by a program waiting at the test's gate
 // (see gate.h), which the test never opens. The doorman gives each program it waits on a short
-// grace, then ends it, with what it started; one still writing is given more time, up to a bound.
+// grace, then ends it, with what it started; one still writing is given more time, up to a bound,
+// and one that closes in order is never ended. The doorman times them on the host's clock, so
+// the runs go on both of its clocks.
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "doorman/departures.h"
 #include "platform/win/config_home.h"
 #include "tests/doorman/doorman_fixture.h"
+#include "tests/doorman/standins/standin_program.h"
 #include "tests/doorman/suite_run.h"
 #include "tests/support/gate.h"
 #include "tests/support/x_server.h"
@@ -59,12 +64,24 @@ void StopOnce(SuiteRun& run, int doorman) {
     EXPECT_FALSE(DisplaySwitched());
 }
 
-// Headless, and under the SDL backend on an X server as a kiosk starts one.
-class HangingProgram : public ::testing::TestWithParam<bool> {
+long long HostMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct Setting {
+    const char* name;
+    bool sdl;          // the SDL backend on an X server as a kiosk starts one, else headless
+    bool virtualTime;  // the headless backend's own clock, which is virtual; else the real one
+};
+
+// Headless on both clocks, and under the SDL backend on an X server as a kiosk starts one.
+class HangingProgram : public ::testing::TestWithParam<Setting> {
 protected:
     void SetUp() override {
-        m_environment = {{"LUMEN_CLOCK", "real"}};
-        if (!GetParam()) return;
+        m_environment = {{"LUMEN_CLOCK", GetParam().virtualTime ? "virtual" : "real"}};
+        if (!GetParam().sdl) return;
         m_x = std::make_unique<lumen::test::XServer>(800, 600, lumen::test::XServer::Kind::Kiosk);
         ASSERT_EQ(m_x->Error(), "");
         m_environment.insert(
@@ -124,9 +141,68 @@ TEST_P(HangingProgram, ALobbyThatHangsAsItClosesForACardIsEnded) {
     EXPECT_TRUE(Has(run.EventsOf("standin_activity"), "closed")) << run.Runner().TraceText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, HangingProgram, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "SdlOnAKioskXServer" : "Headless";
+// A program that closes in order is never ended, however long it takes to go: it traces its exit,
+// takes its window down and then does nothing the host could see for longer than the grace, as
+// a program waiting for its threads, its display and its sound device to close. It leaves for
+// the menu, or is closed by a stop; either way the lobby closed for it went by itself too.
+TEST_P(HangingProgram, AProgramThatClosesInOrderIsNeverEnded) {
+    struct Case {
+        const char* what;
+        const char* activity;  // the stand-in activity's arguments
+        bool stop;             // a stop to the doorman closes it, else it leaves for the menu
+    };
+    const Case kCases[] = {{"it leaves for the menu", " slow-teardown", false},
+                           {"a stop closes it", " stay slow-teardown", true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string activity = StandIn("standin_activity") + c.activity;
+        SuiteRun run(StandIn("standin_lobby"), {activity});
+        const int doorman = run.StartDoorman(Env());
+        ASSERT_NE(doorman, 0);
+        if (c.stop) {
+            ASSERT_TRUE(run.WaitForEvent("doorman", Fronted(standin::kActivityTitle)));
+            ASSERT_TRUE(run.Runner().Signal(doorman, SIGTERM));
+        }
+        EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
+        EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
+        EXPECT_TRUE(
+            run.InOrder({{"standin_activity", "exit 0"}, {"standin_activity", "torn down"}}))
+            << run.Runner().TraceText();
+        for (const std::string& event : run.EventsOf("doorman"))
+            EXPECT_NE(event.rfind("terminate ", 0), 0u) << run.Runner().TraceText();
+        // Every lobby ended by itself: each start of one has its exit.
+        const std::vector<std::string> lobby = run.EventsOf("standin_lobby");
+        EXPECT_EQ(std::count_if(lobby.begin(), lobby.end(),
+                                [](const std::string& e) { return e.rfind("start ", 0) == 0; }),
+                  std::count(lobby.begin(), lobby.end(), "exit 0"))
+            << run.Runner().TraceText();
+        EXPECT_FALSE(DisplaySwitched());
+    }
+}
+
+// A frozen program (stopped by a signal) is ended once its grace has run out, not at the bound
+// that a program at work is given: one stop ends the suite well before that bound.
+TEST_P(HangingProgram, AFrozenProgramIsEndedAfterItsGrace) {
+    const std::string activity = StandIn("standin_activity") + " stay";
+    SuiteRun run(StandIn("standin_lobby"), {activity});
+    const int doorman = run.StartDoorman(Env());
+    ASSERT_NE(doorman, 0);
+    ASSERT_TRUE(run.WaitForEvent("doorman", Fronted(standin::kActivityTitle)));
+    const std::optional<int> frozen = run.ProcessOf(doorman, "standin_activity");
+    ASSERT_TRUE(frozen);
+    ASSERT_EQ(::kill(*frozen, SIGSTOP), 0);
+    const long long stoppedAt = HostMs();
+    StopOnce(run, doorman);
+    EXPECT_LT(HostMs() - stoppedAt, static_cast<long long>(doorman::kBusyDepartureBoundMs));
+    EXPECT_TRUE(Has(run.EventsOf("doorman"), Terminated(activity + " /LM")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, HangingProgram,
+                         ::testing::Values(Setting{"Headless", false, false},
+                                           Setting{"HeadlessOnItsVirtualClock", false, true},
+                                           Setting{"SdlOnAKioskXServer", true, false}),
+                         [](const ::testing::TestParamInfo<Setting>& info) {
+                             return std::string(info.param.name);
                          });
 
 // A card's program that is not of the suite and ignores the request to end (a script that traps

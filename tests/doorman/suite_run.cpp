@@ -39,8 +39,10 @@ int SuiteRun::StartDoorman(const std::map<std::string, std::string>& environment
 }
 
 std::optional<int> SuiteRun::ProcessOf(int id, const std::string& program) const {
+    // The host keeps the first 15 characters of a program's name.
     for (int pid : m_runner.ProcessesLeft(id))
-        if (TextOf("/proc/" + std::to_string(pid) + "/comm") == program + "\n") return pid;
+        if (TextOf("/proc/" + std::to_string(pid) + "/comm") == program.substr(0, 15) + "\n")
+            return pid;
     return std::nullopt;
 }
 

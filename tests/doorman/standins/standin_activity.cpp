@@ -8,12 +8,18 @@
 // (see gate.h) before its end, then posts an activation report and its end notice right after
 // it, so that the notice waits in the doorman's queue while the doorman handles the activation.
 // With "hang-leaving" it hangs as it leaves: having reported its end it waits at the test's gate,
-// which the test never opens, as a program blocked on a drive that never answers.
+// which the test never opens, as a program blocked on a drive that never answers. With
+// "slow-teardown" it is slow to go once it has traced its exit, its window down: for
+// kTeardown it does nothing the host could see, as a program waiting for its threads, its
+// display connection and its sound device to close; then it traces "torn down" and ends.
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "engine/core/doorman_messages.h"
+#include "platform/backend/trace.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/window.h"
 #include "tests/doorman/standins/standin_program.h"
@@ -22,6 +28,8 @@
 namespace {
 
 constexpr int kPlayTicks = 5;
+// Longer than the doorman's grace and several of its looks, well within its bound.
+constexpr auto kTeardown = std::chrono::seconds(5);
 
 bool Step(HWND, HWND doorman, int tick) {
     static int lobbyGoneAt = 0;
@@ -49,5 +57,10 @@ bool Step(HWND, HWND doorman, int tick) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return standin::Run(argc, argv, {standin::kActivityTitle, Step, nullptr});
+    const int code = standin::Run(argc, argv, {standin::kActivityTitle, Step, nullptr});
+    if (standin::HasArgument("slow-teardown")) {
+        std::this_thread::sleep_for(kTeardown);
+        lumen::backend::Trace("torn down");
+    }
+    return code;
 }
