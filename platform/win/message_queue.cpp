@@ -327,6 +327,7 @@ private:
 
 // As WaitForNews, until dueHostMs on the host's clock: the program's clock neither ends nor
 // moves this wait, except that on the virtual clock time passes as the backend's wait passes it.
+// There the UI thread's wait must have a HostAlarm for dueHostMs.
 void WaitForNewsOnHostClock(ThreadQueue& q, uint64_t dueHostMs,
                             const ThreadQueue::Arrivals& before) {
     if (q.drivesBackend && DisplayModeMayHaveChanged()) return;
@@ -335,12 +336,10 @@ void WaitForNewsOnHostClock(ThreadQueue& q, uint64_t dueHostMs,
     lumen::backend::Clock& clock = lumen::backend::CurrentClock();
     if (q.drivesBackend) {
         PresentIfDue(q, false);
-        if (dynamic_cast<lumen::backend::VirtualClock*>(&clock)) {
-            const HostAlarm alarm(q, dueHostMs);
-            lumen::backend::CurrentBackend().WaitForInput(0);
-        } else {
-            lumen::backend::CurrentBackend().WaitForInput(clock.PeekMs() + (dueHostMs - now));
-        }
+        // On the virtual clock the wait's host alarm (see HostAlarm) ends it at the latest.
+        const bool virtualClock = dynamic_cast<lumen::backend::VirtualClock*>(&clock) != nullptr;
+        lumen::backend::CurrentBackend().WaitForInput(
+            virtualClock ? 0 : clock.PeekMs() + (dueHostMs - now));
         NoteOutsideNews();
         return;
     }
@@ -636,6 +635,10 @@ DWORD MsgWait(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms, DWORD 
         });
     const uint64_t due =
         ms == INFINITE ? 0 : (hostClock ? lumen::backend::HostMonotonicMs() : NowMs()) + ms;
+    std::optional<HostAlarm> alarm;
+    if (hostClock && due != 0 && q.drivesBackend &&
+        dynamic_cast<lumen::backend::VirtualClock*>(&lumen::backend::CurrentClock()))
+        alarm.emplace(q, due);
     for (;;) {
         // A message answered here ends the wait by itself: its handler may have looked at the
         // queue (a filtered peek), which makes whatever was posted meanwhile no news to the wait,

@@ -23,6 +23,7 @@
 #include "tests/doorman/standins/standin_program.h"
 #include "tests/doorman/suite_run.h"
 #include "tests/support/gate.h"
+#include "tests/support/process_usage.h"
 #include "tests/support/x_server.h"
 
 namespace doorman_test {
@@ -163,6 +164,16 @@ TEST_P(HangingProgram, AProgramThatClosesInOrderIsNeverEnded) {
             ASSERT_TRUE(run.WaitForEvent("doorman", Fronted(standin::kActivityTitle)));
             ASSERT_TRUE(run.Runner().Signal(doorman, SIGTERM));
         }
+        // The doorman's wait for the program while it tears down costs next to nothing.
+        const auto mark = [&] {
+            return lumen::test::UsageMark{HostMs(),
+                                          lumen::test::UsageOf(run.Runner().ProcessId(doorman))
+                                              .value_or(lumen::test::ProcessUsage())};
+        };
+        ASSERT_TRUE(run.WaitForEvent("standin_activity", "exit 0"));
+        const lumen::test::UsageMark tearingDown = mark();
+        ASSERT_TRUE(run.WaitForEvent("standin_activity", "torn down"));
+        EXPECT_LT(lumen::test::CoreShare(tearingDown, mark()), 0.05);
         EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
         EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
         EXPECT_TRUE(
