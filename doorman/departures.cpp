@@ -68,9 +68,9 @@ void LookAt(Departure& departure, uint64_t now) {
         departure.saidItLeaves = true;
     bool more = true;
     if (!seen) {
-        // Gone meanwhile, its end still to be collected; or the host shows nothing of it, which
-        // tells a hung program from a busy one no more than it tells when it ends: it has the
-        // time up to the bound, no longer.
+        // Gone meanwhile, its end still to be collected; or the host shows nothing of it (no
+        // /proc to read), so busy cannot be told from hung: it has the time up to the bound, no
+        // longer.
         more = !overBound;
     } else if (seen->Ended()) {
         // Its end is still to be collected: looked at again in a moment.

@@ -35,6 +35,9 @@ constexpr Ending kEndings[] = {
 struct Backend {
     const char* name;
     bool sdl;  // the SDL backend on a private X server, else headless
+    // Headless on its own clock, which is virtual: the programs' time passes as they wait, while
+    // the doorman times their ends on the host's.
+    bool virtualTime;
     // The endings tried: the first `endings` of the table (the window's backend adds its own
     // path only for the signal, which its event loop must not swallow).
     size_t endings;
@@ -91,6 +94,7 @@ class TheDoormansEnd : public ::testing::TestWithParam<Backend> {};
 TEST_P(TheDoormansEnd, EndsItsProgramsAndTheNextStartShowsTheMenu) {
     std::unique_ptr<lumen::test::XServer> x;
     std::map<std::string, std::string> environment;
+    if (GetParam().virtualTime) environment = {{"LUMEN_CLOCK", "virtual"}};
     if (GetParam().sdl) {
         x = std::make_unique<lumen::test::XServer>(1024, 768);
         ASSERT_EQ(x->Error(), "");
@@ -152,8 +156,10 @@ TEST_P(TheDoormansEnd, EndsItsProgramsAndTheNextStartShowsTheMenu) {
         EXPECT_FALSE(std::filesystem::exists(displayFile)) << run.Runner().TraceText();
         const std::optional<long long> programEnd = LastEventTime(run, from, program, "exit 0");
         ASSERT_TRUE(programEnd) << run.Runner().TraceText();
-        std::printf("%s, %s, the doorman %s: the program ended after %lld ms\n", GetParam().name,
-                    c.what, ending.how, *programEnd - endedAt);
+        // A virtual clock's times are the program's own, not the host's.
+        if (!GetParam().virtualTime)
+            std::printf("%s, %s, the doorman %s: the program ended after %lld ms\n",
+                        GetParam().name, c.what, ending.how, *programEnd - endedAt);
 
         // A new start of the suite shows the menu: the next case's suite, or one that ends as
         // asked after the last case.
@@ -171,8 +177,9 @@ TEST_P(TheDoormansEnd, EndsItsProgramsAndTheNextStartShowsTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackends, TheDoormansEnd,
-                         ::testing::Values(Backend{"headless", false, std::size(kEndings)},
-                                           Backend{"sdl", true, 2}),
+                         ::testing::Values(Backend{"headless", false, false, std::size(kEndings)},
+                                           Backend{"headless_virtual_clock", false, true, 2},
+                                           Backend{"sdl", true, false, 2}),
                          [](const ::testing::TestParamInfo<Backend>& info) {
                              return std::string(info.param.name);
                          });
