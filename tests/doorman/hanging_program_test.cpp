@@ -108,7 +108,8 @@ TEST_P(HangingProgram, OneStopEndsTheSuiteWhoseMenuHangs) {
 }
 
 // An activity hangs as it leaves for the menu, its end reported: the menu comes back, and the
-// activity is ended; the suite then ends with nothing left.
+// activity is ended (at the bound: having said it leaves, it has the time a program tearing
+// down has); the suite then ends with nothing left.
 TEST_P(HangingProgram, AnActivityThatHangsAsItLeavesIsEnded) {
     const std::string activity = StandIn("standin_activity") + " hang-leaving";
     SuiteRun run(StandIn("standin_lobby"), {activity});

@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,7 +37,8 @@ namespace {
 
 // Started as a probe by the tests below, this test program writes its arguments and LUMEN_HOME
 // to the file LUMEN_PROCESS_PROBE names and ends with LUMEN_PROCESS_PROBE_EXIT before any test
-// runs; with LUMEN_PROCESS_PROBE_HANG it waits to be ended instead (a minute at most). With
+// runs; with LUMEN_PROCESS_PROBE_HANG it waits to be ended instead (a minute at most), with
+// "spin" there while a thread of it spins. With
 // LUMEN_PROCESS_PROBE_POST ("<window handle value> <count>") it first posts WM_USER to that
 // window count times, wParam 0, 1, ..., as a program's last words.
 [[maybe_unused]] const bool kRanAsProbe = [] {
@@ -49,8 +52,14 @@ namespace {
                 lumen::platform::PostRemoteMessage(lumen::platform::WindowHandleFromValue(window),
                                                    WM_USER, WPARAM(i), 0);
     }
-    if (std::getenv("LUMEN_PROCESS_PROBE_HANG")) {
+    if (const char* hang = std::getenv("LUMEN_PROCESS_PROBE_HANG")) {
         ::alarm(60);
+        if (std::string(hang) == "spin")
+            std::thread([] {
+                std::atomic<unsigned long> turns{0};
+                for (;;)
+                    turns.fetch_add(1, std::memory_order_relaxed);
+            }).detach();
         for (;;)
             ::pause();
     }
@@ -351,6 +360,52 @@ TEST_F(ProcessStart, AProgramEndedByASignalReportsItsNumber) {
     EXPECT_EQ(code, 128u + SIGTERM);
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
+}
+
+// The look at a started program tells what its threads do: a program whose main thread waits
+// while another thread runs is at work, whatever the time that thread got; one whose threads
+// all wait is not; a program stopped by a signal is frozen.
+TEST_F(ProcessStart, TheLookAtAProgramTellsWhatItsThreadsDo) {
+    struct Case {
+        const char* hang;
+        bool frozen;  // stopped by a signal once it waits
+        int working;
+    };
+    const Case kCases[] = {{"1", false, 0}, {"spin", false, 1}, {"spin", true, 0}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.hang) + (c.frozen ? ", frozen" : ""));
+        ::setenv("LUMEN_PROCESS_PROBE_HANG", c.hang, 1);
+        std::string line = Windows("My Nursery\\Critter.exe");
+        STARTUPINFO startup;
+        PROCESS_INFORMATION info;
+        ASSERT_TRUE(CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                  nullptr, &startup, &info));
+        // Its main thread waits once the spinning thread, if any, has been made.
+        EXPECT_TRUE(lumen::test::WaitFor("the program's main thread to wait", [&] {
+            const auto seen = lumen::platform::LookAtProgram(info.hProcess);
+            return seen && seen->state == 'S';
+        }));
+        if (c.frozen) {
+            ::kill(static_cast<pid_t>(info.dwProcessId), SIGSTOP);
+            EXPECT_TRUE(lumen::test::WaitFor("the program to be stopped", [&] {
+                const auto seen = lumen::platform::LookAtProgram(info.hProcess);
+                return seen && seen->Stopped();
+            }));
+        }
+        const std::optional<lumen::platform::ProgramActivity> seen =
+            lumen::platform::LookAtProgram(info.hProcess);
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->working, c.working);
+        EXPECT_EQ(seen->BusySince(*seen), c.working > 0);
+        EXPECT_EQ(seen->Stopped(), c.frozen);
+        EXPECT_TRUE(TerminateProcess(info.hProcess, 1));
+        EXPECT_EQ(WaitForSingleObject(info.hProcess, DWORD(lumen::test::WaitLimitMs())),
+                  WAIT_OBJECT_0);
+        // An ended program is not looked at.
+        EXPECT_FALSE(lumen::platform::LookAtProgram(info.hProcess));
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+    }
 }
 
 // The handles of started programs are waited on together with the thread's messages: an ended
