@@ -1,7 +1,7 @@
-// A message box of a suite's program held up for a test: headless, the program's script takes a
-// picture as the box comes (a script's steps after its last wait run as the box asks for its
-// answer) and then keeps the box up for ten minutes before it answers; under SDL the box is
-// shown, in a process of its own, and nobody answers it.
+// A message box of a suite's program held up for a test: headless, the program's script (after
+// the steps that bring the box up, if any) takes a picture as the box comes and then keeps the
+// box up for ten minutes before it answers; under SDL the box is shown, in a process of its own,
+// and nobody answers it.
 #pragma once
 
 #include <algorithm>

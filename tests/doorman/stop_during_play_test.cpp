@@ -54,7 +54,12 @@ TEST_P(StopDuringPlay, ABoxUpGoesAsCancelledAndTheActivityClosesWithItsSave) {
     SuiteRun run(StandIn("standin_lobby"),
                  {lumen::platform::HostToWindowsPath(programs.File("Critter")) + ".exe"});
     // The print button, once the scene is there; the page's end fails, and its box comes up.
-    const HeldBox box(run, "Critter", GetParam(), "wait 2500\nclick 600 455\n");
+    // Headless, the picture that says the box is up is taken three seconds later, as the box runs
+    // the script (one taken sooner waits only until the program has made what it could of the
+    // click, which may be before its print fails); under SDL the box's process tells.
+    const HeldBox box(
+        run, "Critter", GetParam(),
+        GetParam() ? "wait 2500\nclick 600 455\n" : "wait 2500\nclick 600 455\nwait 3000\n");
     std::map<std::string, std::string> environment = box.With(Env());
     environment["LUMEN_PRINT_FAIL"] = "endpage";
     const int doorman = run.StartDoorman(environment);
