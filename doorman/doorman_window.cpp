@@ -211,7 +211,8 @@ void OnRunningProgramGone(HWND window, DoormanState& state) {
 void OnActivateApp(HWND window, DoormanState& state, bool gaining) {
     if (CountingEndNoticeWaiting(window, state)) state.endPending = 1;
     if (!gaining) return;
-    if (firstActivation) {
+    // A doorman asked to end before its first activation is about to close: it switches nothing.
+    if (firstActivation && !lumen::platform::EndRequested()) {
         SwitchDisplayMode(true);
         firstActivation = false;
     }
@@ -364,6 +365,9 @@ int RunDoormanMessageLoop() {
 }
 
 int DoormanMain(HINSTANCE instance) {
+    // Asked to end before it has made anything (its end signals are taken from its first
+    // instant): it ends with nothing written or shown.
+    if (lumen::platform::EndRequested()) return 1;
     RegisterDoormanResources();
     // One doorman per home. A second one (a child double-clicking the icon) would start a lobby
     // of its own, which the running lobby refuses, and stay as a black window. The home itself is
@@ -390,7 +394,9 @@ int DoormanMain(HINSTANCE instance) {
         doormanWindow = window;
         // A session that ends, "kill" or Ctrl+C ends the suite as leaving it does.
         lumen::platform::CloseOnEndSignals(window);
-        if (RuntimeFolderReady() && ReadMenuPath()) {
+        // Its start-up boxes go as cancelled when it is asked to end while they are up; one
+        // asked before them shows none, nor its window.
+        if (!lumen::platform::EndRequested() && RuntimeFolderReady() && ReadMenuPath()) {
             ReadModuleList();
             // Showing the window activates it: its first activation switches the display and
             // starts the lobby.

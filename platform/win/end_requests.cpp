@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -55,8 +57,8 @@ void OnEndSignal(int signal) {
     errno = saved;
 }
 
-// Where the requests go: the main window once there is one; until then a request waits, and
-// cancels the message box of the start that is up.
+// Where the requests go: the main window once there is one; until then a request waits. Either
+// way it cancels the message box that is up.
 struct Requests {
     std::mutex mutex;
     HWND window = nullptr;
@@ -67,9 +69,9 @@ struct Requests {
     // after the stop that refused further starts. The lock is never held over a start itself.
     int starting = 0;
     std::vector<std::string> deferred;  // the trace lines of the held requests ("" for none)
-    // Another program closed one of this program's windows (the doorman ending the suite) while
-    // no window takes the requests yet: the close waits in the queue, behind the boxes of the
-    // start, which therefore go as if cancelled.
+    // Another program closed one of this program's windows (the doorman ending the suite, or
+    // closing the lobby for a handover): the close waits in the queue, behind any box, which
+    // therefore goes as if cancelled.
     bool closeQueued = false;
     std::atomic<bool>* box = nullptr;
 };
@@ -80,7 +82,7 @@ Requests& TheRequests() {
 }
 
 // With the requests' lock held, so that the box cannot answer and go meanwhile.
-void CancelStartBox(Requests& requests) {
+void CancelBox(Requests& requests) {
     if (!requests.box) return;
     *requests.box = true;
     lumen::backend::CurrentBackend().WakeMessageBox();
@@ -92,7 +94,9 @@ HWND TakeRequestLocked(Requests& requests, const std::string& line) {
     requests.taken = true;
     if (!line.empty()) lumen::backend::Trace(line);
     requests.waiting = requests.window == nullptr;
-    if (!requests.window) CancelStartBox(requests);
+    // A box up now would hold the close behind it: the program would wait in it until it was
+    // judged hung and ended without its save.
+    CancelBox(requests);
     return requests.window;
 }
 
@@ -148,6 +152,20 @@ void StarterEnded() {
 
 // The byte that stops the forwarder: no signal has the number 0.
 constexpr unsigned char kStopForwarding = 0;
+// The byte after the signals that waited for the program's first moment: once the forwarder
+// reads it, those are taken. No signal has the number 255.
+constexpr unsigned char kCaughtUp = 255;
+
+struct CatchUp {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool caughtUp = false;
+};
+
+CatchUp& TheCatchUp() {
+    static auto* catchUp = new CatchUp;  // never destroyed: the forwarder outlives main
+    return *catchUp;
+}
 
 void ForwardSignals(int readEnd) {
     bool asked[NSIG] = {};
@@ -157,6 +175,13 @@ void ForwardSignals(int readEnd) {
         ssize_t got = ::read(readEnd, &signal, 1);
         if (got < 0 && errno == EINTR) continue;
         if (got != 1 || signal == kStopForwarding) return;
+        if (signal == kCaughtUp) {
+            CatchUp& catchUp = TheCatchUp();
+            std::lock_guard lock(catchUp.mutex);
+            catchUp.caughtUp = true;
+            catchUp.done.notify_all();
+            continue;
+        }
         if (signal == StarterEndedSignal()) {
             StarterEnded();
             continue;
@@ -198,6 +223,8 @@ bool TakeSignals() {
     bool all = true;
     sigset_t signals;
     sigemptyset(&signals);
+    // Also one the starter ignored: a shell that starts the suite in the background ignores
+    // SIGINT for it, and a Ctrl+C or a script's "kill -INT" is still meant as a stop.
     for (int signal : kEndSignals) {
         all = ::sigaction(signal, &action, nullptr) == 0 && all;
         sigaddset(&signals, signal);
@@ -219,10 +246,30 @@ bool g_signalsTaken = false;
 
 }  // namespace
 
+void HoldEndSignals() {
+    sigset_t ends;
+    sigemptyset(&ends);
+    for (int signal : kEndSignals)
+        sigaddset(&ends, signal);
+    ::sigprocmask(SIG_BLOCK, &ends, nullptr);
+}
+
 void TakeEndRequests() {
     static std::once_flag once;
     std::call_once(once, [] {
         g_signalsTaken = TakeSignals();
+        // A signal that waited for this moment ran its handler as the signals were unblocked,
+        // but the forwarder takes it on its own thread: the program goes on only once it has, so
+        // that one asked to end before its first moment knows it before it makes anything. The
+        // forwarder may wait on the runtime folder (a starter's end gives the display back):
+        // a few seconds at most.
+        if (g_signalsTaken) {
+            CatchUp& catchUp = TheCatchUp();
+            while (::write(g_signalWrite, &kCaughtUp, 1) < 0 && errno == EINTR) {
+            }
+            std::unique_lock lock(catchUp.mutex);
+            catchUp.done.wait_for(lock, std::chrono::seconds(3), [&] { return catchUp.caughtUp; });
+        }
         // Also for a program that leaves through exit() rather than through its main.
         if (g_signalsTaken) std::atexit(StopEndRequests);
     });
@@ -297,22 +344,21 @@ bool CloseOnEndSignals(HWND window) {
         requests.window = window;
         waiting = requests.waiting;
         requests.waiting = false;
-        requests.closeQueued = false;
     }
     if (waiting && window) PostMessage(window, WM_CLOSE, 0, 0);
     return g_signalsTaken;
 }
 
-StartBoxWatch::StartBoxWatch(std::atomic<bool>& cancelled) {
+BoxWatch::BoxWatch(std::atomic<bool>& cancelled) {
     Requests& requests = TheRequests();
     std::lock_guard lock(requests.mutex);
-    if (requests.window) return;
-    if (requests.waiting || requests.closeQueued) cancelled = true;
+    // A request once taken stays taken: every later box goes too.
+    if (requests.taken || requests.closeQueued) cancelled = true;
     m_cancelled = &cancelled;
     requests.box = m_cancelled;
 }
 
-StartBoxWatch::~StartBoxWatch() {
+BoxWatch::~BoxWatch() {
     if (!m_cancelled) return;
     Requests& requests = TheRequests();
     std::lock_guard lock(requests.mutex);
@@ -328,9 +374,8 @@ bool EndRequested() {
 void NoteCloseFromAnotherProgram() {
     Requests& requests = TheRequests();
     std::lock_guard lock(requests.mutex);
-    if (requests.window) return;
     requests.closeQueued = true;
-    CancelStartBox(requests);
+    CancelBox(requests);
 }
 
 int StarterEndedSignal() {

@@ -24,30 +24,39 @@ namespace lumen::platform {
 // Programs started later get the host's default handling back.
 void TakeEndRequests();
 
+// For a program's very first instant, before any of its static objects or its main (the doorman
+// calls it from its .preinit_array): SIGTERM, SIGINT and SIGHUP are blocked, so that one that
+// comes before TakeEndRequests waits for it and is taken then, instead of ending the program
+// half-started or being lost. A SIGINT that the starter ignored (a shell starts a background
+// command so, "doorman &") is held too: the host keeps a blocked signal even when it is ignored,
+// and TakeEndRequests takes it, as a stop the user meant.
+void HoldEndSignals();
+
 // From now on the requests post WM_CLOSE to window; one that came before is posted now. False
 // when the signals could not be taken.
 bool CloseOnEndSignals(HWND window);
 
-// A message box shown while the program starts, before a window takes the requests: for as long
-// as it lives, a request to end sets cancelled and wakes the box, which then goes as if
-// cancelled; a request that came before it sets cancelled at once, so that no box of the start
-// holds the program up once it was asked to end. Once a window takes the requests, it does
-// nothing (the box is answered as any other, and the window is closed afterwards).
 // Whether a request to end (a signal, the starter's end) has come: the program ends because it
 // was asked to, not because its start gave up.
 bool EndRequested();
 
-// Another program posted WM_CLOSE to one of this program's windows. Before a window takes the
-// requests, the boxes of the start go as if cancelled, as for a request to end; the close itself
-// waits in the queue.
+// Another program posted WM_CLOSE to one of this program's windows (the doorman closing it for a
+// handover or for the suite's end): the box that is up, and any box after it, goes as if
+// cancelled, as for a request to end; the close itself waits in the queue.
 void NoteCloseFromAnotherProgram();
 
-class StartBoxWatch {
+// A message box, for as long as it lives: a request to end, or a close from another program,
+// sets cancelled and wakes the box, which then goes as if cancelled; one that came before it
+// sets cancelled at once. So no box holds up a program that was asked to end, whether it is
+// still starting (the close is posted once it has a window) or at play (the close waits in the
+// queue behind the box, and the program closes through its normal close once the box is gone,
+// as an open dialog is closed).
+class BoxWatch {
 public:
-    explicit StartBoxWatch(std::atomic<bool>& cancelled);
-    ~StartBoxWatch();
-    StartBoxWatch(const StartBoxWatch&) = delete;
-    StartBoxWatch& operator=(const StartBoxWatch&) = delete;
+    explicit BoxWatch(std::atomic<bool>& cancelled);
+    ~BoxWatch();
+    BoxWatch(const BoxWatch&) = delete;
+    BoxWatch& operator=(const BoxWatch&) = delete;
 
 private:
     std::atomic<bool>* m_cancelled = nullptr;

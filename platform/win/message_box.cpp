@@ -61,7 +61,7 @@ int MessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     request.cancelled = &cancelled;
     std::string answer;
     {
-        lumen::platform::StartBoxWatch watch(cancelled);
+        lumen::platform::BoxWatch watch(cancelled);
         if (!cancelled) answer = lumen::backend::CurrentBackend().ShowMessageBox(request);
     }
     // Gone as if cancelled: Cancel where the box has it, else as Escape leaves it, its default.

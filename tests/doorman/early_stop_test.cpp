@@ -21,9 +21,12 @@
 #include "platform/win/config_home.h"
 #include "platform/win/windows_path.h"
 #include "tests/doorman/doorman_fixture.h"
+#include "tests/doorman/held_box.h"
 #include "tests/doorman/standins/standin_program.h"
 #include "tests/doorman/suite_run.h"
 #include "tests/support/gate.h"
+#include "tests/support/killed_write.h"
+#include "tests/support/run_checks.h"
 #include "tests/support/x_server.h"
 
 namespace doorman_test {
@@ -147,54 +150,6 @@ void NextStartShowsTheMenu(SuiteRun& run, const Environment& environment) {
     EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
     EXPECT_FALSE(DisplaySwitched());
 }
-
-// A message box of a program's start, held up: headless, the program's script takes a picture
-// as the box comes (a script starts with the first box) and then keeps the box up for ten
-// minutes before it answers; under SDL the box is shown, in a process of its own, and nobody
-// answers it.
-class HeldBox {
-public:
-    HeldBox(const SuiteRun& run, const std::string& program, bool sdl)
-        : m_shot(run.Home().File("box-up.png")), m_sdl(sdl) {
-        if (sdl) return;
-        run.Home().Write("box-script", "screenshot " + m_shot + "\nwait 600000\nanswer ok\n");
-        m_variable = {"LUMEN_SCRIPT_" + program, run.Home().File("box-script")};
-    }
-    Environment With(Environment environment) const {
-        if (!m_sdl) environment.insert(m_variable);
-        return WithRealClock(environment);
-    }
-    // Until the box of the program's process is up.
-    ::testing::AssertionResult WaitUntilUp(const SuiteRun& run, const std::string& program,
-                                           int pid) const {
-        return lumen::test::WaitFor("the box to be up", [&] {
-            if (!m_sdl) return std::filesystem::exists(m_shot);
-            // A copy made before the program has started is not its box's.
-            const std::vector<std::string> events = run.EventsOf(program);
-            return std::any_of(events.begin(), events.end(),
-                               [](const std::string& e) { return e.rfind("start ", 0) == 0; }) &&
-                   BoxProcessOf(pid);
-        });
-    }
-    // Under SDL, the process that shows the box of the program's process: a copy of the program.
-    static std::optional<int> BoxProcessOf(int pid) {
-        std::error_code error;
-        const auto exe =
-            std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
-        std::istringstream children(
-            ProcFile(pid, ("task/" + std::to_string(pid) + "/children").c_str()));
-        for (int child; children >> child;)
-            if (std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", error) ==
-                exe)
-                return child;
-        return std::nullopt;
-    }
-
-private:
-    std::string m_shot;
-    bool m_sdl;
-    std::pair<std::string, std::string> m_variable;
-};
 
 // The insert-CD box as the trace shows it, cancelled.
 bool BoxCancelled(const SuiteRun& run, const std::string& program) {
@@ -510,6 +465,112 @@ TEST_P(EarlyStop, ADoormanThatTookAStopStartsNothing) {
     ASSERT_NE(taken, events.end());
     for (auto e = taken; e != events.end(); ++e)
         EXPECT_NE(e->rfind("spawn ", 0), 0u) << run.Runner().TraceText();
+}
+
+// The doorman's own start-up boxes: the registry lacks the Modules key, or no runtime folder can
+// be made (the user's runtime folder and the home's run/ are files). One stop of each kind while
+// the box is up ends the doorman and its box, nothing left, as the doorman ends for any stop.
+TEST_P(EarlyStop, OneStopEndsTheDoormanWithItsStartUpBoxUp) {
+    enum class Fault { NoModulesKey, NoRuntimeFolder };
+    for (Fault fault : {Fault::NoModulesKey, Fault::NoRuntimeFolder})
+        for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            SCOPED_TRACE(
+                std::string(fault == Fault::NoModulesKey ? "no Modules key" : "no runtime folder") +
+                ", signal " + std::to_string(signal));
+            SuiteRun run(SampleProgram("Lobby"), SampleModules());
+            Environment environment = Env();
+            if (fault == Fault::NoModulesKey) {
+                run.Home().Write("registry.reg", "REGEDIT4\n");
+            } else {
+                run.Home().Write("run", "not a folder");
+                environment["XDG_RUNTIME_DIR"] = run.Home().File("run/user");
+            }
+            const HeldBox box(run, "doorman", GetParam());
+            const int doorman = run.StartDoorman(box.With(environment));
+            ASSERT_NE(doorman, 0);
+            ASSERT_TRUE(box.WaitUntilUp(run, "doorman", run.Runner().ProcessId(doorman)));
+            ASSERT_TRUE(run.Runner().Signal(doorman, signal));
+            // The exit code is the sanitizers' when they find leaks in the host's libraries
+            // behind SDL's message box; the program's own is traced.
+            EXPECT_TRUE(run.Runner().Wait(doorman).has_value());
+            EXPECT_TRUE(run.WaitForEvent("doorman", "exit 1"));
+            EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
+            const std::vector<std::string> events = run.EventsOf("doorman");
+            EXPECT_EQ(lumen::test::Boxes(events).size(), 1u) << run.Runner().TraceText();
+            EXPECT_NE(std::find(events.begin(), events.end(), "signal " + std::to_string(signal)),
+                      events.end());
+            for (const std::string& event : events)
+                EXPECT_NE(event.rfind("spawn ", 0), 0u) << run.Runner().TraceText();
+        }
+}
+
+// The files in the runtime folder.
+std::vector<std::string> RuntimeFiles() {
+    const std::string folder = lumen::platform::RuntimeFolderHostPath();
+    return std::filesystem::is_directory(folder) ? lumen::test::NamesIn(folder)
+                                                 : std::vector<std::string>{};
+}
+
+// A stop in the doorman's first moments: at its very first instant, before any of its own code
+// has run, or as it first waits on the runtime folder's lock to write there. It is started as a
+// person or a script starts it (nothing blocked), or as a shell starts a command in the
+// background, with SIGINT ignored: that SIGINT is a stop too. Each signal is taken, and the
+// doorman ends with nothing of it left: no display file, no runtime file, no program started.
+TEST_P(EarlyStop, AStopInTheDoormansFirstMomentsLeavesNothing) {
+    enum class Moment { FirstInstant, RuntimeFolderLock };
+    struct Case {
+        Moment moment;
+        int signal;
+        bool interruptIgnored;  // started by "sh -c 'doorman &'"
+    } cases[] = {
+        {Moment::FirstInstant, SIGTERM, false},      {Moment::FirstInstant, SIGHUP, false},
+        {Moment::FirstInstant, SIGINT, false},       {Moment::FirstInstant, SIGINT, true},
+        {Moment::RuntimeFolderLock, SIGTERM, false}, {Moment::RuntimeFolderLock, SIGINT, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.moment == Moment::FirstInstant ? "first instant"
+                                                                  : "runtime folder lock") +
+                     ", signal " + std::to_string(c.signal) +
+                     (c.interruptIgnored ? ", SIGINT ignored" : ""));
+        SuiteRun run(SampleProgram("Lobby"), SampleModules());
+        lumen::test::Gate gate(run.Home().Path());
+        const Environment environment = HeldAtLoad(WithRealClock(Env()), gate, "doorman");
+        const std::string program = lumen::test::ProgramFolder() + "/doorman";
+        // The shell gives the doorman its own process: "exec" keeps it.
+        const int doorman =
+            c.interruptIgnored
+                ? run.Runner().Start("/bin/sh", {"-c", "trap '' INT; exec \"$0\"", program},
+                                     environment)
+                : run.Runner().Start(program, {}, environment);
+        ASSERT_NE(doorman, 0);
+        const std::optional<int> held = gate.WaitUntilHeld();
+        ASSERT_TRUE(held);
+        if (c.moment == Moment::FirstInstant) {
+            ASSERT_EQ(::kill(*held, c.signal), 0);
+            // Held for the doorman's first moment, neither lost nor ending it half-started.
+            EXPECT_TRUE(lumen::test::SignalWaits(*held, c.signal));
+            ASSERT_TRUE(gate.Open());
+        } else {
+            ASSERT_TRUE(SignalWhileHeldOnTheLock(run, gate, doorman, c.signal));
+        }
+        EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
+        EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
+        EXPECT_FALSE(DisplaySwitched());
+        // Held at its first instant it has made nothing. Held at the lock it has taken the
+        // doorman's name, whose file stays after every doorman as a lock's file does: the name is
+        // its lock, and a file removed while a second doorman opens it would let both hold it.
+        EXPECT_EQ(RuntimeFiles(), c.moment == Moment::FirstInstant
+                                      ? std::vector<std::string>{}
+                                      : std::vector<std::string>{"mutex.CorvaneDoorman"});
+        const std::vector<std::string> events = run.EventsOf("doorman");
+        EXPECT_NE(std::find(events.begin(), events.end(), "signal " + std::to_string(c.signal)),
+                  events.end())
+            << run.Runner().TraceText();
+        for (const std::string& event : events) {
+            EXPECT_NE(event.rfind("spawn ", 0), 0u) << run.Runner().TraceText();
+            EXPECT_NE(event.rfind("msgbox ", 0), 0u) << run.Runner().TraceText();
+            EXPECT_NE(event, "display 640x480") << run.Runner().TraceText();
+        }
+    }
 }
 
 // Whether the process has ended (gone, or a zombie that nobody has collected yet).
