@@ -167,7 +167,7 @@ std::string TitleOf(Display* display, Window window) {
 }
 
 // Whether the root names a window manager's check window that names itself (EWMH).
-bool WindowManagerRuns(Display* display) {
+bool WindowManagerRunsOn(Display* display) {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     auto named = [&](Window on) -> Window {
         Atom type = 0;
@@ -332,7 +332,7 @@ bool XServer::HasReset() const {
     return !look->display || XInternAtom(look->display, kResetMark, True) == None;
 }
 
-bool XServer::StartWindowManager() {
+bool XServer::LaunchWindowManager() {
     if (!m_connection || !m_connection->display) {
         m_error = "only a desktop's server has a window manager";
         return false;
@@ -351,7 +351,11 @@ bool XServer::StartWindowManager() {
         Fail(why);
         return false;
     }
-    Display* display = m_connection->display;
+    return true;
+}
+
+bool XServer::StartWindowManager() {
+    if (!LaunchWindowManager()) return false;
     if (!WaitFor("openbox to manage the windows of " + m_name,
                  [&] {
                      int status = 0;
@@ -359,13 +363,28 @@ bool XServer::StartWindowManager() {
                          m_windowManager = 0;
                          return true;
                      }
-                     return WindowManagerRuns(display);
+                     return WindowManagerRuns();
                  }) ||
         m_windowManager == 0) {
         m_error = "openbox does not run; its log:\n" + m_folder.Read("openbox.log");
         return false;
     }
     return true;
+}
+
+bool XServer::WindowManagerRuns() const {
+    const auto look = Look();
+    return look->display && WindowManagerRunsOn(look->display);
+}
+
+void XServer::End() {
+    // The test's own connection goes first: Xlib would end the test at the server's end.
+    m_shared.reset();
+    m_connection.reset();
+    EndProcess(m_pid);
+    m_pid = 0;
+    EndProcess(m_windowManager);
+    m_windowManager = 0;
 }
 
 bool XServer::Keys(std::initializer_list<const char*> names) const {
@@ -393,7 +412,7 @@ std::vector<std::string> XServer::Stacking() const {
     Display* display = look->display;
     if (!display) return titles;
     const Window root = DefaultRootWindow(display);
-    if (WindowManagerRuns(display)) {
+    if (WindowManagerRunsOn(display)) {
         Atom type = 0;
         int format = 0;
         unsigned long count = 0, after = 0;

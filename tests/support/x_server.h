@@ -69,6 +69,14 @@ public:
     // to the bottom and the focus to the next window), and waits until it manages windows.
     // Answers whether it does; Error() says why not.
     bool StartWindowManager();
+    // Starts openbox as StartWindowManager does, without waiting for it: as a session's script
+    // starts its window manager and the suite together ("openbox & exec doorman").
+    bool LaunchWindowManager();
+    // Whether a window manager runs and manages windows (it names its check window on the root).
+    bool WindowManagerRuns() const;
+    // Ends the server, and the window manager with it, as a session that ends does; the test's
+    // own connection is dropped first. Nothing can be looked at afterwards.
+    void End();
     // Presses the keys in order and releases them in reverse, through the test extension, so they
     // reach whatever has the keyboard (or the window manager that binds them). Key names as X
     // has them: "Alt_L", "Escape", "Control_L", "x".
