@@ -12,6 +12,11 @@
 #include "platform/backend/sdl/x_connection.h"
 #include "platform/backend/sdl_module.h"
 
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#endif
+
 namespace lumen::backend {
 
 namespace {
@@ -58,6 +63,22 @@ bool StartSdlVideo(std::string* why) {
 
 enum class FirstLook { Started, NoDisplay };
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib's own handler of a lost connection calls exit() on whichever thread meets it, and more
+// than one may: exit handlers and static destructors would then run on two threads at once, and
+// under the program's other threads still at work.
+int OnLostConnection(Display*) {
+    EndForLostDisplay();
+}
+#endif
+
+// From now on a display that goes away ends the program as EndForLostDisplay says.
+void TakeDisplayLoss() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    XSetIOErrorHandler(OnLostConnection);
+#endif
+}
+
 // The process's first start of the video, held for good. A display that refuses the program,
 // or still hangs up once the retries are over, ends it.
 FirstLook StartAndHold(std::string* why) {
@@ -80,7 +101,10 @@ FirstLook StartAndHold(std::string* why) {
                 EndForUnopenableDisplay(xDisplay, "the X server answered \"" + x.Answer() + "\"");
         }
         std::string sdlWhy;
-        if (StartSdlVideo(&sdlWhy)) return FirstLook::Started;
+        if (StartSdlVideo(&sdlWhy)) {
+            TakeDisplayLoss();
+            return FirstLook::Started;
+        }
         x.Release();
         if (!DisplayIsThere()) {
             *why = sdlWhy;
