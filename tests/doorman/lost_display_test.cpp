@@ -1,5 +1,6 @@
-// The suite's X server ends under it (a session that logs out, a kiosk server's reset, a remote
-// desktop closed): at the menu, in an activity, and in the middle of a handover. Every program
+// The suite's display ends under it (an X server: a session that logs out, a kiosk server's
+// reset, a remote desktop closed; or a Wayland compositor): at the menu, in an activity, and in
+// the middle of a handover. Every program
 // ends once, with an exit status rather than by a signal, after its trace's exit line; nothing
 // is left, no sanitizer speaks, and each program says at most one line. A program without a
 // window runs on.
@@ -53,14 +54,29 @@ public:
     }
 };
 
-// Leaks are not looked for: a program that ends normally here (one that starts after the server
+// Where the suite shows its windows: the X server itself, or a Wayland compositor on it.
+enum class ShownOn { X, Wayland };
+
+// Leaks are not looked for: a program that ends normally here (one that starts after the display
 // has gone) would report those of the host's libraries behind SDL, which are not the suite's.
-Environment OnTheServer(const lumen::test::XServer& x) {
-    return {{"LUMEN_BACKEND", "sdl"},
-            {"SDL_VIDEODRIVER", "x11"},
-            {"SDL_AUDIODRIVER", "dummy"},
-            {"DISPLAY", x.Name()},
-            {"ASAN_OPTIONS", "detect_leaks=0"}};
+Environment OnTheDesktop(ShownOn desktop, const std::string& display) {
+    Environment environment = {{"LUMEN_BACKEND", "sdl"},
+                               {"SDL_AUDIODRIVER", "dummy"},
+                               {"ASAN_OPTIONS", "detect_leaks=0"}};
+    if (desktop == ShownOn::X) {
+        environment["SDL_VIDEODRIVER"] = "x11";
+        environment["DISPLAY"] = display;
+    } else {
+        environment["SDL_VIDEODRIVER"] = "wayland";
+        environment["WAYLAND_DISPLAY"] = display;
+    }
+    return environment;
+}
+
+// The programs' standard error: their own lines ("lumen: ..."), and anything a host library says
+// (under Wayland, SDL's decoration library says a word of its plugins at every start).
+int OwnLines(const std::string& said) {
+    return Occurrences(said, "lumen:");
 }
 
 // What the standard error of a run shows that it must not: a sanitizer's report, a crash.
@@ -71,40 +87,53 @@ std::string Alarming(const std::string& said) {
     return {};
 }
 
-TEST(LostDisplay, EveryProgramEndsOnceWithAStatusWhenTheXServerEnds) {
+TEST(LostDisplay, EveryProgramEndsOnceWithAStatusWhenTheDisplayEnds) {
     enum class Moment { AtTheMenu, InAnActivity, DuringAHandover };
-    const struct Case {
-        const char* what;
+    struct Case {
+        std::string what;
+        ShownOn desktop;
         Moment moment;
-    } cases[] = {
-        {"at the menu", Moment::AtTheMenu},
-        {"in an activity", Moment::InAnActivity},
-        {"during a handover, the activity held at its first instant", Moment::DuringAHandover},
     };
+    std::vector<Case> cases;
+    for (ShownOn desktop : {ShownOn::X, ShownOn::Wayland}) {
+        const std::string ends =
+            desktop == ShownOn::X ? "the X server ends " : "the Wayland compositor ends ";
+        cases.push_back({ends + "at the menu", desktop, Moment::AtTheMenu});
+        cases.push_back({ends + "in an activity", desktop, Moment::InAnActivity});
+        cases.push_back({ends + "during a handover, the activity held at its first instant",
+                         desktop, Moment::DuringAHandover});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         lumen::test::XServer x(1024, 768);
         ASSERT_EQ(x.Error(), "");
+        std::string display = x.Name();
+        if (c.desktop == ShownOn::Wayland) {
+            display = x.StartCompositor();
+            ASSERT_NE(display, "") << x.Error();
+        }
         SuiteRun run(SampleProgram("Lobby"), SampleModules());
         run.Runner().SendStandardErrorTo(run.Home().File("stderr"));
+        if (c.desktop == ShownOn::Wayland) run.Runner().Unset("DISPLAY");
+        const Environment environment = OnTheDesktop(c.desktop, display);
         lumen::test::Gate gate(run.Home().Path());
         Adopting adopting;
         std::map<int, std::string> programs;  // the lobby and the activity, where they run
         int doorman = 0;
         switch (c.moment) {
             case Moment::AtTheMenu:
-                doorman = run.StartDoorman(OnTheServer(x));
+                doorman = run.StartDoorman(environment);
                 ASSERT_NE(doorman, 0);
                 ASSERT_TRUE(run.WaitForEvent("doorman", Fronted(kRealLobbyTitle)));
                 break;
             case Moment::InAnActivity:
-                doorman = StartSuiteAtActivity(run, "Critter", "", "", OnTheServer(x));
+                doorman = StartSuiteAtActivity(run, "Critter", "", "", environment);
                 ASSERT_NE(doorman, 0);
                 ASSERT_TRUE(run.WaitForEvent("doorman", Fronted(kCritterTitle)));
                 break;
             case Moment::DuringAHandover: {
                 doorman = StartSuiteAtActivity(run, "Critter", "", "",
-                                               HeldAtLoad(OnTheServer(x), gate, "Critter"));
+                                               HeldAtLoad(environment, gate, "Critter"));
                 ASSERT_NE(doorman, 0);
                 const std::optional<int> critter = gate.WaitUntilHeld();
                 ASSERT_TRUE(critter);
@@ -117,7 +146,10 @@ TEST(LostDisplay, EveryProgramEndsOnceWithAStatusWhenTheXServerEnds) {
             if (pid) programs[*pid] = program;
         }
 
-        x.End();
+        if (c.desktop == ShownOn::X)
+            x.End();
+        else
+            x.EndCompositor();
         EXPECT_EQ(run.Runner().Wait(doorman),
                   std::optional<int>(lumen::backend::kLostDisplayExit));
         // The activity that was held starts with its display and its starter gone.
@@ -134,7 +166,7 @@ TEST(LostDisplay, EveryProgramEndsOnceWithAStatusWhenTheXServerEnds) {
         }
 
         // Each run of each program ended through its exit line.
-        size_t runs = 0;
+        int runs = 0;
         for (const char* program : {"doorman", "Lobby", "Critter"}) {
             for (const std::vector<std::string>& events : Runs(run.EventsOf(program))) {
                 ++runs;
@@ -146,7 +178,7 @@ TEST(LostDisplay, EveryProgramEndsOnceWithAStatusWhenTheXServerEnds) {
         }
         const std::string said = TextOf(run.Home().File("stderr"));
         EXPECT_EQ(Alarming(said), "") << said;
-        EXPECT_LE(size_t(Occurrences(said, "\n")), runs) << said;
+        EXPECT_LE(OwnLines(said), runs) << said;
     }
 }
 

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -310,6 +313,7 @@ bool XServer::Mark() {
 }
 
 XServer::~XServer() {
+    EndProcess(m_compositor);
     EndProcess(m_windowManager);
     m_shared.reset();
     m_connection.reset();
@@ -375,6 +379,57 @@ bool XServer::StartWindowManager() {
 bool XServer::WindowManagerRuns() const {
     const auto look = Look();
     return look->display && WindowManagerRunsOn(look->display);
+}
+
+std::string XServer::StartCompositor() {
+    // Its runtime folder, private as a session's is, holds its socket.
+    const std::string runtime = m_folder.Path() + "/wayland";
+    if (::mkdir(runtime.c_str(), 0700) != 0 && errno != EEXIST) {
+        Fail("no folder for the compositor: " + std::string(std::strerror(errno)));
+        return {};
+    }
+    const std::string socket = runtime + "/wayland-test";
+    std::string why;
+    m_compositor = SpawnLogged({"weston", "--backend=x11-backend.so", "--socket=wayland-test",
+                                "--no-config", "--idle-time=0", "--width=1024", "--height=768"},
+                               m_folder.File("weston.log"), -1,
+                               {"DISPLAY=" + m_name, "XDG_RUNTIME_DIR=" + runtime,
+                                "HOME=" + m_folder.Path(), "WAYLAND_DISPLAY="},
+                               &why);
+    if (m_compositor == 0) {
+        Fail(why);
+        return {};
+    }
+    const auto takesClients = [&socket] {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (socket.size() >= sizeof address.sun_path) return false;
+        std::memcpy(address.sun_path, socket.c_str(), socket.size() + 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        const bool connected =
+            ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return connected;
+    };
+    if (!WaitFor("weston to take clients on " + socket, [&] {
+            int status = 0;
+            if (::waitpid(m_compositor, &status, WNOHANG) == m_compositor) {
+                m_compositor = 0;
+                return true;
+            }
+            return takesClients();
+        }) ||
+        m_compositor == 0) {
+        m_error = "weston does not run; its log:\n" + m_folder.Read("weston.log");
+        return {};
+    }
+    return socket;
+}
+
+void XServer::EndCompositor() {
+    EndProcess(m_compositor);
+    m_compositor = 0;
 }
 
 void XServer::End() {

@@ -74,6 +74,12 @@ public:
     bool LaunchWindowManager();
     // Whether a window manager runs and manages windows (it names its check window on the root).
     bool WindowManagerRuns() const;
+    // Starts Weston on the server, nested in a window of its own (its X11 backend), as a Wayland
+    // desktop, and waits until it takes clients. Answers the path of its socket, for
+    // WAYLAND_DISPLAY; empty when it does not run (Error() says why).
+    std::string StartCompositor();
+    // Ends the compositor, as a Wayland session that ends; the X server runs on.
+    void EndCompositor();
     // Ends the server, and the window manager with it, as a session that ends does; the test's
     // own connection is dropped first. Nothing can be looked at afterwards.
     void End();
@@ -101,6 +107,7 @@ private:
     TempFolder m_folder;  // the server's log, the window manager's configuration and log
     pid_t m_pid = 0;
     pid_t m_windowManager = 0;
+    pid_t m_compositor = 0;
     std::string m_name;
     std::string m_error;
     Kind m_kind;

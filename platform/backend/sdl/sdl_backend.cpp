@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "platform/backend/clock.h"
+#include "platform/backend/display_probe.h"
 #include "platform/backend/host_settings.h"
 #include "platform/backend/png_writer.h"
 #include "platform/backend/screen.h"
 #include "platform/backend/sdl/sdl_display.h"
 #include "platform/backend/sdl/sdl_keys.h"
 #include "platform/backend/sdl/sdl_stacking.h"
+#include "platform/backend/sdl_module.h"
 
 namespace lumen::backend {
 
@@ -391,8 +393,15 @@ void SdlBackend::Translate(const SDL_Event& event) {
             }
             break;
         }
+        case SDL_QUIT: {
+            // It follows the last window's close, which already became Close; or, under
+            // Wayland, it is all SDL says when the compositor's connection failed.
+            const char* driver = SDL_GetCurrentVideoDriver();
+            if (driver && std::strcmp(driver, "wayland") == 0 && !WaylandIsThere())
+                EndForLostDisplay();
+            break;
+        }
         default:
-            // SDL_QUIT follows the last window's close, which already became Close.
             break;
     }
 }
