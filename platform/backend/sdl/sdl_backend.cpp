@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/backend/clock.h"
-#include "platform/backend/display_probe.h"
 #include "platform/backend/host_settings.h"
 #include "platform/backend/png_writer.h"
 #include "platform/backend/screen.h"
@@ -393,14 +392,11 @@ void SdlBackend::Translate(const SDL_Event& event) {
             }
             break;
         }
-        case SDL_QUIT: {
+        case SDL_QUIT:
             // It follows the last window's close, which already became Close; or, under
             // Wayland, it is all SDL says when the compositor's connection failed.
-            const char* driver = SDL_GetCurrentVideoDriver();
-            if (driver && std::strcmp(driver, "wayland") == 0 && !WaylandIsThere())
-                EndForLostDisplay();
+            if (ConnectionFailed(m_window)) EndForLostDisplay();
             break;
-        }
         default:
             break;
     }

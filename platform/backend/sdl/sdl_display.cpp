@@ -13,8 +13,9 @@
 #include "platform/backend/sdl_module.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
-#if defined(SDL_VIDEO_DRIVER_X11)
-#include <X11/Xlib.h>
+#include <SDL2/SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+#include <wayland-client-core.h>
 #endif
 
 namespace lumen::backend {
@@ -141,6 +142,18 @@ bool StartVideo(std::string* why) {
     // Video runs for good: this start only counts.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     if (why) *why = SDL_GetError();
+    return false;
+}
+
+bool ConnectionFailed(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND)
+        return info.info.wl.display && wl_display_get_error(info.info.wl.display) != 0;
+#else
+    (void)window;
+#endif
     return false;
 }
 
