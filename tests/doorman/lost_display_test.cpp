@@ -32,7 +32,12 @@ const std::string kCritterTitle = "Pippin and Tasker Nursery Critter Kit";
 class Adopting {
 public:
     Adopting() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
-    ~Adopting() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+    ~Adopting() {
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+        // What else came to the test and has ended (a compositor's helpers) is collected too.
+        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+    }
     Adopting(const Adopting&) = delete;
     Adopting& operator=(const Adopting&) = delete;
 

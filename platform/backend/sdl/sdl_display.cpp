@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -26,6 +27,8 @@ namespace {
 // moment, longer on a loaded machine.
 constexpr auto kRetryFor = std::chrono::seconds(5);
 constexpr auto kRetryPause = std::chrono::milliseconds(100);
+// How often a show that waits on the compositor looks whether its connection failed.
+constexpr auto kConnectionLookEvery = std::chrono::milliseconds(100);
 
 // Whether SDL_VIDEODRIVER names the driver, alone or in its list.
 bool AskedFor(const char* driver) {
@@ -145,16 +148,53 @@ bool StartVideo(std::string* why) {
     return false;
 }
 
-bool ConnectionFailed(SDL_Window* window) {
+namespace {
+
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
+// The compositor's connection through which the window shows; null where it shows otherwise.
+wl_display* WaylandDisplayOf(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND)
-        return info.info.wl.display && wl_display_get_error(info.info.wl.display) != 0;
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND)
+        return nullptr;
+    return info.info.wl.display;
+}
+#endif
+
+}  // namespace
+
+bool ConnectionFailed(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+    wl_display* display = WaylandDisplayOf(window);
+    return display && wl_display_get_error(display) != 0;
 #else
     (void)window;
-#endif
     return false;
+#endif
+}
+
+void ShowWatchingConnection(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+    if (wl_display* display = WaylandDisplayOf(window)) {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool shown = false;
+        std::thread watch([&] {
+            std::unique_lock lock(mutex);
+            while (!ended.wait_for(lock, kConnectionLookEvery, [&] { return shown; }))
+                if (wl_display_get_error(display) != 0) EndForLostDisplay();
+        });
+        SDL_ShowWindow(window);
+        {
+            std::lock_guard lock(mutex);
+            shown = true;
+        }
+        ended.notify_one();
+        watch.join();
+        return;
+    }
+#endif
+    SDL_ShowWindow(window);
 }
 
 PixelSize RealDesktopSize() {

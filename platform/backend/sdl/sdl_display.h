@@ -28,6 +28,12 @@ bool StartVideo(std::string* why);
 // connection's failure never returns (see EndForLostDisplay).
 bool ConnectionFailed(SDL_Window* window);
 
+// SDL's show of the window. Under Wayland SDL waits for the compositor's first word on the
+// window, and spins for ever once the compositor has gone; another thread looks at the
+// connection meanwhile and ends the program as a display that goes away ends it (see
+// EndForLostDisplay) when it fails.
+void ShowWatchingConnection(SDL_Window* window);
+
 // The size of the desktop of the first display, where the window opens, in its own pixels; an
 // empty size when SDL's video finds no display (as StartVideo).
 PixelSize RealDesktopSize();

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/backend/sdl/sdl_display.h"
+
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <SDL2/SDL_syswm.h>
 
@@ -155,7 +157,7 @@ bool ShowMapped(SDL_Window* window) {
         return true;
     }
 #endif
-    if (window) SDL_ShowWindow(window);
+    if (window) ShowWatchingConnection(window);
     return true;
 }
 
