@@ -25,10 +25,13 @@ void SayNoDisplay() {
 std::unique_ptr<Backend> MakeChosenBackend() {
     const platform::HostSettings& settings = platform::Settings();
     if (settings.backend == platform::BackendKind::Sdl) {
-        if (const SdlEntryPoints* entries = SdlBackendEntries())
+        const SdlEntryPoints* entries = SdlBackendEntries();
+        if (entries) {
             if (std::unique_ptr<Backend> sdl = entries->makeBackend()) return sdl;
-        if (settings.backendNamed)
+        } else if (settings.backendNamed) {
+            // The backend, when there is one, has said why in a line of its own.
             std::fprintf(stderr, "lumen: no SDL display; running headless\n");
+        }
     }
     if (!settings.backendNamed) SayNoDisplay();
     return MakeHeadlessBackend();

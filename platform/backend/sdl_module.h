@@ -34,4 +34,18 @@ inline constexpr int kBrokenInstallationExit = 2;
 [[noreturn]] void EndForUnopenableDisplay(const std::string& display, const std::string& why);
 inline constexpr int kUnopenableDisplayExit = 3;
 
+// The display went away under the running program (its X server ended): the program ends, once,
+// on the thread that met the loss, whichever thread that is, and with kLostDisplayExit. Another
+// thread that meets the loss meanwhile waits for that end. Nothing runs the exit handlers and
+// static destructors while the program's other threads still run: this program's display mode is
+// given back (through the action set below), the trace's exit line is written, one line goes to
+// standard error, and the process ends at once. A copy of the program made by fork (a box's
+// child) only ends.
+[[noreturn]] void EndForLostDisplay();
+inline constexpr int kLostDisplayExit = 4;
+
+// What EndForLostDisplay gives back before the program ends (the shared display mode, when this
+// program switched it). Set once, at the program's first moment, with the process it belongs to.
+void SetLostDisplayRestore(void (*restore)());
+
 }  // namespace lumen::backend

@@ -21,7 +21,9 @@
 #include <thread>
 
 #include "platform/backend/program_name.h"
+#include "platform/backend/sdl_module.h"
 #include "platform/backend/trace.h"
+#include "platform/win/display_settings.h"
 #include "platform/win/end_requests.h"
 #include "platform/win/host_errors.h"
 #include "platform/win/host_start.h"
@@ -103,6 +105,11 @@ void InitProcess(int argc, char** argv) {
     lumen::backend::Trace("start " + lumen::backend::TraceQuoted(GetCommandLine()));
     // Asked to end, or left by its starter, at any moment from now on: the request is not lost.
     TakeEndRequests();
+    // A display that goes away ends the program at once: the mode this program switched goes
+    // back first.
+    lumen::backend::SetLostDisplayRestore([] {
+        if (DisplaySwitchedByThisProgram()) RestoreSharedDisplayMode();
+    });
 }
 
 void TraceExit(int code) {

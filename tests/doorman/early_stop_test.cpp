@@ -342,18 +342,6 @@ TEST_P(EarlyStop, AStopToAnActivityBeforeItsFirstPaintEndsTheSuite) {
         EXPECT_EQ(event.find("/LP"), std::string::npos) << run.Runner().TraceText();
 }
 
-// The programs a test starts, with the one whose file is named held at its first instant, before
-// any of its own code runs (see standins/gate_at_load.cpp). The sanitizers' runtime then does not
-// come first among the libraries, which it would otherwise refuse.
-Environment HeldAtLoad(Environment environment, const lumen::test::Gate& gate,
-                       const std::string& program) {
-    environment.insert(gate.Variable());
-    environment["LD_PRELOAD"] = std::string(DOORMAN_STANDIN_FOLDER) + "/libgate_at_load.so";
-    environment["STANDIN_GATE_PROGRAM"] = program;
-    environment["ASAN_OPTIONS"] = "verify_asan_link_order=0";
-    return environment;
-}
-
 // A stop that reaches an activity at the first instant of its program, before its code can take
 // signals: the suite started it with the signals that ask a program to end blocked, so the
 // signal waits for the program, which takes it at its first moment. Its end then ends the suite,

@@ -69,6 +69,17 @@ using lumen::tools::sample::kMenuCards;
 
 }  // namespace
 
+std::map<std::string, std::string> HeldAtLoad(std::map<std::string, std::string> environment,
+                                              const lumen::test::Gate& gate,
+                                              const std::string& program) {
+    environment.insert(gate.Variable());
+    environment["LD_PRELOAD"] = std::string(DOORMAN_STANDIN_FOLDER) + "/libgate_at_load.so";
+    environment["STANDIN_GATE_PROGRAM"] = program;
+    std::string& options = environment["ASAN_OPTIONS"];
+    options = options.empty() ? "verify_asan_link_order=0" : options + ":verify_asan_link_order=0";
+    return environment;
+}
+
 std::string TextOf(const std::string& file) {
     return lumen::test::FileText(file);
 }

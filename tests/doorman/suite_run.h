@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/gate.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
 
@@ -51,6 +52,13 @@ private:
     lumen::test::TempHome m_home;
     lumen::test::ProgramRunner m_runner;
 };
+
+// The programs a test starts, with the one whose file is named held at its first instant, before
+// any of its own code runs (see standins/gate_at_load.cpp). The sanitizers' runtime then does not
+// come first among the libraries, which it would otherwise refuse.
+std::map<std::string, std::string> HeldAtLoad(std::map<std::string, std::string> environment,
+                                              const lumen::test::Gate& gate,
+                                              const std::string& program);
 
 // A file's whole text (empty when it cannot be read), and how often part stands in a text.
 std::string TextOf(const std::string& file);

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,7 +170,7 @@ std::string TitleOf(Display* display, Window window) {
 }
 
 // Whether the root names a window manager's check window that names itself (EWMH).
-bool WindowManagerRuns(Display* display) {
+bool WindowManagerRunsOn(Display* display) {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     auto named = [&](Window on) -> Window {
         Atom type = 0;
@@ -310,6 +313,7 @@ bool XServer::Mark() {
 }
 
 XServer::~XServer() {
+    EndProcess(m_compositor);
     EndProcess(m_windowManager);
     m_shared.reset();
     m_connection.reset();
@@ -332,7 +336,7 @@ bool XServer::HasReset() const {
     return !look->display || XInternAtom(look->display, kResetMark, True) == None;
 }
 
-bool XServer::StartWindowManager() {
+bool XServer::LaunchWindowManager() {
     if (!m_connection || !m_connection->display) {
         m_error = "only a desktop's server has a window manager";
         return false;
@@ -351,7 +355,11 @@ bool XServer::StartWindowManager() {
         Fail(why);
         return false;
     }
-    Display* display = m_connection->display;
+    return true;
+}
+
+bool XServer::StartWindowManager() {
+    if (!LaunchWindowManager()) return false;
     if (!WaitFor("openbox to manage the windows of " + m_name,
                  [&] {
                      int status = 0;
@@ -359,13 +367,79 @@ bool XServer::StartWindowManager() {
                          m_windowManager = 0;
                          return true;
                      }
-                     return WindowManagerRuns(display);
+                     return WindowManagerRuns();
                  }) ||
         m_windowManager == 0) {
         m_error = "openbox does not run; its log:\n" + m_folder.Read("openbox.log");
         return false;
     }
     return true;
+}
+
+bool XServer::WindowManagerRuns() const {
+    const auto look = Look();
+    return look->display && WindowManagerRunsOn(look->display);
+}
+
+std::string XServer::StartCompositor() {
+    // Its runtime folder, private as a session's is, holds its socket.
+    const std::string runtime = m_folder.Path() + "/wayland";
+    if (::mkdir(runtime.c_str(), 0700) != 0 && errno != EEXIST) {
+        Fail("no folder for the compositor: " + std::string(std::strerror(errno)));
+        return {};
+    }
+    const std::string socket = runtime + "/wayland-test";
+    std::string why;
+    m_compositor = SpawnLogged({"weston", "--backend=x11-backend.so", "--socket=wayland-test",
+                                "--no-config", "--idle-time=0", "--width=1024", "--height=768"},
+                               m_folder.File("weston.log"), -1,
+                               {"DISPLAY=" + m_name, "XDG_RUNTIME_DIR=" + runtime,
+                                "HOME=" + m_folder.Path(), "WAYLAND_DISPLAY="},
+                               &why);
+    if (m_compositor == 0) {
+        Fail(why);
+        return {};
+    }
+    const auto takesClients = [&socket] {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (socket.size() >= sizeof address.sun_path) return false;
+        std::memcpy(address.sun_path, socket.c_str(), socket.size() + 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        const bool connected =
+            ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return connected;
+    };
+    if (!WaitFor("weston to take clients on " + socket, [&] {
+            int status = 0;
+            if (::waitpid(m_compositor, &status, WNOHANG) == m_compositor) {
+                m_compositor = 0;
+                return true;
+            }
+            return takesClients();
+        }) ||
+        m_compositor == 0) {
+        m_error = "weston does not run; its log:\n" + m_folder.Read("weston.log");
+        return {};
+    }
+    return socket;
+}
+
+void XServer::EndCompositor() {
+    EndProcess(m_compositor);
+    m_compositor = 0;
+}
+
+void XServer::End() {
+    // The test's own connection goes first: Xlib would end the test at the server's end.
+    m_shared.reset();
+    m_connection.reset();
+    EndProcess(m_pid);
+    m_pid = 0;
+    EndProcess(m_windowManager);
+    m_windowManager = 0;
 }
 
 bool XServer::Keys(std::initializer_list<const char*> names) const {
@@ -393,7 +467,7 @@ std::vector<std::string> XServer::Stacking() const {
     Display* display = look->display;
     if (!display) return titles;
     const Window root = DefaultRootWindow(display);
-    if (WindowManagerRuns(display)) {
+    if (WindowManagerRunsOn(display)) {
         Atom type = 0;
         int format = 0;
         unsigned long count = 0, after = 0;

@@ -69,6 +69,20 @@ public:
     // to the bottom and the focus to the next window), and waits until it manages windows.
     // Answers whether it does; Error() says why not.
     bool StartWindowManager();
+    // Starts openbox as StartWindowManager does, without waiting for it: as a session's script
+    // starts its window manager and the suite together ("openbox & exec doorman").
+    bool LaunchWindowManager();
+    // Whether a window manager runs and manages windows (it names its check window on the root).
+    bool WindowManagerRuns() const;
+    // Starts Weston on the server, nested in a window of its own (its X11 backend), as a Wayland
+    // desktop, and waits until it takes clients. Answers the path of its socket, for
+    // WAYLAND_DISPLAY; empty when it does not run (Error() says why).
+    std::string StartCompositor();
+    // Ends the compositor, as a Wayland session that ends; the X server runs on.
+    void EndCompositor();
+    // Ends the server, and the window manager with it, as a session that ends does; the test's
+    // own connection is dropped first. Nothing can be looked at afterwards.
+    void End();
     // Presses the keys in order and releases them in reverse, through the test extension, so they
     // reach whatever has the keyboard (or the window manager that binds them). Key names as X
     // has them: "Alt_L", "Escape", "Control_L", "x".
@@ -93,6 +107,7 @@ private:
     TempFolder m_folder;  // the server's log, the window manager's configuration and log
     pid_t m_pid = 0;
     pid_t m_windowManager = 0;
+    pid_t m_compositor = 0;
     std::string m_name;
     std::string m_error;
     Kind m_kind;

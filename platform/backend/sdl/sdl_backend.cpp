@@ -17,6 +17,7 @@
 #include "platform/backend/sdl/sdl_display.h"
 #include "platform/backend/sdl/sdl_keys.h"
 #include "platform/backend/sdl/sdl_stacking.h"
+#include "platform/backend/sdl_module.h"
 
 namespace lumen::backend {
 
@@ -69,7 +70,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Open() {
     if (!StartVideo(&why)) {
         // Where nobody asked for a window, the program says once that it runs without one.
         if (platform::Settings().backendNamed)
-            std::fprintf(stderr, "lumen: SDL video is not available: %s\n", why.c_str());
+            std::fprintf(stderr,
+                         "lumen: SDL video is not available (%s), so the program runs without a "
+                         "window.\n",
+                         why.c_str());
         return nullptr;
     }
     return std::unique_ptr<SdlBackend>(new SdlBackend);
@@ -118,7 +122,7 @@ void SdlBackend::ShowWindow(bool visible) {
         return;
     }
     if (visible) {
-        SDL_ShowWindow(m_window);
+        ShowMapped(m_window);
         if (m_keptBehind) KeepBelow(m_window);
         m_needsRedraw = true;
     } else {
@@ -141,7 +145,8 @@ void SdlBackend::OpenWindow() {
     PixelSize size = RestoredWindowSize(m_screenSize, {desktop.w, desktop.h});
     SDL_Rect place{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), size.width,
                    size.height};
-    uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    // Created hidden and shown by ShowMapped, whose wait for the window has a bound.
+    uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     // A backdrop has no frame, which would only stand out against the programs in front of it.
     if (m_keptBehind) flags |= SDL_WINDOW_BORDERLESS;
     if (m_switched) {
@@ -153,8 +158,11 @@ void SdlBackend::OpenWindow() {
         std::fprintf(stderr, "lumen: cannot open a window: %s\n", SDL_GetError());
         return;
     }
+    // The renderer first: SDL makes the window anew for one that draws through GL, and would
+    // show a shown window again in its own way, with no bound on its wait.
     m_renderer = SDL_CreateRenderer(m_window, -1, 0);
     if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    ShowMapped(m_window);
     if (!m_renderer) {
         std::fprintf(stderr, "lumen: cannot draw in the window: %s\n", SDL_GetError());
         return;
@@ -384,8 +392,12 @@ void SdlBackend::Translate(const SDL_Event& event) {
             }
             break;
         }
+        case SDL_QUIT:
+            // It follows the last window's close, which already became Close; or, under
+            // Wayland, it is all SDL says when the compositor's connection failed.
+            if (ConnectionFailed(m_window)) EndForLostDisplay();
+            break;
         default:
-            // SDL_QUIT follows the last window's close, which already became Close.
             break;
     }
 }

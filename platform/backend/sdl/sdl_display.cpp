@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -12,6 +13,12 @@
 #include "platform/backend/sdl/x_connection.h"
 #include "platform/backend/sdl_module.h"
 
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <SDL2/SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+#include <wayland-client-core.h>
+#endif
+
 namespace lumen::backend {
 
 namespace {
@@ -20,6 +27,8 @@ namespace {
 // moment, longer on a loaded machine.
 constexpr auto kRetryFor = std::chrono::seconds(5);
 constexpr auto kRetryPause = std::chrono::milliseconds(100);
+// How often a show that waits on the compositor looks whether its connection failed.
+constexpr auto kConnectionLookEvery = std::chrono::milliseconds(100);
 
 // Whether SDL_VIDEODRIVER names the driver, alone or in its list.
 bool AskedFor(const char* driver) {
@@ -58,6 +67,22 @@ bool StartSdlVideo(std::string* why) {
 
 enum class FirstLook { Started, NoDisplay };
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib's own handler of a lost connection calls exit() on whichever thread meets it, and more
+// than one may: exit handlers and static destructors would then run on two threads at once, and
+// under the program's other threads still at work.
+int OnLostConnection(Display*) {
+    EndForLostDisplay();
+}
+#endif
+
+// From now on a display that goes away ends the program as EndForLostDisplay says.
+void TakeDisplayLoss() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    XSetIOErrorHandler(OnLostConnection);
+#endif
+}
+
 // The process's first start of the video, held for good. A display that refuses the program,
 // or still hangs up once the retries are over, ends it.
 FirstLook StartAndHold(std::string* why) {
@@ -80,7 +105,10 @@ FirstLook StartAndHold(std::string* why) {
                 EndForUnopenableDisplay(xDisplay, "the X server answered \"" + x.Answer() + "\"");
         }
         std::string sdlWhy;
-        if (StartSdlVideo(&sdlWhy)) return FirstLook::Started;
+        if (StartSdlVideo(&sdlWhy)) {
+            TakeDisplayLoss();
+            return FirstLook::Started;
+        }
         x.Release();
         if (!DisplayIsThere()) {
             *why = sdlWhy;
@@ -118,6 +146,55 @@ bool StartVideo(std::string* why) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     if (why) *why = SDL_GetError();
     return false;
+}
+
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+// The compositor's connection through which the window shows; null where it shows otherwise.
+wl_display* WaylandDisplayOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND)
+        return nullptr;
+    return info.info.wl.display;
+}
+#endif
+
+}  // namespace
+
+bool ConnectionFailed(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+    wl_display* display = WaylandDisplayOf(window);
+    return display && wl_display_get_error(display) != 0;
+#else
+    (void)window;
+    return false;
+#endif
+}
+
+void ShowWatchingConnection(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+    if (wl_display* display = WaylandDisplayOf(window)) {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool shown = false;
+        std::thread watch([&] {
+            std::unique_lock lock(mutex);
+            while (!ended.wait_for(lock, kConnectionLookEvery, [&] { return shown; }))
+                if (wl_display_get_error(display) != 0) EndForLostDisplay();
+        });
+        SDL_ShowWindow(window);
+        {
+            std::lock_guard lock(mutex);
+            shown = true;
+        }
+        ended.notify_one();
+        watch.join();
+        return;
+    }
+#endif
+    SDL_ShowWindow(window);
 }
 
 PixelSize RealDesktopSize() {

@@ -5,6 +5,8 @@
 
 #include "platform/backend/sdl/sdl_geometry.h"
 
+struct SDL_Window;
+
 namespace lumen::backend {
 
 // Whether the video driver shows nothing and takes no input from a person (offscreen, dummy:
@@ -20,6 +22,17 @@ bool ShowsNothing(const char* driver);
 // the person who started the suite looking at nothing. A display that is there but refuses the
 // program ends it (see EndForUnopenableDisplay), before it has started anything.
 bool StartVideo(std::string* why);
+
+// Whether the connection through which the window shows has failed for good. Under Wayland SDL
+// tells of that only by a quit event, which otherwise follows the last window's close; an X
+// connection's failure never returns (see EndForLostDisplay).
+bool ConnectionFailed(SDL_Window* window);
+
+// SDL's show of the window. Under Wayland SDL waits for the compositor's first word on the
+// window, and spins for ever once the compositor has gone; another thread looks at the
+// connection meanwhile and ends the program as a display that goes away ends it (see
+// EndForLostDisplay) when it fails.
+void ShowWatchingConnection(SDL_Window* window);
 
 // The size of the desktop of the first display, where the window opens, in its own pixels; an
 // empty size when SDL's video finds no display (as StartVideo).

@@ -1,6 +1,12 @@
 #include "platform/backend/sdl/sdl_stacking.h"
 
 #include <SDL2/SDL.h>
+#include <poll.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "platform/backend/sdl/sdl_display.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <SDL2/SDL_syswm.h>
@@ -62,6 +68,20 @@ bool WindowManagerRuns(Display* display) {
     return wm != 0 && WindowProperty(display, wm, check) == wm;
 }
 
+// Whether the window is mapped (viewable, or inside a frame not mapped yet). A window manager that
+// has yet to act on the map request leaves it unmapped.
+bool Mapped(const XWindow& x) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(x.display, x.window, &attributes) != 0 &&
+           attributes.map_state != IsUnmapped;
+}
+
+// Waits until the connection has something to read, at most timeout.
+void WaitForServer(Display* display, std::chrono::milliseconds timeout) {
+    pollfd watched{ConnectionNumber(display), POLLIN, 0};
+    ::poll(&watched, 1, int(timeout.count()));
+}
+
 void AskWindowManager(const XWindow& x, const char* message, long a, long b, long c, long d) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -90,13 +110,55 @@ void RaiseAndFocus(SDL_Window* window) {
             AskWindowManager(x, "_NET_ACTIVE_WINDOW", kPagerSource, CurrentTime, 0, 0);
         } else {
             XRaiseWindow(x.display, x.window);
+            // A window not mapped yet (its show gave up waiting) cannot take the focus: the
+            // refusal must not end the program through Xlib's default error handler.
+            int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(IgnoreError);
             XSetInputFocus(x.display, x.window, RevertToParent, CurrentTime);
+            XSync(x.display, False);
+            XSetErrorHandler(previous);
         }
         XFlush(x.display);
         return;
     }
 #endif
     if (window) SDL_RaiseWindow(window);
+}
+
+bool ShowMapped(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    XWindow x;
+    if (X11WindowOf(window, &x)) {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        Clock::time_point asked = start;
+        XMapRaised(x.display, x.window);
+        XFlush(x.display);
+        while (!Mapped(x)) {
+            const Clock::time_point now = Clock::now();
+            if (now - start >= kShowWithin) {
+                std::fprintf(stderr, "lumen: the window manager has not shown the window within "
+                                     "%lld seconds; it shows when it does.\n",
+                             static_cast<long long>(
+                                 std::chrono::duration_cast<std::chrono::seconds>(kShowWithin)
+                                     .count()));
+                return false;
+            }
+            // A manager that was starting as the window asked may have missed the request
+            // (taken before it managed anything): asked again, it maps a window it manages.
+            if (now - asked >= kAskAgainAfter) {
+                XMapRaised(x.display, x.window);
+                XFlush(x.display);
+                asked = now;
+            }
+            WaitForServer(x.display, std::chrono::milliseconds(20));
+        }
+        // Mapped: SDL only takes note (and gives it the focus where no manager runs).
+        SDL_ShowWindow(window);
+        return true;
+    }
+#endif
+    if (window) ShowWatchingConnection(window);
+    return true;
 }
 
 void KeepBelow(SDL_Window* window) {
