@@ -21,6 +21,7 @@
 #include "platform/win/end_requests.h"
 #include "platform/win/host_calls.h"
 #include "platform/win/little_endian.h"
+#include "platform/win/start_keeper.h"
 
 extern char** environ;
 
@@ -39,6 +40,7 @@ struct ChildPlan {
     uint64_t blocked = 0;   // the signals blocked at the exec, as the host's mask
     int starterSignal = 0;  // the parent-death signal, for a program of the suite
     int error = 0;          // set by the new process when it could not run the program
+    KeeperReport keeper;    // for a program not of the suite
 };
 
 using host::Call;
@@ -69,8 +71,10 @@ __attribute__((no_sanitize("address", "undefined", "thread"))) int RunChild(void
         }
     } else {
         // Anything else leads a process group of its own, so that whatever it starts in turn can
-        // be ended with it (a card's script that ignores the request to end).
+        // be ended with it (a card's script that ignores the request to end), and is known to
+        // the starter's keeper before the starter can end.
         Call(SYS_setpgid, 0, 0);
+        plan->keeper.Send();
     }
     const long masked =
         Call(SYS_rt_sigprocmask, SIG_SETMASK, reinterpret_cast<long>(&plan->blocked), 0, 8);
@@ -272,6 +276,7 @@ long StartHostProgram(const HostStart& start, int* error) {
         for (int signal : EndSignals())
             plan.blocked |= SignalBit(signal);
     }
+    if (!plan.suiteProgram) plan.keeper.Prepare(KeeperDescriptor());
     if (start.quietOutput) {
         plan.nullOutput = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (plan.nullOutput < 0) {

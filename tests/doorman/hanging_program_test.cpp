@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +17,6 @@
 #include "tests/doorman/doorman_fixture.h"
 #include "tests/doorman/suite_run.h"
 #include "tests/support/gate.h"
-#include "tests/support/x_server.h"
 
 namespace doorman_test {
 namespace {
@@ -42,14 +40,6 @@ std::string Terminated(const std::string& commandLine) {
     return "terminate " + lumen::backend::TraceQuoted(commandLine);
 }
 
-// Whether the process has gone: none has its id, or only its remains wait to be collected.
-bool Gone(int pid) {
-    if (::kill(pid, 0) != 0) return errno == ESRCH;
-    const std::string stat = TextOf("/proc/" + std::to_string(pid) + "/stat");
-    const size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
-}
-
 // One stop to the doorman, which then ends with status 1, leaving nothing and the display the
 // desktop's.
 void StopOnce(SuiteRun& run, int doorman) {
@@ -59,23 +49,7 @@ void StopOnce(SuiteRun& run, int doorman) {
     EXPECT_FALSE(DisplaySwitched());
 }
 
-// Headless, and under the SDL backend on an X server as a kiosk starts one.
-class HangingProgram : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override {
-        m_environment = {{"LUMEN_CLOCK", "real"}};
-        if (!GetParam()) return;
-        m_x = std::make_unique<lumen::test::XServer>(800, 600, lumen::test::XServer::Kind::Kiosk);
-        ASSERT_EQ(m_x->Error(), "");
-        m_environment.insert(
-            {{"LUMEN_BACKEND", "sdl"}, {"SDL_AUDIODRIVER", "dummy"}, {"DISPLAY", m_x->Name()}});
-    }
-    const Environment& Env() const { return m_environment; }
-
-private:
-    std::unique_ptr<lumen::test::XServer> m_x;
-    Environment m_environment;
-};
+class HangingProgram : public HeadlessOrKiosk {};
 
 // The menu hangs as it starts: one stop ends the suite, the menu ended once its grace ran out.
 TEST_P(HangingProgram, OneStopEndsTheSuiteWhoseMenuHangs) {
@@ -124,10 +98,7 @@ TEST_P(HangingProgram, ALobbyThatHangsAsItClosesForACardIsEnded) {
     EXPECT_TRUE(Has(run.EventsOf("standin_activity"), "closed")) << run.Runner().TraceText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, HangingProgram, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "SdlOnAKioskXServer" : "Headless";
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, HangingProgram, ::testing::Bool(), HeadlessOrKioskName);
 
 // A card's program that is not of the suite and ignores the request to end (a script that traps
 // it), with a program it started in turn: one stop ends both, and the suite.
