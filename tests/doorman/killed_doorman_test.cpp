@@ -105,9 +105,11 @@ TEST_P(KilledDoorman, LeavesNothingOnceTheBoundHasPassed) {
                                              [&] { return std::filesystem::exists(pids); }));
             int script = 0, started = 0;
             ASSERT_EQ(std::sscanf(TextOf(pids).c_str(), "%d %d", &script, &started), 2);
+            left = {script, started};
+            // The doorman's keeper, which ends them, goes too.
             const int keeper = ChildNamed(doormanPid, "keeper");
-            ASSERT_NE(keeper, 0);
-            left = {script, started, keeper};
+            EXPECT_NE(keeper, 0);
+            if (keeper) left.push_back(keeper);
         } else {
             std::optional<int> lobby;
             ASSERT_TRUE(lumen::test::WaitFor("the lobby to block opening its archive", [&] {
@@ -127,7 +129,7 @@ TEST_P(KilledDoorman, LeavesNothingOnceTheBoundHasPassed) {
         // Whatever the load, well within the bound's own margin: the host's timer ends a program
         // a second after the bound if nothing else has.
         const int limitMs = int(lumen::platform::kStarterEndedBoundMs) + 5000;
-        EXPECT_TRUE(lumen::test::WaitFor(
+        const ::testing::AssertionResult noneLeft = lumen::test::WaitFor(
             "nothing of the suite to be left",
             [&] {
                 if (!run.Runner().ProcessesLeft(doorman).empty()) return false;
@@ -143,7 +145,9 @@ TEST_P(KilledDoorman, LeavesNothingOnceTheBoundHasPassed) {
                     if (!Gone(pid)) seen += " " + std::to_string(pid);
                 return seen + "\n" + run.Runner().TraceText();
             },
-            limitMs));
+            limitMs);
+        EXPECT_TRUE(noneLeft);
+        if (!noneLeft) continue;
         std::printf("%s, %s: nothing left after %lld ms\n", GetParam() ? "sdl" : "headless", c.what,
                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                std::chrono::steady_clock::now() - killedAt)
