@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -143,11 +144,54 @@ bool WaitReadable(int fd) {
     std::_Exit(128 + signal);
 }
 
+// How much later than the bound the host itself ends the program, should the thread that keeps
+// the bound not get to do it.
+constexpr long kHostBackstopMs = 1000;
+
+// A program left by its starter closes as asked, but never lingers past the bound, on the host's
+// monotonic clock, whatever its main thread waits on (an archive that never answers) or however
+// it tears down: then it ends at once, with what it started.
+void EndAtTheBound() {
+    timespec due{};
+    ::clock_gettime(CLOCK_MONOTONIC, &due);
+    const auto later = [](timespec at, long ms) {
+        at.tv_sec += ms / 1000;
+        at.tv_nsec += (ms % 1000) * 1000000;
+        if (at.tv_nsec >= 1000000000) {
+            ++at.tv_sec;
+            at.tv_nsec -= 1000000000;
+        }
+        return at;
+    };
+    // The host's own timer ends it a moment after the bound if nothing else has: it needs no
+    // thread of this program to run.
+    sigevent kill{};
+    kill.sigev_notify = SIGEV_SIGNAL;
+    kill.sigev_signo = SIGKILL;
+    timer_t backstop;
+    if (::timer_create(CLOCK_MONOTONIC, &kill, &backstop) == 0) {
+        itimerspec at{};
+        at.it_value = later(due, kStarterEndedBoundMs + kHostBackstopMs);
+        ::timer_settime(backstop, TIMER_ABSTIME, &at, nullptr);
+    }
+    due = later(due, kStarterEndedBoundMs);
+    try {
+        std::thread([due] {
+            while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
+            }
+            EndAtOnce(SIGKILL);
+        }).detach();
+    } catch (const std::system_error&) {
+        // The backstop ends it.
+    }
+}
+
 // The starter has ended, however it ended: it switched the display and can no longer give it
 // back.
 void StarterEnded() {
     RestoreSharedDisplayMode();
     RequestClose();
+    EndAtTheBound();
 }
 
 // The byte that stops the forwarder: no signal has the number 0.

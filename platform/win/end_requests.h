@@ -13,13 +13,19 @@
 
 namespace lumen::platform {
 
+// How long a program whose starter has ended may take to close, as the doorman gives a program on
+// its way out: past it, on the host's monotonic clock, the program ends at once with what it
+// started.
+constexpr long kStarterEndedBoundMs = 10000;
+
 // At the program's first moment: SIGTERM, SIGINT and SIGHUP ask it to close (traced "signal
 // <number>") instead of ending it at once, also when it was started with them blocked; a second
 // signal of the same kind ends it as the host would, after giving the display back if this
 // program switched it. A program that the suite's CreateProcess started ends with its starter:
 // when the starter ends, however it ends (killed, crashed), even before this program's first
 // moment, the shared display mode goes back to the desktop's if it is still switched (the starter
-// switched it and can no longer restore it) and the program is asked to close. A program started
+// switched it and can no longer restore it) and the program is asked to close, within
+// kStarterEndedBoundMs of the moment it takes the news. A program started
 // otherwise (by hand, by a shell) is not tied to what started it, whatever its descriptors hold.
 // Programs started later get the host's default handling back.
 void TakeEndRequests();

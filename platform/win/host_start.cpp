@@ -19,7 +19,9 @@
 
 #include "platform/backend/elf_file.h"
 #include "platform/win/end_requests.h"
+#include "platform/win/host_calls.h"
 #include "platform/win/little_endian.h"
+#include "platform/win/start_keeper.h"
 
 extern char** environ;
 
@@ -38,22 +40,10 @@ struct ChildPlan {
     uint64_t blocked = 0;   // the signals blocked at the exec, as the host's mask
     int starterSignal = 0;  // the parent-death signal, for a program of the suite
     int error = 0;          // set by the new process when it could not run the program
+    KeeperReport keeper;    // for a program not of the suite
 };
 
-// The host's own calls, made directly: the new process runs in this one's memory, where a
-// library's wrapper (a sanitizer's, which keeps state of its own) must not run.
-[[gnu::always_inline]] inline long Call(long number, long a = 0, long b = 0, long c = 0,
-                                        long d = 0) {
-    return ::syscall(number, a, b, c, d);
-}
-
-// The host's sigaction record: handler, flags, restorer, mask.
-struct KernelAction {
-    void (*handler)(int);
-    unsigned long flags;
-    void (*restorer)();
-    uint64_t mask;
-};
+using host::Call;
 
 // Runs in the new process, on a stack of its own, sharing the starter's memory while the starter
 // waits for the exec: only direct host calls, no instrumentation, nothing written but *plan.
@@ -61,7 +51,7 @@ __attribute__((no_sanitize("address", "undefined", "thread"))) int RunChild(void
     ChildPlan* plan = static_cast<ChildPlan*>(data);
     // Every handler back to the host's default, ignored signals too: none of this program's
     // handlers may run here, and what is started inherits nothing of the suite's handling.
-    const KernelAction byDefault{SIG_DFL, 0, nullptr, 0};
+    const host::KernelAction byDefault{SIG_DFL, 0, nullptr, 0};
     for (long signal = 1; signal < NSIG; ++signal)
         if (signal != SIGKILL && signal != SIGSTOP)
             Call(SYS_rt_sigaction, signal, reinterpret_cast<long>(&byDefault), 0, 8);
@@ -73,38 +63,36 @@ __attribute__((no_sanitize("address", "undefined", "thread"))) int RunChild(void
     if (Call(SYS_close_range, 3, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
         for (long fd = 3; fd < plan->descriptorLimit; ++fd)
             Call(SYS_fcntl, fd, F_SETFD, FD_CLOEXEC);
-    // Anything else leads a process group of its own, so that whatever it starts in turn can be
-    // ended with it (a card's script that ignores the request to end).
-    if (!plan->suiteProgram) Call(SYS_setpgid, 0, 0);
     if (plan->suiteProgram) {
-        if (Call(SYS_prctl, PR_SET_PDEATHSIG, plan->starterSignal) != 0) {
-            plan->error = errno;
+        const long asked = Call(SYS_prctl, PR_SET_PDEATHSIG, plan->starterSignal);
+        if (asked < 0) {
+            plan->error = int(-asked);
             Call(SYS_exit_group, 127);
         }
+    } else {
+        // Anything else leads a process group of its own, so that whatever it starts in turn can
+        // be ended with it (a card's script that ignores the request to end), and is known to
+        // the starter's keeper before the starter can end.
+        Call(SYS_setpgid, 0, 0);
+        plan->keeper.Send();
     }
-    if (Call(SYS_rt_sigprocmask, SIG_SETMASK, reinterpret_cast<long>(&plan->blocked), 0, 8) != 0) {
-        plan->error = errno;
+    const long masked =
+        Call(SYS_rt_sigprocmask, SIG_SETMASK, reinterpret_cast<long>(&plan->blocked), 0, 8);
+    if (masked < 0) {
+        plan->error = int(-masked);
         Call(SYS_exit_group, 127);
     }
     // A starter that ended before the request was made is not told of by the host.
     if (plan->suiteProgram && Call(SYS_getppid) != plan->starter)
         Call(SYS_kill, Call(SYS_getpid), plan->starterSignal);
-    Call(SYS_execve, reinterpret_cast<long>(plan->program), reinterpret_cast<long>(plan->argv),
-         reinterpret_cast<long>(plan->envp));
-    plan->error = errno;
+    plan->error =
+        int(-Call(SYS_execve, reinterpret_cast<long>(plan->program),
+                  reinterpret_cast<long>(plan->argv), reinterpret_cast<long>(plan->envp)));
     Call(SYS_exit_group, 127);
     return 127;
 }
 
 }  // namespace
-
-// The new process made directly too: a sanitizer intercepts the C library's clone and runs its
-// bookkeeping for a forked process in the new one, which here shares the starter's memory and so
-// the sanitizer's state (ThreadSanitizer then releases the starter's internal locks and takes it
-// for a forked process). The new process runs run(data) on stack (its top, aligned down here) and
-// ends if that returns: it never returns into the starter's frames. The starter gets its id, or
-// minus the host's error number.
-extern "C" long LumenStartChild(unsigned long flags, void* stack, int (*run)(void*), void* data);
 
 #if defined(__x86_64__)
 asm(R"(
@@ -288,6 +276,7 @@ long StartHostProgram(const HostStart& start, int* error) {
         for (int signal : EndSignals())
             plan.blocked |= SignalBit(signal);
     }
+    if (!plan.suiteProgram) plan.keeper.Prepare(KeeperDescriptor());
     if (start.quietOutput) {
         plan.nullOutput = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (plan.nullOutput < 0) {

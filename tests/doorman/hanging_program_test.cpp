@@ -12,7 +12,6 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,14 +45,6 @@ bool Has(const std::vector<std::string>& events, const std::string& event) {
 
 std::string Terminated(const std::string& commandLine) {
     return "terminate " + lumen::backend::TraceQuoted(commandLine);
-}
-
-// Whether the process has gone: none has its id, or only its remains wait to be collected.
-bool Gone(int pid) {
-    if (::kill(pid, 0) != 0) return errno == ESRCH;
-    const std::string stat = TextOf("/proc/" + std::to_string(pid) + "/stat");
-    const size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
 }
 
 // One stop to the doorman, which then ends with status 1, leaving nothing and the display the

@@ -1,5 +1,9 @@
 #include "tests/doorman/suite_run.h"
 
+#include <signal.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <iterator>
 #include <sstream>
@@ -82,6 +86,26 @@ std::map<std::string, std::string> HeldAtLoad(std::map<std::string, std::string>
 
 std::string TextOf(const std::string& file) {
     return lumen::test::FileText(file);
+}
+
+void HeadlessOrKiosk::SetUp() {
+    m_environment = {{"LUMEN_CLOCK", "real"}};
+    if (!GetParam()) return;
+    m_x = std::make_unique<lumen::test::XServer>(800, 600, lumen::test::XServer::Kind::Kiosk);
+    ASSERT_EQ(m_x->Error(), "");
+    m_environment.insert(
+        {{"LUMEN_BACKEND", "sdl"}, {"SDL_AUDIODRIVER", "dummy"}, {"DISPLAY", m_x->Name()}});
+}
+
+std::string HeadlessOrKioskName(const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "SdlOnAKioskXServer" : "Headless";
+}
+
+bool Gone(int pid) {
+    if (::kill(pid, 0) != 0) return errno == ESRCH;
+    const std::string stat = TextOf("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
 }
 
 int Occurrences(const std::string& text, const std::string& part) {

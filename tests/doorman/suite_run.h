@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "tests/support/gate.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/x_server.h"
 
 namespace doorman_test {
 
@@ -59,10 +61,25 @@ private:
 std::map<std::string, std::string> HeldAtLoad(std::map<std::string, std::string> environment,
                                               const lumen::test::Gate& gate,
                                               const std::string& program);
+// A test run headless (false) and under the SDL backend on an X server as a kiosk starts one
+// (true), the doorman on the real clock: Env() is the environment to start it with.
+class HeadlessOrKiosk : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override;
+    const std::map<std::string, std::string>& Env() const { return m_environment; }
+
+private:
+    std::unique_ptr<lumen::test::XServer> m_x;
+    std::map<std::string, std::string> m_environment;
+};
+std::string HeadlessOrKioskName(const ::testing::TestParamInfo<bool>& info);
 
 // A file's whole text (empty when it cannot be read), and how often part stands in a text.
 std::string TextOf(const std::string& file);
 int Occurrences(const std::string& text, const std::string& part);
+
+// Whether the process has gone: none has its id, or only its remains wait to be collected.
+bool Gone(int pid);
 
 // The Windows command line of a program of the build's sample installation ("C:\...\Lobby.exe").
 std::string SampleProgram(const std::string& key);

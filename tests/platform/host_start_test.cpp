@@ -4,12 +4,17 @@
 #include "platform/win/host_start.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "tests/support/program_runner.h"
@@ -128,6 +133,41 @@ TEST(SuiteProgram, TheSuitesProgramsCarryTheMark) {
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
     ASSERT_GT(length, 0);
     EXPECT_FALSE(lumen::platform::IsSuiteProgram(std::string(self, size_t(length))));
+}
+
+// The new process shares the starter's memory until it runs its program, and so must not bind a
+// library call there (the dynamic linker would write the starter's tables from another process).
+// Seen in the dynamic linker's own account of its bindings in a run of this test program, where
+// each line names the process that made it.
+TEST(HostStart, TheNewProcessBindsNothingInTheStartersMemory) {
+    if (std::getenv("LD_DEBUG_OUTPUT")) {  // that run: one start, as its first
+        int error = 0;
+        const long pid = lumen::platform::StartHostProgram({"/bin/true", {}}, &error);
+        ASSERT_NE(pid, 0) << error;
+        int status = 0;
+        EXPECT_EQ(::waitpid(pid_t(pid), &status, 0), pid);
+        return;
+    }
+    lumen::test::TempFolder folder;
+    lumen::test::ProgramRunner runner(folder.Path());
+    const std::string filter =
+        "--gtest_filter=" +
+        std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
+        "." + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const int run =
+        runner.Start(std::filesystem::read_symlink("/proc/self/exe").string(), {filter},
+                     {{"LD_DEBUG", "bindings"}, {"LD_DEBUG_OUTPUT", folder.File("ld")}});
+    const int starter = runner.ProcessId(run);
+    ASSERT_EQ(runner.Wait(run), std::optional<int>(0));
+    std::istringstream lines(folder.Read("ld." + std::to_string(starter)));
+    int bindings = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("binding file") == std::string::npos) continue;
+        ++bindings;
+        const size_t at = line.find_first_not_of(' ');
+        EXPECT_EQ(line.substr(at, line.find(':') - at), std::to_string(starter)) << line;
+    }
+    EXPECT_GT(bindings, 0);  // the account was kept
 }
 
 }  // namespace

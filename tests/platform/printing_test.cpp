@@ -359,9 +359,13 @@ public:
     explicit FakeLp(int status)
         : m_path("PATH", m_folder.Path() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "")) {
         m_folder.Write("lp", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> \"" +
-                                 m_folder.File("args") + "\"; done\ngrep -E '^Sig(Blk|Ign):' " +
-                                 "/proc/$$/status > \"" + m_folder.File("signals") + "\"\nexit " +
-                                 std::to_string(status) + "\n");
+                                 m_folder.File("args") + "\"; done\n" +
+                                 // Read by the shell itself: a command it started would find it
+                                 // with every signal blocked, as it blocks them to start one.
+                                 "while read l; do case $l in SigBlk:*|SigIgn:*) echo \"$l\";; "
+                                 "esac; done < /proc/$$/status > \"" +
+                                 m_folder.File("signals") + "\"\nexit " + std::to_string(status) +
+                                 "\n");
         ::chmod(m_folder.File("lp").c_str(), 0755);
     }
     std::string Args() const { return m_folder.Read("args"); }
