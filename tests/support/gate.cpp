@@ -1,6 +1,9 @@
 #include "tests/support/gate.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 
 #include "tests/support/file_text.h"
 #include "tests/support/waiting.h"
@@ -18,7 +21,9 @@ std::optional<int> HeldBy(const std::string& marker) {
 
 Gate::Gate(const std::string& folder) : m_path(folder + "/gate") {
     ::unlink(m_path.c_str());
-    ::mkfifo(m_path.c_str(), 0600);
+    // Without it no program could wait here, and the test would only see it never come.
+    if (::mkfifo(m_path.c_str(), 0600) != 0)
+        throw std::runtime_error("cannot make the gate " + m_path + ": " + std::strerror(errno));
 }
 
 Gate::~Gate() {

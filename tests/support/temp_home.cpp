@@ -1,6 +1,8 @@
 #include "tests/support/temp_home.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,7 +16,10 @@ namespace fs = std::filesystem;
 namespace {
 std::string MakeTempFolder(const fs::path& parent = fs::temp_directory_path()) {
     std::string pattern = (parent / "lumen-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    // Why it failed (a full disk, a folder that cannot be written) is what the reader needs.
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temporary folder " + pattern + ": " +
+                                 std::strerror(errno));
     return pattern;
 }
 
