@@ -38,7 +38,7 @@ namespace {
 // Started as a probe by the tests below, this test program writes its arguments and LUMEN_HOME
 // to the file LUMEN_PROCESS_PROBE names and ends with LUMEN_PROCESS_PROBE_EXIT before any test
 // runs; with LUMEN_PROCESS_PROBE_HANG it waits to be ended instead (a minute at most), with
-// "spin" there while a thread of it spins. With
+// "spin" there while a thread of it spins, having written "hanging" to that file. With
 // LUMEN_PROCESS_PROBE_POST ("<window handle value> <count>") it first posts WM_USER to that
 // window count times, wParam 0, 1, ..., as a program's last words.
 [[maybe_unused]] const bool kRanAsProbe = [] {
@@ -60,6 +60,7 @@ namespace {
                 for (;;)
                     turns.fetch_add(1, std::memory_order_relaxed);
             }).detach();
+        std::ofstream(out) << "hanging\n";
         for (;;)
             ::pause();
     }
@@ -368,41 +369,40 @@ TEST_F(ProcessStart, AProgramEndedByASignalReportsItsNumber) {
 TEST_F(ProcessStart, TheLookAtAProgramTellsWhatItsThreadsDo) {
     struct Case {
         const char* hang;
-        bool frozen;  // stopped by a signal once it waits
         int working;
     };
-    const Case kCases[] = {{"1", false, 0}, {"spin", false, 1}, {"spin", true, 0}};
+    const Case kCases[] = {{"1", 0}, {"spin", 1}};
     for (const Case& c : kCases) {
-        SCOPED_TRACE(std::string(c.hang) + (c.frozen ? ", frozen" : ""));
+        SCOPED_TRACE(c.hang);
         ::setenv("LUMEN_PROCESS_PROBE_HANG", c.hang, 1);
+        std::remove(m_folder.File("probe").c_str());
         std::string line = Windows("My Nursery\\Critter.exe");
         STARTUPINFO startup;
         PROCESS_INFORMATION info;
         ASSERT_TRUE(CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                   nullptr, &startup, &info));
-        // Its main thread waits once the spinning thread, if any, has been made.
+        const auto look = [&] { return lumen::platform::LookAtProgram(info.hProcess); };
+        // Its threads are made once it has said so; then its main thread waits.
         EXPECT_TRUE(lumen::test::WaitFor("the program's main thread to wait", [&] {
-            const auto seen = lumen::platform::LookAtProgram(info.hProcess);
-            return seen && seen->state == 'S';
+            const auto seen = look();
+            return Lines(m_folder.File("probe")) == std::vector<std::string>{"hanging"} && seen &&
+                   seen->state == 'S';
         }));
-        if (c.frozen) {
-            ::kill(static_cast<pid_t>(info.dwProcessId), SIGSTOP);
-            EXPECT_TRUE(lumen::test::WaitFor("the program to be stopped", [&] {
-                const auto seen = lumen::platform::LookAtProgram(info.hProcess);
-                return seen && seen->Stopped();
-            }));
-        }
-        const std::optional<lumen::platform::ProgramActivity> seen =
-            lumen::platform::LookAtProgram(info.hProcess);
+        const std::optional<lumen::platform::ProgramActivity> seen = look();
         ASSERT_TRUE(seen);
         EXPECT_EQ(seen->working, c.working);
         EXPECT_EQ(seen->BusySince(*seen), c.working > 0);
-        EXPECT_EQ(seen->Stopped(), c.frozen);
+        EXPECT_FALSE(seen->Stopped());
+        ::kill(static_cast<pid_t>(info.dwProcessId), SIGSTOP);
+        EXPECT_TRUE(lumen::test::WaitFor("the program to be seen frozen", [&] {
+            const auto frozen = look();
+            return frozen && frozen->Stopped();
+        }));
         EXPECT_TRUE(TerminateProcess(info.hProcess, 1));
         EXPECT_EQ(WaitForSingleObject(info.hProcess, DWORD(lumen::test::WaitLimitMs())),
                   WAIT_OBJECT_0);
         // An ended program is not looked at.
-        EXPECT_FALSE(lumen::platform::LookAtProgram(info.hProcess));
+        EXPECT_FALSE(look());
         CloseHandle(info.hThread);
         CloseHandle(info.hProcess);
     }

@@ -2,6 +2,8 @@
 // queue's order, filters, timers, sending between threads, and painting.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <atomic>
 #include <thread>
 
@@ -375,6 +377,38 @@ TEST(WindowMessages, AMessageWaitEndsForNewMessagesOfItsKindsOrWhenItsTimeIsUp) 
     WindowingTest t;
     HANDLE none = nullptr;
     EXPECT_EQ(MsgWaitForMultipleObjects(1, &none, FALSE, 0, QS_ALLINPUT), WAIT_FAILED);
+}
+
+// A wait on other programs counts its limit on the host's clock: on the virtual clock it lasts its
+// time in real time, the program's time passing no faster than the real pace, where a wait on
+// the program's clock ends at once. It sleeps meanwhile, and a message still ends it at once.
+TEST(WindowMessages, AWaitOnTheHostsClockLastsItsTimeOnTheVirtualClock) {
+    WindowingTest t;
+    HWND hwnd = MakeTopLevel();
+    t.DispatchPending();
+    ASSERT_NE(dynamic_cast<lumen::backend::VirtualClock*>(&lumen::backend::CurrentClock()),
+              nullptr);
+    const auto processorMs = [] {
+        timespec used{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+        return double(used.tv_sec) * 1000 + double(used.tv_nsec) / 1e6;
+    };
+    constexpr DWORD kWaitMs = 300;
+    const uint64_t hostBefore = lumen::backend::HostMonotonicMs();
+    const uint64_t programBefore = lumen::backend::CurrentClock().PeekMs();
+    const double usedBefore = processorMs();
+    EXPECT_EQ(lumen::platform::MsgWaitOnHostClock(0, nullptr, kWaitMs, QS_ALLINPUT), WAIT_TIMEOUT);
+    const uint64_t waited = lumen::backend::HostMonotonicMs() - hostBefore;
+    EXPECT_GE(waited, kWaitMs);
+    EXPECT_LE(lumen::backend::CurrentClock().PeekMs() - programBefore, waited);
+    EXPECT_LT(processorMs() - usedBefore, double(waited) / 2);
+
+    const uint64_t programAt = lumen::backend::CurrentClock().PeekMs();
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, kWaitMs, QS_ALLINPUT), WAIT_TIMEOUT);
+    EXPECT_EQ(lumen::backend::CurrentClock().PeekMs() - programAt, kWaitMs);
+
+    PostMessage(hwnd, WM_USER, 0, 0);
+    EXPECT_EQ(lumen::platform::MsgWaitOnHostClock(0, nullptr, 60'000, QS_ALLINPUT), WAIT_OBJECT_0);
 }
 
 // Without a time limit the wait lasts until another thread posts or sends; a sent message is
