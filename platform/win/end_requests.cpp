@@ -47,7 +47,10 @@ std::atomic<int> g_signalsCome[NSIG];
 void OnEndSignal(int signal) {
     if (::getpid() != g_process) return;
     const int saved = errno;
-    const bool second = signal > 0 && signal < NSIG && g_signalsCome[signal].fetch_add(1) > 0;
+    // The starter's end is told again each time this program passes to another of the ending
+    // starter's threads: only a stop that comes twice is a second one.
+    const bool second = signal > 0 && signal < NSIG && signal != StarterEndedSignal() &&
+                        g_signalsCome[signal].fetch_add(1) > 0;
     if (second && g_forwarderStopped) {
         // The program is past its end and did not end after the first: the host's default now.
         ::signal(signal, SIG_DFL);

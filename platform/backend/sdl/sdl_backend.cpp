@@ -17,7 +17,6 @@
 #include "platform/backend/sdl/sdl_display.h"
 #include "platform/backend/sdl/sdl_keys.h"
 #include "platform/backend/sdl/sdl_stacking.h"
-#include "platform/backend/sdl_module.h"
 
 namespace lumen::backend {
 
@@ -158,6 +157,7 @@ void SdlBackend::OpenWindow() {
         std::fprintf(stderr, "lumen: cannot open a window: %s\n", SDL_GetError());
         return;
     }
+    WatchConnection(m_window);
     // The renderer first: SDL makes the window anew for one that draws through GL, and would
     // show a shown window again in its own way, with no bound on its wait.
     m_renderer = SDL_CreateRenderer(m_window, -1, 0);
@@ -392,12 +392,9 @@ void SdlBackend::Translate(const SDL_Event& event) {
             }
             break;
         }
-        case SDL_QUIT:
-            // It follows the last window's close, which already became Close; or, under
-            // Wayland, it is all SDL says when the compositor's connection failed.
-            if (ConnectionFailed(m_window)) EndForLostDisplay();
-            break;
         default:
+            // SDL_QUIT follows the last window's close, which already became Close (under
+            // Wayland also the compositor's end, which WatchConnection takes).
             break;
     }
 }

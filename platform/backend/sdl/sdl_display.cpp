@@ -2,8 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <fcntl.h>
+#include <poll.h>
+
+#include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -27,8 +30,6 @@ namespace {
 // moment, longer on a loaded machine.
 constexpr auto kRetryFor = std::chrono::seconds(5);
 constexpr auto kRetryPause = std::chrono::milliseconds(100);
-// How often a show that waits on the compositor looks whether its connection failed.
-constexpr auto kConnectionLookEvery = std::chrono::milliseconds(100);
 
 // Whether SDL_VIDEODRIVER names the driver, alone or in its list.
 bool AskedFor(const char* driver) {
@@ -163,38 +164,30 @@ wl_display* WaylandDisplayOf(SDL_Window* window) {
 
 }  // namespace
 
-bool ConnectionFailed(SDL_Window* window) {
+void WatchConnection(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
+    static std::once_flag once;
     wl_display* display = WaylandDisplayOf(window);
-    return display && wl_display_get_error(display) != 0;
+    if (!display) return;
+    std::call_once(once, [display] {
+        // A descriptor of its own: the socket stays the same whatever SDL does with its own.
+        const int connection = ::fcntl(wl_display_get_fd(display), F_DUPFD_CLOEXEC, 3);
+        if (connection < 0) return;
+        std::thread([connection] {
+            // Asked for nothing: the compositor's hang-up alone ends the wait, and nothing the
+            // compositor sends is taken from SDL.
+            pollfd watched{connection, 0, 0};
+            for (;;) {
+                const int ready = ::poll(&watched, 1, -1);
+                if (ready < 0 && errno == EINTR) continue;
+                if (ready == 1 && (watched.revents & (POLLHUP | POLLERR))) EndForLostDisplay();
+                return;
+            }
+        }).detach();
+    });
 #else
     (void)window;
-    return false;
 #endif
-}
-
-void ShowWatchingConnection(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_WAYLAND)
-    if (wl_display* display = WaylandDisplayOf(window)) {
-        std::mutex mutex;
-        std::condition_variable ended;
-        bool shown = false;
-        std::thread watch([&] {
-            std::unique_lock lock(mutex);
-            while (!ended.wait_for(lock, kConnectionLookEvery, [&] { return shown; }))
-                if (wl_display_get_error(display) != 0) EndForLostDisplay();
-        });
-        SDL_ShowWindow(window);
-        {
-            std::lock_guard lock(mutex);
-            shown = true;
-        }
-        ended.notify_one();
-        watch.join();
-        return;
-    }
-#endif
-    SDL_ShowWindow(window);
 }
 
 PixelSize RealDesktopSize() {

@@ -23,16 +23,13 @@ bool ShowsNothing(const char* driver);
 // program ends it (see EndForUnopenableDisplay), before it has started anything.
 bool StartVideo(std::string* why);
 
-// Whether the connection through which the window shows has failed for good. Under Wayland SDL
-// tells of that only by a quit event, which otherwise follows the last window's close; an X
-// connection's failure never returns (see EndForLostDisplay).
-bool ConnectionFailed(SDL_Window* window);
-
-// SDL's show of the window. Under Wayland SDL waits for the compositor's first word on the
-// window, and spins for ever once the compositor has gone; another thread looks at the
-// connection meanwhile and ends the program as a display that goes away ends it (see
-// EndForLostDisplay) when it fails.
-void ShowWatchingConnection(SDL_Window* window);
+// From now on, a thread of its own watches the connection through which the window shows, where
+// nothing else would learn of its end: under Wayland SDL tells of the compositor's end only by a
+// quit event, which otherwise follows the last window's close, and some of its waits on the
+// compositor (the first word on a shown window) spin for ever once it has gone. When the
+// compositor hangs up, the program ends as a display that goes away ends it (EndForLostDisplay).
+// An X connection's failure reaches Xlib's handler of a lost connection instead.
+void WatchConnection(SDL_Window* window);
 
 // The size of the desktop of the first display, where the window opens, in its own pixels; an
 // empty size when SDL's video finds no display (as StartVideo).

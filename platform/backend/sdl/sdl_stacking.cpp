@@ -6,8 +6,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/backend/sdl/sdl_display.h"
-
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <SDL2/SDL_syswm.h>
 
@@ -157,7 +155,7 @@ bool ShowMapped(SDL_Window* window) {
         return true;
     }
 #endif
-    if (window) ShowWatchingConnection(window);
+    if (window) SDL_ShowWindow(window);
     return true;
 }
 

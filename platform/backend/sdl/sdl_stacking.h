@@ -24,7 +24,7 @@ inline constexpr std::chrono::milliseconds kAskAgainAfter{1000};
 // waits for the server's word that the window is mapped without a bound, and a window manager
 // that starts at the same moment may never give it. False when the window is not mapped yet
 // once the wait is over: SDL then learns of the map when it comes, and the program goes on.
-// Elsewhere SDL shows it, with its connection watched (see ShowWatchingConnection).
+// Elsewhere SDL shows it.
 bool ShowMapped(SDL_Window* window);
 
 // Puts the window under the others and asks a window manager to keep it below them (it still
