@@ -60,10 +60,26 @@ bool EndNoticeWaiting(HWND window, WPARAM* who = nullptr, DWORD* sender = nullpt
     return true;
 }
 
-// An end notice waits that will count: not the late word of an earlier program.
-bool CountingEndNoticeWaiting(HWND window, const DoormanState& state) {
+// The late end notices of earlier programs that wait ahead of any other go, as handling them
+// would take them (see OnProgramEnded): they change nothing, but a look at the first notice
+// would find one of them and miss the running program's own behind it (a lobby closed for an
+// activity that ends at once reports its end after the activity has started).
+void DropLateEndNotices(HWND window, DoormanState& state) {
     DWORD sender = 0;
-    return EndNoticeWaiting(window, nullptr, &sender) && SenderOf(state, sender) != Sender::Earlier;
+    bool dropped = false;
+    MSG msg;
+    while (EndNoticeWaiting(window, nullptr, &sender) &&
+           SenderOf(state, sender) == Sender::Earlier) {
+        PeekMessage(&msg, window, WM_DOORMAN_PROGRAM_ENDED, WM_DOORMAN_PROGRAM_ENDED, PM_REMOVE);
+        dropped = true;
+    }
+    if (dropped && !EndNoticeWaiting(window)) state.endPending = 0;
+}
+
+// An end notice waits that will count: not the late word of an earlier program.
+bool CountingEndNoticeWaiting(HWND window, DoormanState& state) {
+    DropLateEndNotices(window, state);
+    return EndNoticeWaiting(window);
 }
 
 // A program that reports its end twice is counted once. Only a copy from the same program goes:
@@ -250,9 +266,10 @@ void OnStartModule(HWND window, DoormanState& state, WPARAM module) {
 void OnAppDeactivated(HWND window, DoormanState& state, DWORD sender) {
     const Sender from = SenderOf(state, sender);
     if (from == Sender::Earlier) return;
+    DropLateEndNotices(window, state);
     DWORD waitingSender = 0;
     const bool waiting = EndNoticeWaiting(window, nullptr, &waitingSender);
-    if (waiting && SenderOf(state, waitingSender) != Sender::Earlier) state.endPending = 1;
+    if (waiting) state.endPending = 1;
     if (from == Sender::Running && waiting && waitingSender == sender) return;
     if (!state.handover) SwitchDisplayMode(false);
     if (!state.endPending && GetForegroundWindow() == window) BringRunningProgramToFront(state);

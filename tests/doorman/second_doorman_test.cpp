@@ -6,6 +6,7 @@
 #include "tests/doorman/doorman_fixture.h"
 #include "tests/doorman/standins/standin_program.h"
 #include "tests/doorman/suite_run.h"
+#include "tests/support/gate.h"
 #include "tests/support/waiting.h"
 
 namespace doorman_test {
@@ -22,12 +23,21 @@ std::vector<std::string> Starting(const std::vector<std::string>& events, const 
 TEST(SecondDoorman, OfTwoStartedAtOnceOnlyOneRunsTheSuite) {
     const std::string lobby = StandIn("standin_lobby");
     const std::string activity = StandIn("standin_activity");
-    // The lobby asks for the activity, which leaves the suite: the suite ends by itself.
-    SuiteRun run(lobby + " 1", {activity, activity + " leave"});
-    const int first = run.StartDoorman();
-    const int second = run.StartDoorman();
+    // The lobby asks for the activity, which leaves the suite: the suite ends by itself, once
+    // the lobby's start has passed the gate. Until then the winner's suite cannot end, so the
+    // other doorman meets it running however late a loaded machine starts it.
+    SuiteRun run(lobby + " 1 gated", {activity, activity + " leave"});
+    lumen::test::Gate gate(run.Home().Path());
+    const int first = run.StartDoorman({gate.Variable()});
+    const int second = run.StartDoorman({gate.Variable()});
     ASSERT_NE(first, 0);
     ASSERT_NE(second, 0);
+    ASSERT_TRUE(gate.WaitUntilHeld());
+    ASSERT_TRUE(lumen::test::WaitFor(
+        "one of the doormen to end",
+        [&] { return !run.Runner().Running(first) || !run.Runner().Running(second); },
+        [&] { return run.Runner().TraceText(); }));
+    ASSERT_TRUE(gate.Open());
     std::vector<int> codes;
     for (int doorman : {first, second})
         if (std::optional<int> code = run.Runner().Wait(doorman)) codes.push_back(*code);
@@ -36,9 +46,9 @@ TEST(SecondDoorman, OfTwoStartedAtOnceOnlyOneRunsTheSuite) {
     EXPECT_EQ(codes, (std::vector<int>{0, 1}));
     EXPECT_TRUE(run.WaitUntilNoneLeft(first));
     EXPECT_TRUE(run.WaitUntilNoneLeft(second));
-    EXPECT_EQ(
-        Starting(run.EventsOf("doorman"), "spawn"),
-        (std::vector<std::string>{Spawned(lobby + " 1 /LM"), Spawned(activity + " leave /LM")}));
+    EXPECT_EQ(Starting(run.EventsOf("doorman"), "spawn"),
+              (std::vector<std::string>{Spawned(lobby + " 1 gated /LM"),
+                                        Spawned(activity + " leave /LM")}));
     EXPECT_EQ(Starting(run.EventsOf("standin_lobby"), "start").size(), 1u);
 }
 

@@ -103,7 +103,10 @@ int ProgramRunner::Start(const std::string& path, const std::vector<std::string>
             ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), envp.data());
         ::posix_spawn_file_actions_destroy(&actions);
         ::posix_spawnattr_destroy(&attributes);
-        if (result != 0) return 0;
+        if (result != 0) {
+            std::fprintf(stderr, "cannot start %s: %s\n", path.c_str(), std::strerror(result));
+            return 0;
+        }
     }
     int id = m_next++;
     m_pids[id] = pid;
@@ -143,7 +146,10 @@ bool ProgramRunner::Signal(int id, int signal) {
 bool ProgramRunner::Running(int id) {
     auto it = m_pids.find(id);
     if (it == m_pids.end()) return false;
-    return ::waitpid(it->second, nullptr, WNOHANG) == 0;
+    // Only looked at: its exit status stays for Wait to collect.
+    siginfo_t info{};
+    if (::waitid(P_PID, id_t(it->second), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return false;
+    return info.si_pid == 0;
 }
 
 int ProgramRunner::ProcessId(int id) const {

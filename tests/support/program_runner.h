@@ -47,6 +47,7 @@ public:
     // it was still running: it is then killed, with the programs it started, and the trace so
     // far goes to stderr.
     std::optional<int> Wait(int id, int limitMs = kWaitMs);
+    // Whether the program still runs; an ended one's exit code is left for Wait.
     bool Running(int id);
     // The host process of the started program, 0 for none.
     int ProcessId(int id) const;

@@ -631,9 +631,10 @@ Window FindWindow(Display* display, Visit visit) {
 }
 
 // Queues a move to the point and a left click there; the caller flushes.
-bool QueueClick(Display* display, int x, int y) {
+// The press comes delayMs after the events queued before it.
+bool QueueClick(Display* display, int x, int y, unsigned long delayMs = CurrentTime) {
     return XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime) &&
-           XTestFakeButtonEvent(display, Button1, True, CurrentTime) &&
+           XTestFakeButtonEvent(display, Button1, True, delayMs) &&
            XTestFakeButtonEvent(display, Button1, False, CurrentTime);
 }
 
@@ -644,6 +645,17 @@ bool XServer::Click(int x, int y) const {
     Display* display = look->display;
     if (!display) return false;
     const bool sent = QueueClick(display, x, y);
+    XSync(display, False);
+    return sent;
+}
+
+bool XServer::Clicks(int x, int y, int count, int gapMs) const {
+    const auto look = Look();
+    Display* display = look->display;
+    if (!display) return false;
+    bool sent = true;
+    for (int i = 0; i < count && sent; ++i)
+        sent = QueueClick(display, x, y, i == 0 ? CurrentTime : unsigned(gapMs));
     XSync(display, False);
     return sent;
 }

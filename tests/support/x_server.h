@@ -53,6 +53,10 @@ public:
     // Moves the pointer to the screen point and clicks the left button there, through the server's
     // test extension, so the click reaches whatever window lies under the point.
     bool Click(int x, int y) const;
+    // Clicks there in a row as a person makes them (a double click, a triple click): each press
+    // comes gapMs after the click before, timed by the server (its test extension delays the
+    // event), not by the test.
+    bool Clicks(int x, int y, int count, int gapMs) const;
     // Takes the keyboard focus from the window titled `title` (at any depth, as in a window
     // manager's frame) and gives it back, then clicks at the screen point, all in one flush: the
     // window learns of the focus change right before the click, as when a window manager gives
