@@ -162,21 +162,7 @@ bool BoxCancelled(const SuiteRun& run, const std::string& program) {
 
 // Headless, and under the SDL backend on an X server as a kiosk starts one (nothing else keeps
 // it company, so it resets whenever the suite leaves it).
-class EarlyStop : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override {
-        if (!GetParam()) return;
-        m_x = std::make_unique<lumen::test::XServer>(800, 600, lumen::test::XServer::Kind::Kiosk);
-        ASSERT_EQ(m_x->Error(), "");
-        m_environment = {
-            {"LUMEN_BACKEND", "sdl"}, {"SDL_AUDIODRIVER", "dummy"}, {"DISPLAY", m_x->Name()}};
-    }
-    const Environment& Env() const { return m_environment; }
-
-private:
-    std::unique_ptr<lumen::test::XServer> m_x;
-    Environment m_environment;
-};
+class EarlyStop : public HeadlessOrKiosk {};
 
 // The doorman is asked to end before the lobby exists: the signal waits for the doorman's first
 // moment (it was started with its end signals blocked), so the doorman is asked before it has
@@ -277,7 +263,7 @@ TEST_P(EarlyStop, AStopWhileTheStartsBoxIsUpEndsCritterKitStartedAlone) {
     lumen::test::TempFolder programs;
     lumen::test::CopyFromProgramFolder(programs, {"Critter"});
     SuiteRun run(SampleProgram("Lobby"), SampleModules());
-    const HeldBox box(run, "Critter", GetParam());
+    const HeldBox box(run, "Critter", Sdl());
     const int id = run.Runner().Start(programs.File("Critter"), {}, box.With(Env()));
     ASSERT_NE(id, 0);
     ASSERT_TRUE(box.WaitUntilUp(run, "Critter", run.Runner().ProcessId(id)));
@@ -306,7 +292,7 @@ TEST_P(EarlyStop, AStopWhileAStartBoxIsUpEndsTheSuite) {
             lumen::platform::HostToWindowsPath(programs.File(c.boxed)) + ".exe";
         SuiteRun run(c.menu ? copy : StandIn("standin_lobby"),
                      c.menu ? SampleModules() : std::vector<std::string>{copy});
-        const HeldBox box(run, c.boxed, GetParam());
+        const HeldBox box(run, c.boxed, Sdl());
         const int doorman = run.StartDoorman(box.With(Env()));
         ASSERT_NE(doorman, 0);
         std::optional<int> boxed;
@@ -390,7 +376,7 @@ TEST_P(EarlyStop, AStopToAnActivityAskingForTheCdEndsTheSuite) {
         lumen::test::CopyFromProgramFolder(programs, {"Critter"});
         SuiteRun run(StandIn("standin_lobby"),
                      {lumen::platform::HostToWindowsPath(programs.File("Critter")) + ".exe"});
-        const HeldBox box(run, "Critter", GetParam());
+        const HeldBox box(run, "Critter", Sdl());
         lumen::test::Gate gate(run.Home().Path());
         const int doorman = run.StartDoorman(c.moment == Moment::BoxUp
                                                  ? box.With(Env())
@@ -473,7 +459,7 @@ TEST_P(EarlyStop, OneStopEndsTheDoormanWithItsStartUpBoxUp) {
                 run.Home().Write("run", "not a folder");
                 environment["XDG_RUNTIME_DIR"] = run.Home().File("run/user");
             }
-            const HeldBox box(run, "doorman", GetParam());
+            const HeldBox box(run, "doorman", Sdl());
             const int doorman = run.StartDoorman(box.With(environment));
             ASSERT_NE(doorman, 0);
             ASSERT_TRUE(box.WaitUntilUp(run, "doorman", run.Runner().ProcessId(doorman)));
@@ -593,10 +579,11 @@ TEST(KilledWithItsBoxUp, NothingOfTheProgramIsLeftOnTheScreen) {
     EXPECT_TRUE(x.MarkAfterReset()) << x.Windows();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, EarlyStop, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "SdlOnAKiosksServer" : "Headless";
-                         });
+// On the backend's own clock unless a case asks for the real one.
+INSTANTIATE_TEST_SUITE_P(Backends, EarlyStop,
+                         ::testing::Values(Setting{"Headless", false, nullptr},
+                                           Setting{"SdlOnAKioskXServer", true, nullptr}),
+                         SettingName);
 
 }  // namespace
 }  // namespace doorman_test

@@ -62,29 +62,8 @@ long long HostMs() {
         .count();
 }
 
-struct Setting {
-    const char* name;
-    bool sdl;          // the SDL backend on an X server as a kiosk starts one, else headless
-    bool virtualTime;  // the headless backend's own clock, which is virtual; else the real one
-};
-
 // Headless on both clocks, and under the SDL backend on an X server as a kiosk starts one.
-class HangingProgram : public ::testing::TestWithParam<Setting> {
-protected:
-    void SetUp() override {
-        m_environment = {{"LUMEN_CLOCK", GetParam().virtualTime ? "virtual" : "real"}};
-        if (!GetParam().sdl) return;
-        m_x = std::make_unique<lumen::test::XServer>(800, 600, lumen::test::XServer::Kind::Kiosk);
-        ASSERT_EQ(m_x->Error(), "");
-        m_environment.insert(
-            {{"LUMEN_BACKEND", "sdl"}, {"SDL_AUDIODRIVER", "dummy"}, {"DISPLAY", m_x->Name()}});
-    }
-    const Environment& Env() const { return m_environment; }
-
-private:
-    std::unique_ptr<lumen::test::XServer> m_x;
-    Environment m_environment;
-};
+class HangingProgram : public HeadlessOrKiosk {};
 
 // The menu hangs as it starts: one stop ends the suite, the menu ended once its grace ran out.
 TEST_P(HangingProgram, OneStopEndsTheSuiteWhoseMenuHangs) {
@@ -201,12 +180,8 @@ TEST_P(HangingProgram, AFrozenProgramIsEndedAfterItsGrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HangingProgram,
-                         ::testing::Values(Setting{"Headless", false, false},
-                                           Setting{"HeadlessOnItsVirtualClock", false, true},
-                                           Setting{"SdlOnAKioskXServer", true, false}),
-                         [](const ::testing::TestParamInfo<Setting>& info) {
-                             return std::string(info.param.name);
-                         });
+                         ::testing::Values(kHeadless, kHeadlessOnItsVirtualClock, kKiosk),
+                         SettingName);
 
 // A card's program that is not of the suite and ignores the request to end (a script that traps
 // it), with a program it started in turn: one stop ends both, and the suite.

@@ -148,14 +148,15 @@ TEST_P(KilledDoorman, LeavesNothingOnceTheBoundHasPassed) {
             limitMs);
         EXPECT_TRUE(noneLeft);
         if (!noneLeft) continue;
-        std::printf("%s, %s: nothing left after %lld ms\n", GetParam() ? "sdl" : "headless", c.what,
+        std::printf("%s, %s: nothing left after %lld ms\n", Sdl() ? "sdl" : "headless", c.what,
                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                std::chrono::steady_clock::now() - killedAt)
                                                .count()));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, KilledDoorman, ::testing::Bool(), HeadlessOrKioskName);
+INSTANTIATE_TEST_SUITE_P(Backends, KilledDoorman, ::testing::Values(kHeadless, kKiosk),
+                         SettingName);
 
 }  // namespace
 }  // namespace doorman_test

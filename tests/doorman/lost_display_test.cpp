@@ -65,9 +65,8 @@ enum class ShownOn { X, Wayland };
 // Leaks are not looked for: a program that ends normally here (one that starts after the display
 // has gone) would report those of the host's libraries behind SDL, which are not the suite's.
 Environment OnTheDesktop(ShownOn desktop, const std::string& display) {
-    Environment environment = {{"LUMEN_BACKEND", "sdl"},
-                               {"SDL_AUDIODRIVER", "dummy"},
-                               {"ASAN_OPTIONS", "detect_leaks=0"}};
+    Environment environment = {
+        {"LUMEN_BACKEND", "sdl"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
     if (desktop == ShownOn::X) {
         environment["SDL_VIDEODRIVER"] = "x11";
         environment["DISPLAY"] = display;
@@ -155,8 +154,7 @@ TEST(LostDisplay, EveryProgramEndsOnceWithAStatusWhenTheDisplayEnds) {
             x.End();
         else
             x.EndCompositor();
-        EXPECT_EQ(run.Runner().Wait(doorman),
-                  std::optional<int>(lumen::backend::kLostDisplayExit));
+        EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(lumen::backend::kLostDisplayExit));
         // The activity that was held starts with its display and its starter gone.
         if (c.moment == Moment::DuringAHandover) {
             ASSERT_TRUE(gate.Open());

@@ -23,21 +23,7 @@
 namespace doorman_test {
 namespace {
 
-class StopDuringPlay : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override {
-        if (!GetParam()) return;
-        m_x = std::make_unique<lumen::test::XServer>(800, 600, lumen::test::XServer::Kind::Kiosk);
-        ASSERT_EQ(m_x->Error(), "");
-        m_environment = {
-            {"LUMEN_BACKEND", "sdl"}, {"SDL_AUDIODRIVER", "dummy"}, {"DISPLAY", m_x->Name()}};
-    }
-    std::map<std::string, std::string> Env() const { return m_environment; }
-
-private:
-    std::unique_ptr<lumen::test::XServer> m_x;
-    std::map<std::string, std::string> m_environment;
-};
+class StopDuringPlay : public HeadlessOrKiosk {};
 
 // Where the event stands in the whole trace (program and event), past the end when nowhere.
 size_t PlaceOf(const std::vector<lumen::test::TraceLine>& trace, const std::string& program,
@@ -58,8 +44,8 @@ TEST_P(StopDuringPlay, ABoxUpGoesAsCancelledAndTheActivityClosesWithItsSave) {
     // the script (one taken sooner waits only until the program has made what it could of the
     // click, which may be before its print fails); under SDL the box's process tells.
     const HeldBox box(
-        run, "Critter", GetParam(),
-        GetParam() ? "wait 2500\nclick 600 455\n" : "wait 2500\nclick 600 455\nwait 3000\n");
+        run, "Critter", Sdl(),
+        Sdl() ? "wait 2500\nclick 600 455\n" : "wait 2500\nclick 600 455\nwait 3000\n");
     std::map<std::string, std::string> environment = box.With(Env());
     environment["LUMEN_PRINT_FAIL"] = "endpage";
     const int doorman = run.StartDoorman(environment);
@@ -96,10 +82,11 @@ TEST_P(StopDuringPlay, ABoxUpGoesAsCancelledAndTheActivityClosesWithItsSave) {
     EXPECT_EQ(std::filesystem::file_size(settings), 284u + 44u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, StopDuringPlay, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "SdlOnAKiosksServer" : "Headless";
-                         });
+// On the backend's own clock unless a case asks for the real one.
+INSTANTIATE_TEST_SUITE_P(Backends, StopDuringPlay,
+                         ::testing::Values(Setting{"Headless", false, nullptr},
+                                           Setting{"SdlOnAKioskXServer", true, nullptr}),
+                         SettingName);
 
 }  // namespace
 }  // namespace doorman_test

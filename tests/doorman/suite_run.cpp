@@ -89,16 +89,17 @@ std::string TextOf(const std::string& file) {
 }
 
 void HeadlessOrKiosk::SetUp() {
-    m_environment = {{"LUMEN_CLOCK", "real"}};
-    if (!GetParam()) return;
+    m_environment.clear();
+    if (GetParam().clock) m_environment["LUMEN_CLOCK"] = GetParam().clock;
+    if (!GetParam().sdl) return;
     m_x = std::make_unique<lumen::test::XServer>(800, 600, lumen::test::XServer::Kind::Kiosk);
     ASSERT_EQ(m_x->Error(), "");
     m_environment.insert(
         {{"LUMEN_BACKEND", "sdl"}, {"SDL_AUDIODRIVER", "dummy"}, {"DISPLAY", m_x->Name()}});
 }
 
-std::string HeadlessOrKioskName(const ::testing::TestParamInfo<bool>& info) {
-    return info.param ? "SdlOnAKioskXServer" : "Headless";
+std::string SettingName(const ::testing::TestParamInfo<Setting>& info) {
+    return info.param.name;
 }
 
 bool Gone(int pid) {

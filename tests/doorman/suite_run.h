@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,18 +62,35 @@ private:
 std::map<std::string, std::string> HeldAtLoad(std::map<std::string, std::string> environment,
                                               const lumen::test::Gate& gate,
                                               const std::string& program);
-// A test run headless (false) and under the SDL backend on an X server as a kiosk starts one
-// (true), the doorman on the real clock: Env() is the environment to start it with.
-class HeadlessOrKiosk : public ::testing::TestWithParam<bool> {
+// How a test runs the suite: headless, or under the SDL backend on an X server as a kiosk starts
+// one (nothing else keeps it company, so it resets whenever the suite leaves it), on the clock
+// named ("real" or "virtual"; the backend's own when null).
+struct Setting {
+    const char* name;
+    bool sdl;
+    const char* clock;
+};
+// Named in a test's listing by its name.
+inline void PrintTo(const Setting& setting, std::ostream* out) {
+    *out << setting.name;
+}
+inline constexpr Setting kHeadless{"Headless", false, "real"};
+inline constexpr Setting kHeadlessOnItsVirtualClock{"HeadlessOnItsVirtualClock", false, "virtual"};
+inline constexpr Setting kKiosk{"SdlOnAKioskXServer", true, "real"};
+
+// A test run in each setting it is instantiated with: Env() is the environment to start the
+// suite with, Sdl() whether it runs under the SDL backend.
+class HeadlessOrKiosk : public ::testing::TestWithParam<Setting> {
 protected:
     void SetUp() override;
     const std::map<std::string, std::string>& Env() const { return m_environment; }
+    bool Sdl() const { return GetParam().sdl; }
 
 private:
     std::unique_ptr<lumen::test::XServer> m_x;
     std::map<std::string, std::string> m_environment;
 };
-std::string HeadlessOrKioskName(const ::testing::TestParamInfo<bool>& info);
+std::string SettingName(const ::testing::TestParamInfo<Setting>& info);
 
 // A file's whole text (empty when it cannot be read), and how often part stands in a text.
 std::string TextOf(const std::string& file);

@@ -80,8 +80,7 @@ void WithholdingManager::Serve(int dropped) {
                 changes.border_width = request.border_width;
                 changes.sibling = request.above;
                 changes.stack_mode = request.detail;
-                XConfigureWindow(m_display, request.window, unsigned(request.value_mask),
-                                 &changes);
+                XConfigureWindow(m_display, request.window, unsigned(request.value_mask), &changes);
             } else if (event.type == CirculateRequest) {
                 const XCirculateRequestEvent& request = event.xcirculaterequest;
                 if (request.place == PlaceOnTop)

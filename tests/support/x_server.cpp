@@ -412,14 +412,15 @@ std::string XServer::StartCompositor() {
         ::close(fd);
         return connected;
     };
-    if (!WaitFor("weston to take clients on " + socket, [&] {
-            int status = 0;
-            if (::waitpid(m_compositor, &status, WNOHANG) == m_compositor) {
-                m_compositor = 0;
-                return true;
-            }
-            return takesClients();
-        }) ||
+    if (!WaitFor("weston to take clients on " + socket,
+                 [&] {
+                     int status = 0;
+                     if (::waitpid(m_compositor, &status, WNOHANG) == m_compositor) {
+                         m_compositor = 0;
+                         return true;
+                     }
+                     return takesClients();
+                 }) ||
         m_compositor == 0) {
         m_error = "weston does not run; its log:\n" + m_folder.Read("weston.log");
         return {};

@@ -134,11 +134,12 @@ bool ShowMapped(SDL_Window* window) {
         while (!Mapped(x)) {
             const Clock::time_point now = Clock::now();
             if (now - start >= kShowWithin) {
-                std::fprintf(stderr, "lumen: the window manager has not shown the window within "
-                                     "%lld seconds; it shows when it does.\n",
-                             static_cast<long long>(
-                                 std::chrono::duration_cast<std::chrono::seconds>(kShowWithin)
-                                     .count()));
+                std::fprintf(
+                    stderr,
+                    "lumen: the window manager has not shown the window within "
+                    "%lld seconds; it shows when it does.\n",
+                    static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::seconds>(kShowWithin).count()));
                 return false;
             }
             // A manager that was starting as the window asked may have missed the request
