@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -291,14 +292,28 @@ const MeasuredBackend kMeasuredBackends[] = {
      {{"LUMEN_BACKEND", "sdl"}, {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}}},
 };
 
-// The lobby with /LP, its installation and script, started on the backend.
+// The lobby with /LP, its installation and script, started on the backend; with a doorman, a
+// stand-in that notes the start requests, started first, and the lobby started as by it (/LM).
 struct MeasuredLobby {
-    MeasuredLobby(const MeasuredBackend& backend, const std::string& script) : runner(home.Path()) {
+    MeasuredLobby(const MeasuredBackend& backend, const std::string& script,
+                  bool withDoorman = false)
+        : runner(home.Path()) {
         WriteModuleList(home, installation);
         home.Write("script", script);
         std::map<std::string, std::string> environment = backend.environment;
         environment["LUMEN_SCRIPT"] = home.File("script");
-        id = runner.Start(installation.Program("Lobby"), {"/LP"}, environment);
+        std::vector<std::string> arguments = {"/LP"};
+        if (withDoorman) {
+            doorman = runner.Start(ProgramFolder() + "/fake_doorman", {});
+            EXPECT_TRUE(runner.WaitForEvent("fake_doorman", "ready"));
+            arguments.insert(arguments.begin(), "/LM");
+            // The display as the doorman switches it: the menu fills the screen.
+            environment["LUMEN_SCREEN"] = "640x480x8";
+        }
+        id = runner.Start(installation.Program("Lobby"), arguments, environment);
+    }
+    ~MeasuredLobby() {
+        if (doorman) runner.Kill(doorman);
     }
     lumen::test::ProcessUsage Usage() const {
         return lumen::test::UsageOf(runner.ProcessId(id)).value_or(lumen::test::ProcessUsage{});
@@ -308,25 +323,32 @@ struct MeasuredLobby {
     const Installation installation;
     ProgramRunner runner;
     int id = 0;
+    int doorman = 0;
 };
 
 // A card clicked makes the menu wait for the card's goodbye (about 5.6 s of sound) one engine tick
-// at a time; between its ticks it sleeps until the next tick or sound event, so the 9 s from the
-// click to the next one leave the processor to others. The share of a core is measured in the
-// program's processor time between the two clicks' first sounds, on the program's clock.
+// at a time; between its ticks it sleeps until the next tick or sound event, so the wait leaves
+// the processor to others. The wait ends when the goodbye has been heard: the card then asks its
+// doorman to start the activity. The share of a core is measured in the program's processor time
+// from the click's first sound to that request, on the program's clock. The click comes once the
+// greeting is over (the greeting takes the clicks that come while it speaks).
 TEST(LobbyMenu, WaitingForACardsGoodbyeLeavesTheProcessorToOthers) {
     for (const MeasuredBackend& backend : kMeasuredBackends) {
         SCOPED_TRACE(backend.name);
-        MeasuredLobby lobby(backend, "wait 9000\n" + kClickCritter + "wait 9000\n" + kClickCritter +
-                                         "wait 100\nquit\n");
-        lumen::test::UsageMark first, second;
-        // The two clicks' first sounds (Critter Kit's 1302).
-        ASSERT_TRUE(lobby.runner.WaitForUsageAt(lobby.id, "Lobby", "sound 1302 ", 1, &first));
-        ASSERT_TRUE(lobby.runner.WaitForUsageAt(lobby.id, "Lobby", "sound 1302 ", 2, &second));
-        const double share = lumen::test::CoreShare(first, second);
-        std::printf("[ measured ] %s: %.1f %% of a core over the %.1f s after a card's click\n",
-                    backend.name, share * 100, double(second.ms - first.ms) / 1000);
+        MeasuredLobby lobby(backend, "wait 9000\n" + kClickCritter, true);
+        lumen::test::UsageMark clicked, goodbyeHeard;
+        // The click's first sound (Critter Kit's 1302), and the start request after its last.
+        ASSERT_TRUE(lobby.runner.WaitForUsageAt(lobby.id, "Lobby", "sound 1302 ", 1, &clicked));
+        ASSERT_TRUE(
+            lobby.runner.WaitForUsageAt(lobby.id, "Lobby", "post 0x8100 ", 1, &goodbyeHeard));
+        EXPECT_EQ(lumen::test::SoundIds(lobby.runner.EventsOf("Lobby")),
+                  Joined(kGreeting, {1302, 1303}));
+        const double share = lumen::test::CoreShare(clicked, goodbyeHeard);
+        std::printf("[ measured ] %s: %.1f %% of a core over the %.1f s of a card's goodbye\n",
+                    backend.name, share * 100, double(goodbyeHeard.ms - clicked.ms) / 1000);
         EXPECT_LE(share, 0.15);
+        // Closed as the system closes a program, while it waits for its doorman.
+        ASSERT_TRUE(lobby.runner.Signal(lobby.id, SIGTERM));
         EXPECT_EQ(lobby.runner.Wait(lobby.id), std::optional<int>(0));
     }
 }
