@@ -239,13 +239,32 @@ void OnActivateApp(HWND window, DoormanState& state, bool gaining) {
         BringRunningProgramToFront(state);
 }
 
-void OnStartModule(HWND window, DoormanState& state, WPARAM module) {
+// The start requests of the running menu that wait behind one it has just been answered: the
+// extra clicks of a double click on a card, made before the card came back. They go unanswered,
+// as the lobby takes its card back once, on the first answer.
+void DropWaitingStartRequests(HWND window, const DoormanState& state) {
+    MSG msg;
+    while (
+        PeekMessage(&msg, window, WM_DOORMAN_START_MODULE, WM_DOORMAN_START_MODULE, PM_NOREMOVE) &&
+        msg.message == WM_DOORMAN_START_MODULE &&
+        msg.senderProcess == state.menuProcess.dwProcessId)
+        PeekMessage(&msg, window, WM_DOORMAN_START_MODULE, WM_DOORMAN_START_MODULE, PM_REMOVE);
+}
+
+// A request to start a module counts only from the running menu, while no activity runs: a
+// lobby closed for a card still has the extra clicks of a double click on it to say, and they
+// arrive after the card's program has started, or after it has ended and the menu came back;
+// acted on, each would start the card again.
+void OnStartModule(HWND window, DoormanState& state, WPARAM module, DWORD sender) {
     // The lobby asked before it was closed for the suite's end.
     if (state.quitting) return;
+    if (!state.menuRunning || state.moduleRunning || SenderOf(state, sender) == Sender::Earlier)
+        return;
     // Only a module the list names is started; the lobby is told when there is none to start or
     // its program does not start, so that it takes its pressed item back.
     if (module >= state.moduleCount || module >= state.moduleCommandLines.size() ||
         state.moduleCommandLines[module].empty()) {
+        DropWaitingStartRequests(window, state);
         TellMenuStartFailed(static_cast<int>(module));
         return;
     }
@@ -253,6 +272,7 @@ void OnStartModule(HWND window, DoormanState& state, WPARAM module) {
     ShowWindow(window, SW_SHOW);
     if (StartModule(static_cast<int>(module))) return;
     state.handover = 0;
+    DropWaitingStartRequests(window, state);
     TellMenuStartFailed(static_cast<int>(module));
     BringMenuToFront();
 }
@@ -318,7 +338,7 @@ LRESULT DoormanWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             OnClose(window, *state);
             return 0;
         case WM_DOORMAN_START_MODULE:
-            OnStartModule(window, *state, wParam);
+            OnStartModule(window, *state, wParam, GetMessageSenderProcess());
             return 0;
         case WM_DOORMAN_APP_ACTIVATED:
             // An earlier program's activation (a closed lobby that a window manager brought up

@@ -2,7 +2,8 @@
 // one that ends at once (damaged). The card is asked for once: the menu that comes back after it
 // (the card let go, or a new menu) never acts on the clicks made before. On a real X server with
 // and without a window manager, the real lobby under the SDL backend's x11 driver, the clicks
-// made through the server as a person's are.
+// made through the server as a person's are. And a lobby standing in that passes a double click
+// on as two requests at once, headless and under SDL on a kiosk X server.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -141,6 +142,42 @@ TEST_P(DoubleClick, ACardWhoseProgramCannotRunIsAskedForOnce) {
         EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
     }
 }
+
+// A lobby that asks for its card twice at once, as a double click passed on before the doorman
+// could close it: the second request comes from the lobby closed for the card, while the card's
+// program runs or after it has ended and the menu came back. The card's program starts once, and
+// the menu that comes back (which here leaves the suite) is started once.
+class DoubleRequest : public HeadlessOrKiosk {};
+
+TEST_P(DoubleRequest, TheCardIsStartedOnceAndTheMenuComesBackOnce) {
+    struct Case {
+        const char* what;
+        bool endsAtOnce;
+    } cases[] = {
+        {"a program that ends at once, without a word", true},
+        {"a program that plays, then ends", false},
+    };
+    const std::string lobby = StandIn("standin_lobby") + " twice";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lumen::test::TempFolder programs;
+        programs.Write("card", "#!/bin/sh\nexit 1\n");
+        std::filesystem::permissions(programs.File("card"), std::filesystem::perms::owner_all);
+        const std::string card = c.endsAtOnce
+                                     ? lumen::platform::HostToWindowsPath(programs.File("card"))
+                                     : StandIn("standin_activity");
+        SuiteRun run(lobby, {card});
+        const int doorman = run.StartDoorman(Env());
+        ASSERT_NE(doorman, 0);
+        EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1)) << run.Runner().TraceText();
+        EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
+        EXPECT_EQ(Count(run, "doorman", Spawned(card + " /LM")), 1u) << run.Runner().TraceText();
+        EXPECT_EQ(Count(run, "doorman", Spawned(lobby + " /LM /LP")), 1u)
+            << run.Runner().TraceText();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DoubleRequest, ::testing::Bool(), HeadlessOrKioskName);
 
 INSTANTIATE_TEST_SUITE_P(OnARealXServer, DoubleClick,
                          ::testing::Values(Desktop{"openbox", true},

@@ -12,6 +12,8 @@
 // the test's gate before it is reported (see standin_program.cpp). With "busy" the first start,
 // once closed, writes the file "settings" in the configuration home a little at a time, as a lobby
 // saving to a slow disk, until the test makes the file "written" there; then it reports its end.
+// With "twice" the first start asks for its module twice at once, as a double click on a card
+// that the lobby would pass on before the doorman could close it.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -43,8 +45,11 @@ bool Step(HWND, HWND doorman, int tick) {
         }
         return false;
     }
-    if (tick == 1)
-        PostMessage(doorman, WM_DOORMAN_START_MODULE, standin::HasArgument("1") ? 1 : 0, 0);
+    if (tick == 1) {
+        const WPARAM module = standin::HasArgument("1") ? 1 : 0;
+        PostMessage(doorman, WM_DOORMAN_START_MODULE, module, 0);
+        if (standin::HasArgument("twice")) PostMessage(doorman, WM_DOORMAN_START_MODULE, module, 0);
+    }
     return false;
 }
 
