@@ -177,7 +177,8 @@ TEST_P(DoubleRequest, TheCardIsStartedOnceAndTheMenuComesBackOnce) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DoubleRequest, ::testing::Bool(), HeadlessOrKioskName);
+INSTANTIATE_TEST_SUITE_P(Backends, DoubleRequest, ::testing::Values(kHeadless, kKiosk),
+                         SettingName);
 
 INSTANTIATE_TEST_SUITE_P(OnARealXServer, DoubleClick,
                          ::testing::Values(Desktop{"openbox", true},
