@@ -60,6 +60,22 @@ struct XServer::SharedImage {
 
 namespace {
 
+// Waits until a program this server's test started is ready, or has ended, which is collected
+// (program then 0): whether it is ready.
+template <typename Ready>
+bool WaitUntilReady(pid_t& program, const std::string& what, Ready ready) {
+    return WaitFor(what,
+                   [&] {
+                       int status = 0;
+                       if (::waitpid(program, &status, WNOHANG) == program) {
+                           program = 0;
+                           return true;
+                       }
+                       return ready();
+                   }) &&
+           program != 0;
+}
+
 // The name of the atom that a kiosk's server loses when it resets.
 constexpr const char* kResetMark = "LUMEN_TEST_SERVER_NOT_RESET";
 
@@ -360,16 +376,8 @@ bool XServer::LaunchWindowManager() {
 
 bool XServer::StartWindowManager() {
     if (!LaunchWindowManager()) return false;
-    if (!WaitFor("openbox to manage the windows of " + m_name,
-                 [&] {
-                     int status = 0;
-                     if (::waitpid(m_windowManager, &status, WNOHANG) == m_windowManager) {
-                         m_windowManager = 0;
-                         return true;
-                     }
-                     return WindowManagerRuns();
-                 }) ||
-        m_windowManager == 0) {
+    if (!WaitUntilReady(m_windowManager, "openbox to manage the windows of " + m_name,
+                        [&] { return WindowManagerRuns(); })) {
         m_error = "openbox does not run; its log:\n" + m_folder.Read("openbox.log");
         return false;
     }
@@ -412,16 +420,7 @@ std::string XServer::StartCompositor() {
         ::close(fd);
         return connected;
     };
-    if (!WaitFor("weston to take clients on " + socket,
-                 [&] {
-                     int status = 0;
-                     if (::waitpid(m_compositor, &status, WNOHANG) == m_compositor) {
-                         m_compositor = 0;
-                         return true;
-                     }
-                     return takesClients();
-                 }) ||
-        m_compositor == 0) {
+    if (!WaitUntilReady(m_compositor, "weston to take clients on " + socket, takesClients)) {
         m_error = "weston does not run; its log:\n" + m_folder.Read("weston.log");
         return {};
     }
