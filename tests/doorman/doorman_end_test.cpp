@@ -3,7 +3,6 @@
 // behind: the programs it started end, the display is the desktop's again, and the next start of
 // the suite shows the menu.
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -45,12 +44,6 @@ struct Backend {
 
 void PrintTo(const Backend& backend, std::ostream* out) {
     *out << backend.name;
-}
-
-long long MonotonicMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 // The runs of the lobby that have shown the menu.
@@ -139,7 +132,7 @@ TEST_P(TheDoormansEnd, EndsItsProgramsAndTheNextStartShowsTheMenu) {
         ASSERT_TRUE(std::filesystem::exists(displayFile));
 
         const size_t before = run.EventsOf("doorman").size();
-        const long long endedAt = MonotonicMs();
+        const long long endedAt = HostMs();
         ASSERT_TRUE(run.Runner().Signal(doorman, ending.signal));
         const bool killed = ending.signal == SIGKILL;
         EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(killed ? 128 + SIGKILL : 1));

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -54,12 +53,6 @@ void StopOnce(SuiteRun& run, int doorman) {
     EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));
     EXPECT_TRUE(run.WaitUntilNoneLeft(doorman));
     EXPECT_FALSE(DisplaySwitched());
-}
-
-long long HostMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 // Headless on both clocks, and under the SDL backend on an X server as a kiosk starts one.

@@ -9,7 +9,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -119,7 +118,7 @@ TEST_P(KilledDoorman, LeavesNothingOnceTheBoundHasPassed) {
             left = {*lobby};
         }
 
-        const auto killedAt = std::chrono::steady_clock::now();
+        const long long killedAt = HostMs();
         if (c.killed == Killed::Doorman) {
             ASSERT_TRUE(run.Runner().Signal(doorman, SIGKILL));
         } else {
@@ -149,9 +148,7 @@ TEST_P(KilledDoorman, LeavesNothingOnceTheBoundHasPassed) {
         EXPECT_TRUE(noneLeft);
         if (!noneLeft) continue;
         std::printf("%s, %s: nothing left after %lld ms\n", Sdl() ? "sdl" : "headless", c.what,
-                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                               std::chrono::steady_clock::now() - killedAt)
-                                               .count()));
+                    HostMs() - killedAt);
     }
 }
 

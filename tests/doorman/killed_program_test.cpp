@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -206,12 +205,6 @@ TEST(DoormanQuickEnd, TheClosedLobbysLateNoticeIsNeverTheNextLobbys) {
     }
 }
 
-long long MonotonicMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // The time of the program's first event in its run number `run` (0 the first), or nothing.
 std::optional<long long> EventTime(SuiteRun& suite, const std::string& program, size_t run,
                                    const std::string& event) {
@@ -262,7 +255,7 @@ TEST_P(ARealProgramDies, AndTheSuiteGoesOnOrEndsAtOnce) {
             }
             const int victim = ProcessOf(title);
             ASSERT_NE(victim, 0);
-            const long long diedAt = MonotonicMs();
+            const long long diedAt = HostMs();
             ASSERT_TRUE(run.Runner().KillStartedBy(victim, ending.signal));
 
             EXPECT_EQ(run.Runner().Wait(doorman), std::optional<int>(1));

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win/timing.h"
 #include "tests/support/gate.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
@@ -91,6 +92,12 @@ private:
     std::map<std::string, std::string> m_environment;
 };
 std::string SettingName(const ::testing::TestParamInfo<Setting>& info);
+
+// Now on the host's monotonic clock, in milliseconds: the clock the doorman times its programs
+// on, whatever clock they run on.
+inline long long HostMs() {
+    return static_cast<long long>(lumen::platform::HostMonotonicMs());
+}
 
 // A file's whole text (empty when it cannot be read), and how often part stands in a text.
 std::string TextOf(const std::string& file);
