@@ -40,7 +40,7 @@ struct ChildPlan {
     uint64_t blocked = 0;   // the signals blocked at the exec, as the host's mask
     int starterSignal = 0;  // the parent-death signal, for a program of the suite
     int error = 0;          // set by the new process when it could not run the program
-    KeeperReport keeper;    // for a program not of the suite
+    KeeperReport keeper;    // this program's report of the new one to its keeper
 };
 
 using host::Call;
@@ -71,11 +71,11 @@ __attribute__((no_sanitize("address", "undefined", "thread"))) int RunChild(void
         }
     } else {
         // Anything else leads a process group of its own, so that whatever it starts in turn can
-        // be ended with it (a card's script that ignores the request to end), and is known to
-        // the starter's keeper before the starter can end.
+        // be ended with it (a card's script that ignores the request to end).
         Call(SYS_setpgid, 0, 0);
-        plan->keeper.Send();
     }
+    // Known to the starter's keeper before the starter can end.
+    plan->keeper.Send();
     const long masked =
         Call(SYS_rt_sigprocmask, SIG_SETMASK, reinterpret_cast<long>(&plan->blocked), 0, 8);
     if (masked < 0) {
@@ -276,7 +276,7 @@ long StartHostProgram(const HostStart& start, int* error) {
         for (int signal : EndSignals())
             plan.blocked |= SignalBit(signal);
     }
-    if (!plan.suiteProgram) plan.keeper.Prepare(KeeperDescriptor());
+    plan.keeper.Prepare(KeeperDescriptor(), plan.suiteProgram);
     if (start.quietOutput) {
         plan.nullOutput = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (plan.nullOutput < 0) {

@@ -23,8 +23,9 @@ struct HostStart {
 // starter's end (StarterEndedSignal, see end_requests.h), and the signals that ask a program to
 // end (SIGTERM, SIGINT, SIGHUP) are blocked until it takes them at its first moment, so that one
 // that comes before then waits for it instead of ending it by the host's default. Any other
-// program leads a process group of its own, which this program's keeper (start_keeper.h) ends
-// should this program end while it runs.
+// program leads a process group of its own. This program's keeper (start_keeper.h) ends either
+// kind should this program end while it runs: the other kind at once, a program of the suite
+// only once the bound at which it ends itself has passed (one stopped by a signal never gets to).
 // The process id, or 0 with *error set to the host's error number.
 long StartHostProgram(const HostStart& start, int* error);
 

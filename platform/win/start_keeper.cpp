@@ -15,6 +15,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/win/end_requests.h"
+
 namespace lumen::platform {
 namespace {
 
@@ -26,7 +28,12 @@ constexpr int kMostKept = 64;
 struct Kept {
     int process;
     int handle;  // a pidfd
+    bool suiteProgram;
 };
+
+// How long after the starter's end a program of the suite that is still there is ended: past the
+// bound at which it ends itself, and the host's backstop a moment after that.
+constexpr long kSuiteProgramEndMs = kStarterEndedBoundMs + 2000;
 
 // Whether the process of a handle has ended (it may wait to be collected).
 __attribute__((no_sanitize("address", "undefined", "thread"))) bool HasEnded(int handle) {
@@ -41,11 +48,12 @@ __attribute__((no_sanitize("address", "undefined", "thread"))) bool HasEnded(int
            0;
 }
 
-// Ends a kept program that still runs, with its process group. It is stopped first: a stopped
-// process cannot end by itself, so its id, which is its group's, cannot pass to another meanwhile.
+// Ends a kept program that still runs, with its process group when it leads one. It is stopped
+// first: a stopped process cannot end by itself, so its id, which is its group's, cannot pass to
+// another meanwhile.
 __attribute__((no_sanitize("address", "undefined", "thread"))) void End(const Kept& kept) {
     Call(SYS_pidfd_send_signal, kept.handle, SIGSTOP, 0, 0);
-    if (!HasEnded(kept.handle)) Call(SYS_kill, -kept.process, SIGKILL);
+    if (!kept.suiteProgram && !HasEnded(kept.handle)) Call(SYS_kill, -kept.process, SIGKILL);
     Call(SYS_pidfd_send_signal, kept.handle, SIGKILL, 0, 0);
 }
 
@@ -71,10 +79,10 @@ __attribute__((no_sanitize("address", "undefined", "thread"))) int RunKeeper(voi
     Kept kept[kMostKept];
     int count = 0;
     for (;;) {
-        int process = 0;
+        int said[2] = {};  // the process, and whether it is a program of the suite
         iovec part;
-        part.iov_base = &process;
-        part.iov_len = sizeof process;
+        part.iov_base = said;
+        part.iov_len = sizeof said;
         alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
         msghdr message;
         message.msg_name = nullptr;
@@ -93,7 +101,8 @@ __attribute__((no_sanitize("address", "undefined", "thread"))) int RunKeeper(voi
             rights->cmsg_len != CMSG_LEN(sizeof(int)))
             continue;
         const int handle = *reinterpret_cast<const int*>(CMSG_DATA(rights));
-        if (got != sizeof process || process <= 0) {
+        const int process = said[0];
+        if (got != sizeof said || process <= 0) {
             Call(SYS_close, handle);
             continue;
         }
@@ -113,20 +122,61 @@ __attribute__((no_sanitize("address", "undefined", "thread"))) int RunKeeper(voi
         }
         kept[count].process = process;
         kept[count].handle = handle;
+        kept[count].suiteProgram = said[1] != 0;
         ++count;
     }
-    for (int i = 0; i < count; ++i)
-        End(kept[i]);
+    // Programs not of the suite are not told of the starter's end: they go now.
+    int suite = 0;
+    for (int i = 0; i < count; ++i) {
+        if (kept[i].suiteProgram)
+            kept[suite++] = kept[i];
+        else
+            End(kept[i]);
+    }
+    // Programs of the suite close by themselves, and end themselves at their bound; one that has
+    // not gone by a moment after it (stopped by a signal, it never ran again) is ended.
+    timespec due;
+    Call(SYS_clock_gettime, CLOCK_MONOTONIC, reinterpret_cast<long>(&due));
+    due.tv_sec += kSuiteProgramEndMs / 1000;
+    for (;;) {
+        int left = 0;
+        pollfd looks[kMostKept];
+        for (int i = 0; i < suite; ++i) {
+            if (HasEnded(kept[i].handle)) continue;
+            looks[left].fd = kept[i].handle;
+            looks[left].events = POLLIN;
+            looks[left].revents = 0;
+            ++left;
+        }
+        if (left == 0) break;
+        timespec now;
+        Call(SYS_clock_gettime, CLOCK_MONOTONIC, reinterpret_cast<long>(&now));
+        if (now.tv_sec > due.tv_sec || (now.tv_sec == due.tv_sec && now.tv_nsec >= due.tv_nsec)) {
+            for (int i = 0; i < suite; ++i)
+                if (!HasEnded(kept[i].handle)) End(kept[i]);
+            break;
+        }
+        timespec wait;
+        wait.tv_sec = due.tv_sec - now.tv_sec;
+        wait.tv_nsec = due.tv_nsec - now.tv_nsec;
+        if (wait.tv_nsec < 0) {
+            --wait.tv_sec;
+            wait.tv_nsec += 1000000000;
+        }
+        // Woken as one of them ends, or at the bound.
+        Call(SYS_ppoll, reinterpret_cast<long>(looks), left, reinterpret_cast<long>(&wait), 0, 8);
+    }
     Call(SYS_exit_group, 0);
     return 0;
 }
 
 }  // namespace
 
-void KeeperReport::Prepare(int keeper) {
+void KeeperReport::Prepare(int keeper, bool suiteProgram) {
     m_keeper = keeper;
-    m_part.iov_base = &m_process;
-    m_part.iov_len = sizeof m_process;
+    m_said[1] = suiteProgram ? 1 : 0;
+    m_part.iov_base = m_said;
+    m_part.iov_len = sizeof m_said;
     m_message.msg_iov = &m_part;
     m_message.msg_iovlen = 1;
     m_message.msg_control = m_control;

@@ -1,10 +1,12 @@
-// The keeper of the programs not of the suite that this program starts (a card's program, the
-// print command): a small process, made at the first such start, that outlives this program by a
-// moment however it ends (killed, crashed) and then ends each of those programs that still runs,
-// with what it started (its process group). Such a program leads a group of its own, which a stop
-// to this program's group does not reach, and runs none of the suite's code that would tell it
-// of its starter's end; the keeper, in a group of its own too, learns of that end as the last
-// descriptor of its socket closes.
+// The keeper of the programs this program starts: a small process, made at the first start,
+// that outlives this program by a moment however it ends (killed, crashed) and then ends each of
+// them that still runs. A program not of the suite (a card's program, the print command) leads a
+// group of its own, which a stop to this program's group does not reach, and runs none of the
+// suite's code that would tell it of its starter's end: it is ended at once, with what it started
+// (its process group). A program of the suite learns of that end itself and closes, ending itself
+// at a bound if it cannot; one that never runs again (stopped by a signal) is ended by the keeper
+// once that bound has passed. The keeper, in a group of its own too, learns of the starter's end
+// as the last descriptor of its socket closes.
 #pragma once
 
 #include <sys/socket.h>
@@ -25,15 +27,16 @@ int KeeperDescriptor();
 // handle that names that process alone, so that the keeper never signals another that took its
 // id. It must not move once made ready.
 struct KeeperReport {
-    // In the starter: to be sent on keeper, a descriptor of KeeperDescriptor (-1: none is sent).
-    void Prepare(int keeper);
+    // In the starter: to be sent on keeper, a descriptor of KeeperDescriptor (-1: none is sent),
+    // for a program of the suite or not.
+    void Prepare(int keeper, bool suiteProgram);
 
     // In the new process, which shares the starter's memory: direct host calls alone, and
     // nothing written but this report.
     [[gnu::always_inline]] inline void Send() {
         if (m_keeper < 0) return;
-        m_process = int(host::Call(SYS_getpid));
-        const long handle = host::Call(SYS_pidfd_open, m_process, 0);
+        m_said[0] = int(host::Call(SYS_getpid));
+        const long handle = host::Call(SYS_pidfd_open, m_said[0], 0);
         // Without a handle of its own the keeper could not end it safely: it starts unkept.
         if (handle < 0) return;
         *m_handle = int(handle);
@@ -44,7 +47,7 @@ struct KeeperReport {
 
 private:
     int m_keeper = -1;
-    int m_process = 0;
+    int m_said[2] = {};       // its process id, and whether it is a program of the suite
     int* m_handle = nullptr;  // in m_control
     iovec m_part{};
     msghdr m_message{};

@@ -57,7 +57,7 @@ bool BlockedOpeningAFifo(int pid) {
            TextOf(task + "/syscall").rfind(std::to_string(SYS_openat) + " ", 0) == 0;
 }
 
-enum class Running { BlockedLobby, CardScript };
+enum class Running { BlockedLobby, FrozenLobby, CardScript };
 enum class Killed { Doorman, ItsGroup };
 
 class KilledDoorman : public HeadlessOrKiosk {};
@@ -70,6 +70,8 @@ TEST_P(KilledDoorman, LeavesNothingOnceTheBoundHasPassed) {
     } cases[] = {
         {"a blocked lobby, the doorman killed", Running::BlockedLobby, Killed::Doorman},
         {"a blocked lobby, the doorman's group killed", Running::BlockedLobby, Killed::ItsGroup},
+        // Stopped by a signal, it never runs again to end itself: the keeper ends it.
+        {"a frozen lobby, the doorman killed", Running::FrozenLobby, Killed::Doorman},
         {"a card's script and its program, the doorman killed", Running::CardScript,
          Killed::Doorman},
         {"a card's script and its program, the doorman's group killed", Running::CardScript,
@@ -88,7 +90,10 @@ TEST_P(KilledDoorman, LeavesNothingOnceTheBoundHasPassed) {
         lumen::test::TempFolder cards;
         const std::string script = cards.File("card.sh");
         const bool card = c.runs == Running::CardScript;
-        SuiteRun run(card ? StandIn("standin_lobby") : blockedLobby,
+        const bool frozen = c.runs == Running::FrozenLobby;
+        SuiteRun run(card     ? StandIn("standin_lobby")
+                     : frozen ? SampleProgram("Lobby")
+                              : blockedLobby,
                      {lumen::platform::HostToWindowsPath(script)});
         const std::string pids = run.Home().File("pids");
         cards.Write("card.sh", "#!/bin/sh\ntrap '' TERM INT HUP\nsleep 600 &\necho \"$$ $!\" > " +
@@ -98,17 +103,31 @@ TEST_P(KilledDoorman, LeavesNothingOnceTheBoundHasPassed) {
         ASSERT_NE(doorman, 0);
         const int doormanPid = run.Runner().ProcessId(doorman);
 
+        std::optional<Adopting> adopting;
         std::vector<int> left;  // what must go, besides the doorman's group
+        // The doorman's keeper, which ends what its programs cannot, goes too.
+        const auto keeper = [&] {
+            const int pid = ChildNamed(doormanPid, "keeper");
+            EXPECT_NE(pid, 0);
+            if (pid) left.push_back(pid);
+        };
         if (card) {
             ASSERT_TRUE(lumen::test::WaitFor("the card's script to start its program",
                                              [&] { return std::filesystem::exists(pids); }));
             int script = 0, started = 0;
             ASSERT_EQ(std::sscanf(TextOf(pids).c_str(), "%d %d", &script, &started), 2);
             left = {script, started};
-            // The doorman's keeper, which ends them, goes too.
-            const int keeper = ChildNamed(doormanPid, "keeper");
-            EXPECT_NE(keeper, 0);
-            if (keeper) left.push_back(keeper);
+            keeper();
+        } else if (frozen) {
+            // The lobby's end is the test's to collect: the doorman's end then leaves no group
+            // whose stopped member the host would wake.
+            adopting.emplace();
+            ASSERT_TRUE(run.WaitForEvent("doorman", Fronted(kRealLobbyTitle)));
+            const std::optional<int> lobby = run.ProcessOf(doorman, "Lobby");
+            ASSERT_TRUE(lobby);
+            ASSERT_EQ(::kill(*lobby, SIGSTOP), 0);
+            left = {*lobby};
+            keeper();
         } else {
             std::optional<int> lobby;
             ASSERT_TRUE(lumen::test::WaitFor("the lobby to block opening its archive", [&] {

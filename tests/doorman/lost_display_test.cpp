@@ -27,38 +27,6 @@ using Environment = std::map<std::string, std::string>;
 
 const std::string kCritterTitle = "Pippin and Tasker Nursery Critter Kit";
 
-// For as long as it lives, the programs that the doorman started and that outlive it become the
-// test's children, so that their ends can be collected: how each ended, by a status or a signal.
-class Adopting {
-public:
-    Adopting() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
-    ~Adopting() {
-        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
-        // What else came to the test and has ended (a compositor's helpers) is collected too.
-        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-        }
-    }
-    Adopting(const Adopting&) = delete;
-    Adopting& operator=(const Adopting&) = delete;
-
-    // How the process ended ("status N" or "signal N"), once it has; empty when it is not the
-    // test's to collect (its starter collected it before its own end).
-    static std::string EndOf(int pid) {
-        std::string end;
-        EXPECT_TRUE(lumen::test::WaitFor("process " + std::to_string(pid) + " to end", [&] {
-            int status = 0;
-            const pid_t got = ::waitpid(pid, &status, WNOHANG);
-            if (got < 0 && errno == ECHILD) return true;
-            if (got != pid) return false;
-            end = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) +
-                                            (WCOREDUMP(status) ? " (core dumped)" : "")
-                                      : "status " + std::to_string(WEXITSTATUS(status));
-            return true;
-        }));
-        return end;
-    }
-};
-
 // Where the suite shows its windows: the X server itself, or a Wayland compositor on it.
 enum class ShownOn { X, Wayland };
 

@@ -1,6 +1,8 @@
 #include "tests/doorman/suite_run.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 
@@ -100,6 +102,32 @@ void HeadlessOrKiosk::SetUp() {
 
 std::string SettingName(const ::testing::TestParamInfo<Setting>& info) {
     return info.param.name;
+}
+
+Adopting::Adopting() {
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
+
+Adopting::~Adopting() {
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    // What else came to the test and has ended (a compositor's helpers) is collected too.
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+}
+
+std::string Adopting::EndOf(int pid) {
+    std::string end;
+    EXPECT_TRUE(lumen::test::WaitFor("process " + std::to_string(pid) + " to end", [&] {
+        int status = 0;
+        const pid_t got = ::waitpid(pid, &status, WNOHANG);
+        if (got < 0 && errno == ECHILD) return true;
+        if (got != pid) return false;
+        end = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) +
+                                        (WCOREDUMP(status) ? " (core dumped)" : "")
+                                  : "status " + std::to_string(WEXITSTATUS(status));
+        return true;
+    }));
+    return end;
 }
 
 bool Gone(int pid) {

@@ -93,6 +93,22 @@ private:
 };
 std::string SettingName(const ::testing::TestParamInfo<Setting>& info);
 
+// For as long as it lives, the programs that the doorman started and that outlive it become the
+// test's children, so that their ends can be collected: how each ended, by a status or a signal.
+// (So the doorman's end does not orphan its process group either: no stopped program in it is
+// woken by the host.)
+class Adopting {
+public:
+    Adopting();
+    ~Adopting();
+    Adopting(const Adopting&) = delete;
+    Adopting& operator=(const Adopting&) = delete;
+
+    // How the process ended ("status N" or "signal N"), once it has; empty when it is not the
+    // test's to collect (its starter collected it before its own end).
+    static std::string EndOf(int pid);
+};
+
 // Now on the host's monotonic clock, in milliseconds: the clock the doorman times its programs
 // on, whatever clock they run on.
 inline long long HostMs() {
